@@ -1,0 +1,16 @@
+export * from "./limits";
+export { isUuid, uuidSchema } from "./uuid";
+export { coordinateSchema, nicknameSchema, ruleValueSchema, safeIntegerSchema } from "./valueKinds";
+export * from "./records";
+export * from "./snapshot";
+export { actionDamage, defaultCombatRules, knockoutStunMs, maxHitPoints } from "./combatConstants";
+export type { PlayerInput, SimulatedPlayer, SimulatedWorld } from "./simulation";
+export { requirePositive } from "./requirePositive";
+export { createWorld, type StartingPlayer, type WorldStart } from "./createWorld";
+export { stepWorld } from "./stepWorld";
+export { stepCombat } from "./stepCombat";
+export { tickDeadline } from "./tickDeadline";
+export { sweepCircle } from "./sweepCircle";
+export { deriveMotion, type CharacterMotion, type CharacterMotionKind } from "./deriveMotion";
+export { createLocalSession } from "./localSession";
+export { localWorldRules, type InterpolationHint, type LocalCommand, type LocalSession } from "./localSessionTypes";

@@ -1,0 +1,7 @@
+import { defaultSkinId, skinIds, type SkinId } from "./skinId";
+
+export function cycleSkin(skin: string, delta: number): SkinId {
+  const position = (skinIds as readonly string[]).indexOf(skin);
+  const next = (position + delta + skinIds.length) % skinIds.length;
+  return skinIds[next] ?? defaultSkinId;
+}

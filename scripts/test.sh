@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test layer: host tests (fake platform and real GTK windows),
+# page tests, page tests in a real engine, and the real program on a virtual desktop.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+
+log_dir=$(mktemp -d)
+trap 'rm -rf "$log_dir"' EXIT
+
+run_layer() {
+    local name=$1
+    shift
+    echo "== $name"
+    "$@" 2>&1 | tee "$log_dir/$name.log"
+}
+
+run_layer host "$root/scripts/with-display.sh" ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
+cd "$root/pages"
+run_layer pages npx vitest run --project unit
+run_layer engine "$root/scripts/with-display.sh" npx vitest run --project engine --passWithNoTests
+run_layer program "$root/scripts/with-display.sh" npx vitest run --project e2e --passWithNoTests
+
+passed=0
+passed=$((passed + $(grep -oE 'tests passed, 0 tests failed out of [0-9]+' "$log_dir/host.log" | grep -oE '[0-9]+$' || echo 0)))
+for layer in pages engine program; do
+    count=$(sed 's/\x1b\[[0-9;]*m//g' "$log_dir/$layer.log" | grep -E '^ +Tests +[0-9]+ passed' | grep -oE '[0-9]+ passed' | grep -oE '[0-9]+' || echo 0)
+    passed=$((passed + count))
+done
+echo "all layers: $passed passed, 0 failed"
