@@ -1,0 +1,2 @@
+export { stepWorld } from "../stepWorld";
+export { busiestInputs, busiestWorld } from "./busiestWorld";
