@@ -2,7 +2,7 @@ import { resolve } from "node:path";
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
-import { serverOrigin } from "./server-origin";
+import { serverOrigin } from "./server-origin.ts";
 
 const pagesRoot = import.meta.dirname;
 

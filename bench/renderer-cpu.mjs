@@ -1,0 +1,116 @@
+// CPU time of the scene renderer's page in Debian's chromium with software WebGL: six
+// characters playing at 60 frames per second, six idle characters animating outside play, and
+// a still scene (reduced effects, nothing playing), which should draw no frame at all.
+// CPU is summed over every chromium process (browser, renderer, GPU) for 5 s per case.
+// Run: node bench/renderer-cpu.mjs  (after the set-up has installed pages/node_modules)
+import { readdirSync, readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { join, resolve } from "node:path";
+
+const pages = resolve(import.meta.dirname, "../pages");
+const { createServer } = createRequire(join(pages, "package.json"))("vite");
+const clockTicksPerSecond = 100;
+const windowMs = 5000;
+
+// Loads the page-test harness (TypeScript) into this process.
+const loader = await createServer({
+  configFile: false,
+  root: pages,
+  logLevel: "silent",
+  appType: "custom",
+  server: { middlewareMode: true, hmr: false, watch: null },
+  optimizeDeps: { noDiscovery: true, include: [] },
+});
+const { startEngineSession } = await loader.ssrLoadModule("/testing/engine/engineSession.ts");
+
+// CPU ticks of every process below root, by pid, with each one's chromium process type.
+function processTree(root) {
+  const table = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const type = /--type=([\w-]+)/.exec(readFileSync(`/proc/${entry}/cmdline`, "utf8"))?.[1] ?? "browser";
+      table.set(Number(entry), { parent: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]), type });
+    } catch {
+      // The process ended while the table was read.
+    }
+  }
+  const found = new Map();
+  const queue = [root];
+  while (queue.length > 0) {
+    const pid = queue.pop();
+    for (const [child, info] of table) {
+      if (info.parent !== pid) continue;
+      found.set(child, info);
+      queue.push(child);
+    }
+  }
+  return found;
+}
+
+// CPU seconds spent between two readings, by process type; a process that ended in between
+// is left out rather than counted negative.
+function cpuBetween(before, after) {
+  const byType = {};
+  for (const [pid, info] of after) {
+    const spent = (info.cpu - (before.get(pid)?.cpu ?? 0)) / clockTicksPerSecond;
+    byType[info.type] = (byType[info.type] ?? 0) + spent;
+  }
+  return byType;
+}
+
+function character(index, kind) {
+  return {
+    id: `p${index}`,
+    hp: 50 - index * 7,
+    nickname: `친구 · ${index + 1}`,
+    skin: ["mochi", "mint", "sunny", "coral", "lumi", "rusty"][index],
+    position: { x: 120 + index * 140, y: 300 },
+    facing: { x: index % 2 === 0 ? 1 : -1, y: 0 },
+    motion: { kind },
+  };
+}
+
+const scene = (kind) => ({ bounds: { width: 960, height: 540 }, characters: [0, 1, 2, 3, 4, 5].map((i) => character(i, kind)) });
+
+const cases = [
+  { label: "six characters playing (60 fps cap)", reduced: false, playing: true, kind: "walk" },
+  { label: "six idle characters, not playing (30 fps cap)", reduced: false, playing: false, kind: "idle" },
+  { label: "nothing moving (reduced effects, not playing)", reduced: true, playing: false, kind: "idle" },
+];
+
+const session = await startEngineSession();
+try {
+  for (const benchCase of cases) {
+    const opened = await session.open("testing/engine/pages/sceneRenderer.html");
+    opened.host.answer("overlay_reduced_effects", () => benchCase.reduced);
+    opened.host.answer("overlay_renderer_failed", () => null);
+    await opened.page.evaluate(() => sceneProbe.sizeStage(960, 540));
+    await opened.page.evaluate(() => sceneProbe.create("overlay"));
+    await opened.page.waitForFunction(() => sceneProbe.statuses.includes("ready"));
+    await opened.page.evaluate((next) => sceneProbe.update(next), scene(benchCase.kind));
+    if (benchCase.playing) {
+      const hint = { previous: scene(benchCase.kind).characters.map((c) => ({ position: { x: c.position.x - 4, y: c.position.y } })), alpha: 0.5 };
+      await opened.page.evaluate((given) => sceneProbe.setPlaying(true, given), hint);
+    }
+    await opened.page.waitForTimeout(1000);
+    await opened.page.evaluate(() => sceneProbe.resetCounts());
+    const before = processTree(process.pid);
+    const started = performance.now();
+    await opened.page.waitForTimeout(windowMs);
+    const byType = cpuBetween(before, processTree(process.pid));
+    const wallSeconds = (performance.now() - started) / 1000;
+    const frames = await opened.page.evaluate(() => sceneProbe.frames());
+    const percent = (seconds) => `${((100 * seconds) / wallSeconds).toFixed(1)}%`;
+    const total = Object.values(byType).reduce((sum, seconds) => sum + seconds, 0);
+    const parts = Object.entries(byType).map(([type, seconds]) => `${type} ${percent(seconds)}`).join(", ");
+    console.log(`${benchCase.label}: ${percent(total)} of one core (${parts}); ${(frames / wallSeconds).toFixed(1)} animation frames/s`);
+    await opened.close();
+  }
+  console.log("goals: nothing moving draws 0 frames; six playing characters under 30% of one core");
+} finally {
+  await session.close();
+  await loader.close();
+}

@@ -1,0 +1,8 @@
+import "./overlay.css";
+import { createElement } from "react";
+import { createRoot } from "react-dom/client";
+import { OverlayPage } from "./OverlayPage";
+
+const root = document.getElementById("overlay-root");
+if (root === null) throw new Error("오버레이 루트 요소가 없습니다.");
+createRoot(root).render(createElement(OverlayPage));

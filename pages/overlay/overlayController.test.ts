@@ -1,0 +1,336 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createFakeHost, type FakeHost } from "../host/fakeHost";
+import type { NetworkStateRecord } from "../host/networkState";
+import type { Scene } from "../scene/scene";
+import type { SceneRenderer } from "../scene/sceneRenderer";
+import { ana, at, ben, snapshot } from "../scene/testing/snapshots";
+import { createOverlayController } from "./overlayController";
+
+const localRecord: NetworkStateRecord = { mode: "local", snapshot: null };
+const play = { kind: "play", seq: 1, movement: { x: 0, y: 0 } };
+// The default local arena on a 1000 × 500 page: "host" at x 428 and "guest" at x 572, both at
+// y 250, drawn 96 px tall at scale 1.
+const localRegions = [
+  ["host", 380, 202, 476, 298],
+  ["guest", 524, 202, 620, 298],
+];
+
+let uninstall: (() => void) | undefined;
+const controllers: (() => void)[] = [];
+let visibility: DocumentVisibilityState = "visible";
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  visibility = "visible";
+  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => visibility });
+});
+
+afterEach(async () => {
+  // Cleanup of controllers a test left running; what it logs belongs to no test.
+  vi.spyOn(console, "error").mockImplementation(() => undefined);
+  for (const dispose of controllers.splice(0)) dispose();
+  await settle();
+  uninstall?.();
+  uninstall = undefined;
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+function setVisibility(next: DocumentVisibilityState): void {
+  visibility = next;
+  document.dispatchEvent(new Event("visibilitychange"));
+}
+
+function fakeRenderer() {
+  const scenes: Scene[] = [];
+  const renderer = {
+    update: vi.fn((scene: Scene) => {
+      scenes.push(scene);
+    }),
+    setPlaying: vi.fn(),
+    dispose: vi.fn(),
+  } satisfies SceneRenderer;
+  return { renderer, scenes, lastScene: () => scenes.at(-1) };
+}
+
+async function settle(ms = 0): Promise<void> {
+  await vi.advanceTimersByTimeAsync(ms);
+}
+
+async function startController(network: NetworkStateRecord = localRecord) {
+  const fake: FakeHost = createFakeHost();
+  uninstall = fake.install();
+  fake.answer("local_overlay_status", () => null);
+  fake.answer("overlay_drag_regions", () => null);
+  fake.answer("overlay_place", () => null);
+  fake.answer("network_read", () => JSON.stringify(network));
+  const host = document.createElement("div");
+  Object.defineProperty(host, "clientWidth", { value: 1000 });
+  Object.defineProperty(host, "clientHeight", { value: 500 });
+  const { renderer, scenes, lastScene } = fakeRenderer();
+  const onError = vi.fn();
+  const onPlayChange = vi.fn();
+  const dispose = createOverlayController(host, renderer, onError, onPlayChange);
+  controllers.push(dispose);
+  await settle();
+  const argsOf = (command: string, key: string) =>
+    fake.calls().filter((call) => call.command === command).map((call) => call.args[key]);
+  return {
+    fake,
+    renderer,
+    scenes,
+    lastScene,
+    onError,
+    onPlayChange,
+    dispose,
+    regions: () => argsOf("overlay_drag_regions", "regions"),
+    readiness: () => argsOf("local_overlay_status", "ready"),
+    placements: () => fake.calls().filter((call) => call.command === "overlay_place").map((call) => call.args),
+    publish: (record: NetworkStateRecord) => fake.emit("network-world", JSON.stringify(record)),
+  };
+}
+
+describe("start-up", () => {
+  it("draws the local arena, sends both characters' regions and reports ready", async () => {
+    const overlay = await startController();
+
+    expect(overlay.lastScene()?.characters.map((character) => character.id)).toEqual(["host", "guest"]);
+    expect(overlay.regions()).toEqual([localRegions]);
+    expect(overlay.readiness()).toEqual([true]);
+    expect(overlay.onPlayChange).not.toHaveBeenCalled();
+  });
+
+  it("leaves no subscription behind when disposed during start-up", async () => {
+    const fake = createFakeHost();
+    uninstall = fake.install();
+    fake.answer("network_read", () => JSON.stringify(localRecord));
+    fake.answer("overlay_drag_regions", () => null);
+    fake.answer("local_overlay_status", () => null);
+    const host = document.createElement("div");
+    const dispose = createOverlayController(host, fakeRenderer().renderer, vi.fn());
+    dispose();
+    await settle(200);
+
+    for (const event of ["local-input", "character-drag", "network-world"]) {
+      expect(fake.listenerCount(event)).toBe(0);
+    }
+  });
+});
+
+describe("modes", () => {
+  it("walks local → host → offline: pauses and resumes the session, ends play on each change", async () => {
+    const overlay = await startController();
+    overlay.fake.emit("local-input", play);
+    expect(overlay.renderer.setPlaying).toHaveBeenLastCalledWith(true, expect.any(Function));
+
+    overlay.publish({ mode: "host", playerId: ana, snapshot: snapshot() });
+    await settle();
+    expect(overlay.onPlayChange).toHaveBeenLastCalledWith(false);
+    expect(overlay.lastScene()?.characters.map((character) => character.id)).toEqual([ana, ben]);
+    expect(overlay.regions().at(-1)).toEqual([[ana, expect.any(Number), expect.any(Number), expect.any(Number), expect.any(Number)]]);
+
+    // Online the overlay follows the play flag, but the session is paused: no local clock.
+    overlay.fake.emit("local-input", { ...play, seq: 2 });
+    expect(overlay.renderer.setPlaying).toHaveBeenLastCalledWith(true, undefined);
+
+    // A moving snapshot keeps the interpolator asking for frames until it is disposed.
+    overlay.publish({ mode: "host", playerId: ana, snapshot: snapshot({ tick: 11, players: [at(ana, 400), at(ben, 300)] }) });
+    overlay.publish({ mode: "offline", snapshot: null });
+    expect(overlay.onPlayChange).toHaveBeenLastCalledWith(false);
+    const sceneCount = overlay.scenes.length;
+    expect(overlay.lastScene()?.characters.map((character) => character.id)).toEqual(["host", "guest"]);
+    await settle(500);
+    expect(overlay.scenes.slice(sceneCount).flatMap((scene) => scene.characters.map((character) => character.id))).not.toContain(ana);
+    expect(overlay.regions().at(-1)).toEqual(localRegions);
+
+    overlay.fake.emit("local-input", { ...play, seq: 3 });
+    expect(overlay.renderer.setPlaying).toHaveBeenLastCalledWith(true, expect.any(Function));
+    expect(overlay.onError).not.toHaveBeenCalled();
+  });
+
+  it("draws an empty arena online without a snapshot", async () => {
+    const overlay = await startController();
+    overlay.publish({ mode: "guest", playerId: ana, snapshot: null });
+
+    expect(overlay.lastScene()).toEqual({ bounds: { width: 1000, height: 500 }, characters: [] });
+    expect(overlay.regions().at(-1)).toEqual([]);
+  });
+
+  it("keeps play off and sends no regions while recovering", async () => {
+    const overlay = await startController();
+    overlay.publish({ mode: "recovering", playerId: ana, snapshot: snapshot() });
+    overlay.fake.emit("local-input", play);
+
+    expect(overlay.renderer.setPlaying).toHaveBeenLastCalledWith(false, undefined);
+    expect(overlay.regions().at(-1)).toEqual([]);
+  });
+});
+
+describe("play", () => {
+  it("sends an empty list on entering play and the regions again after work", async () => {
+    const overlay = await startController();
+    overlay.fake.emit("local-input", play);
+    await settle();
+    overlay.fake.emit("local-input", { ...play, kind: "work", seq: 2 });
+    await settle();
+
+    expect(overlay.onPlayChange.mock.calls).toEqual([[true], [false]]);
+    expect(overlay.regions()).toEqual([localRegions, [], localRegions]);
+  });
+});
+
+describe("drag", () => {
+  it("moves a local character with the cursor and ends the drag on end", async () => {
+    const overlay = await startController();
+    overlay.fake.emit("character-drag", ["host", 0, 0, "start"]);
+    overlay.fake.emit("character-drag", ["host", 100, -20, "move"]);
+    overlay.fake.emit("character-drag", ["host", 120, -20, "end"]);
+    overlay.fake.emit("character-drag", ["host", 300, 0, "move"]);
+    await settle();
+
+    const host = overlay.lastScene()?.characters.find((character) => character.id === "host");
+    expect(host?.position).toEqual({ x: 548, y: 230 });
+    expect(overlay.regions().at(-1)).toEqual([
+      ["host", 500, 182, 596, 278],
+      ["guest", 524, 202, 620, 298],
+    ]);
+  });
+
+  it("never moves anything for a drag that started while playing", async () => {
+    const overlay = await startController();
+    overlay.fake.emit("local-input", play);
+    overlay.fake.emit("character-drag", ["host", 0, 0, "start"]);
+    overlay.fake.emit("local-input", { ...play, kind: "work", seq: 2 });
+    overlay.fake.emit("character-drag", ["host", 100, 0, "move"]);
+
+    expect(overlay.lastScene()?.characters.find((character) => character.id === "host")?.position.x).toBe(428);
+  });
+
+  it("places only the own character online", async () => {
+    const overlay = await startController({ mode: "guest", playerId: ana, snapshot: snapshot() });
+    overlay.fake.emit("character-drag", [ben, 0, 0, "start"]);
+    overlay.fake.emit("character-drag", [ben, 50, 0, "move"]);
+    overlay.fake.emit("character-drag", [ana, 0, 0, "start"]);
+    overlay.fake.emit("character-drag", [ana, 50, 0, "move"]);
+
+    // 1000 × 600 world on a 1000 × 500 page: scale 5/6, so 50 px are 60 world units.
+    expect(overlay.placements()).toEqual([{ playerId: ana, x: 160, y: 100 }]);
+  });
+
+  it.each([
+    { label: "WORK_ONLY", code: "WORK_ONLY", fatal: false },
+    { label: "OWN_CHARACTER_ONLY", code: "OWN_CHARACTER_ONLY", fatal: false },
+    { label: "INVALID_POSITION", code: "INVALID_POSITION", fatal: true },
+    { label: "DRAG_EVENT_FAILED", code: "DRAG_EVENT_FAILED", fatal: true },
+  ])("takes a placement refused with $label as fatal: $fatal", async ({ code, fatal }) => {
+    const overlay = await startController({ mode: "host", playerId: ana, snapshot: snapshot() });
+    overlay.fake.refuse("overlay_place", code);
+    overlay.fake.emit("character-drag", [ana, 0, 0, "start"]);
+    overlay.fake.emit("character-drag", [ana, 10, 10, "end"]);
+    await settle();
+
+    expect(overlay.onError.mock.calls).toEqual(fatal ? [[code]] : []);
+  });
+});
+
+describe("regions", () => {
+  it("sends an empty list on hiding, then nothing until shown again", async () => {
+    const overlay = await startController({ mode: "host", playerId: ana, snapshot: snapshot() });
+    setVisibility("hidden");
+    await settle();
+    const hiddenFrom = overlay.regions().length;
+    overlay.publish({ mode: "host", playerId: ana, snapshot: snapshot({ tick: 12, players: [at(ana, 500), at(ben, 300)] }) });
+    await settle(1000);
+
+    expect(overlay.regions().at(hiddenFrom - 1)).toEqual([]);
+    expect(overlay.regions()).toHaveLength(hiddenFrom);
+    expect(overlay.readiness()).toEqual([true, false]);
+
+    setVisibility("visible");
+    await settle();
+    expect(overlay.regions().at(-1)).toEqual([[ana, expect.any(Number), expect.any(Number), expect.any(Number), expect.any(Number)]]);
+    expect(overlay.readiness()).toEqual([true, false, true]);
+  });
+
+  it("keeps one list in flight behind a slow bridge, in order, the newest last", async () => {
+    const overlay = await startController();
+    overlay.fake.hold();
+    overlay.fake.emit("character-drag", ["guest", 0, 0, "start"]);
+    for (let dx = 1; dx <= 40; dx += 1) overlay.fake.emit("character-drag", ["guest", dx, 0, "move"]);
+    await settle();
+    expect(overlay.regions()).toHaveLength(2);
+
+    overlay.fake.release();
+    await settle();
+
+    const sent = overlay.regions();
+    expect(sent).toHaveLength(3);
+    expect(sent.at(-1)).toEqual([
+      ["host", 380, 202, 476, 298],
+      ["guest", 564, 202, 660, 298],
+    ]);
+  });
+
+  it("logs a refused list once and keeps drawing", async () => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const overlay = await startController();
+    overlay.fake.refuse("overlay_drag_regions", "DRAG_UNAVAILABLE");
+    overlay.fake.emit("character-drag", ["guest", 0, 0, "start"]);
+    overlay.fake.emit("character-drag", ["guest", 10, 0, "move"]);
+    await settle();
+    overlay.fake.emit("character-drag", ["guest", 20, 0, "move"]);
+    await settle();
+
+    expect(overlay.onError).not.toHaveBeenCalled();
+    expect(log.mock.calls).toEqual([["드래그 영역 전송 실패", "DRAG_UNAVAILABLE"]]);
+    expect(overlay.lastScene()?.characters.find((character) => character.id === "guest")?.position.x).toBe(592);
+  });
+});
+
+describe("dispose", () => {
+  it("ends play, clears the regions, reports not ready and unsubscribes", async () => {
+    const overlay = await startController();
+    overlay.fake.emit("local-input", play);
+    const callsBefore = overlay.fake.calls().length;
+    overlay.dispose();
+    await settle(200);
+
+    expect(overlay.onPlayChange).toHaveBeenLastCalledWith(false);
+    expect(overlay.fake.calls().slice(callsBefore)).toEqual([
+      { command: "overlay_drag_regions", args: { regions: [] } },
+      { command: "local_overlay_status", args: { ready: false } },
+    ]);
+    for (const event of ["local-input", "character-drag", "network-world"]) {
+      expect(overlay.fake.listenerCount(event)).toBe(0);
+    }
+  });
+
+  it("only logs cleanup failures and stays silent afterwards", async () => {
+    const log = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const overlay = await startController();
+    overlay.fake.refuse("overlay_drag_regions", "DRAG_STATE_FAILED");
+    overlay.fake.refuse("local_overlay_status", "OVERLAY_ONLY");
+    overlay.dispose();
+    await settle();
+
+    expect(log.mock.calls).toEqual([
+      ["드래그 영역 정리 실패", "DRAG_STATE_FAILED"],
+      ["Local status cleanup failed", "OVERLAY_ONLY"],
+    ]);
+    expect(overlay.onError).not.toHaveBeenCalled();
+  });
+
+  it("hands a failed readiness report to onError while live", async () => {
+    const fake = createFakeHost();
+    uninstall = fake.install();
+    fake.answer("overlay_drag_regions", () => null);
+    fake.answer("network_read", () => JSON.stringify(localRecord));
+    fake.refuse("local_overlay_status", "OVERLAY_ONLY");
+    const onError = vi.fn();
+    controllers.push(createOverlayController(document.createElement("div"), fakeRenderer().renderer, onError));
+    await settle();
+
+    expect(onError).toHaveBeenCalledWith("OVERLAY_ONLY");
+  });
+});

@@ -1,0 +1,72 @@
+// @vitest-environment happy-dom
+import { Rectangle, Texture, TextureSource } from "pixi.js";
+import { describe, expect, it } from "vitest";
+import { createFlyingSprite, type FlyingSpriteOptions } from "./flyingSprite";
+
+const sheet = new TextureSource({ width: 64, height: 64 });
+const frames = Array.from(
+  { length: 4 },
+  (_, index) =>
+    new Texture({ source: sheet, label: `f${index}`, frame: new Rectangle(0, 0, 8, 8), orig: new Rectangle(0, 0, 330, 330) }),
+);
+
+function effect(fields: Partial<FlyingSpriteOptions> = {}) {
+  const sprite = createFlyingSprite({ label: "effect:e", frames, frameMs: 75, loops: false, hiddenWhenReduced: false, ...fields });
+  const shown = (): string => sprite.sprite.texture.label ?? "";
+  return { sprite, shown };
+}
+
+describe("flying sprite", () => {
+  it("plays a one-shot effect once and holds its last frame", () => {
+    const { sprite, shown } = effect();
+    sprite.sync(false, true);
+    sprite.update(150);
+    expect(shown()).toBe("f2");
+    sprite.update(1000);
+    expect([shown(), sprite.playing]).toEqual(["f3", false]);
+    sprite.sync(false, true);
+    expect([shown(), sprite.playing]).toEqual(["f3", false]);
+  });
+
+  it("loops a stone", () => {
+    const { sprite, shown } = effect({ frameMs: 120, loops: true });
+    sprite.sync(false, true);
+    sprite.update(120 * 5);
+    expect([shown(), sprite.playing]).toEqual(["f1", true]);
+  });
+
+  it("rests on its first frame while effects are reduced and goes on from its own place afterwards", () => {
+    const { sprite, shown } = effect();
+    sprite.sync(false, true);
+    sprite.update(160);
+    sprite.sync(true, true);
+    expect([shown(), sprite.playing, sprite.sprite.visible]).toEqual(["f0", false, true]);
+    sprite.update(1000);
+    expect(shown()).toBe("f0");
+    sprite.sync(false, true);
+    expect([shown(), sprite.playing]).toEqual(["f2", true]);
+  });
+
+  it("hides dust while effects are reduced", () => {
+    const { sprite } = effect({ hiddenWhenReduced: true });
+    sprite.sync(true, true);
+    expect(sprite.sprite.visible).toBe(false);
+    sprite.sync(false, true);
+    expect(sprite.sprite.visible).toBe(true);
+  });
+
+  it("stops where it stands while the page is hidden", () => {
+    const { sprite, shown } = effect();
+    sprite.sync(false, true);
+    sprite.update(80);
+    sprite.sync(false, false);
+    sprite.update(1000);
+    expect([shown(), sprite.playing]).toEqual(["f1", false]);
+  });
+
+  it("scales its cell to the drawn size and snaps to whole pixels", () => {
+    const { sprite } = effect();
+    sprite.place(10.6, 20.2, 66);
+    expect([sprite.sprite.x, sprite.sprite.y, sprite.sprite.scale.y]).toEqual([11, 20, 0.2]);
+  });
+});

@@ -1,0 +1,88 @@
+import type { InterpolationHint } from "../../../game/localSessionTypes";
+import { createSceneRenderer, type RendererStatus, type SceneRenderer } from "../../../scene/sceneRenderer";
+import type { SceneProbe } from "./sceneRendererProbe";
+
+const stage = document.getElementById("stage") as HTMLElement;
+const statuses: RendererStatus[] = [];
+let renderer: SceneRenderer | undefined;
+let frames = 0;
+let clockCalls = 0;
+let hidden = false;
+
+const pageRequestFrame = window.requestAnimationFrame.bind(window);
+window.requestAnimationFrame = (callback) =>
+  pageRequestFrame((time) => {
+    frames += 1;
+    callback(time);
+  });
+
+// "?webgl=off" stands in for a machine without WebGL.
+if (new URLSearchParams(location.search).get("webgl") === "off") {
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (this: HTMLCanvasElement, ...args: Parameters<typeof getContext>) {
+    return args[0].startsWith("webgl") ? null : getContext.apply(this, args);
+  } as typeof getContext;
+}
+
+Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+
+function canvasElement(): HTMLCanvasElement | null {
+  return stage.querySelector("canvas");
+}
+
+const probe: SceneProbe = {
+  statuses,
+  create(target) {
+    renderer = createSceneRenderer(stage, (status) => statuses.push(status), target);
+  },
+  update(scene) {
+    renderer?.update(scene);
+  },
+  setPlaying(playing, hint) {
+    renderer?.setPlaying(playing, (): InterpolationHint | undefined => {
+      clockCalls += 1;
+      // Only positions are read from the previous players.
+      return hint as InterpolationHint | undefined;
+    });
+  },
+  dispose() {
+    renderer?.dispose();
+  },
+  frames: () => frames,
+  clockCalls: () => clockCalls,
+  resetCounts() {
+    frames = 0;
+    clockCalls = 0;
+  },
+  canvas() {
+    const canvas = canvasElement();
+    return {
+      attached: canvas !== null,
+      role: canvas?.getAttribute("role") ?? null,
+      label: canvas?.getAttribute("aria-label") ?? null,
+      description: canvas?.getAttribute("aria-description") ?? null,
+      bufferWidth: canvas?.width ?? 0,
+      bufferHeight: canvas?.height ?? 0,
+      cssWidth: canvas?.style.width ?? "",
+      cssHeight: canvas?.style.height ?? "",
+    };
+  },
+  sizeStage(width, height) {
+    stage.style.width = `${width}px`;
+    stage.style.height = `${height}px`;
+  },
+  loseContext() {
+    const canvas = canvasElement();
+    const context = canvas?.getContext("webgl2") ?? canvas?.getContext("webgl");
+    const extension = context?.getExtension("WEBGL_lose_context");
+    extension?.loseContext();
+    return extension !== undefined && extension !== null;
+  },
+  setHidden(next) {
+    hidden = next;
+    document.dispatchEvent(new Event("visibilitychange"));
+  },
+};
+
+globalThis.sceneProbe = probe;

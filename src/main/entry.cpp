@@ -1,0 +1,23 @@
+#include "main/app_main.hpp"
+#include "main/embedded_assets.hpp"
+#include "main/host_runtime.hpp"
+#include "main/module_stand_ins.hpp"
+#include "platform/gtk/gtk_app_builder.hpp"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    using namespace pebblewick;
+    gtk::GtkAppBuilder builder(argc, argv);
+    // Never destroyed: pool threads may still use them while the process ends with _exit.
+    auto* runtime = new HostRuntime;
+    auto* modules = new stand_in::Modules(runtime->state);
+    const int code = app_main(
+        builder, [] { return build_app_config(embedded_asset_table()); }, make_app_hooks(*runtime, *modules));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Worker threads may still run and emit through the application: end without running any
+    // destructor under them.
+    _exit(code);
+}

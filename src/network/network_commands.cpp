@@ -1,0 +1,45 @@
+#include "main/error_codes.hpp"
+#include "network/network_relay.hpp"
+
+#include <string>
+
+namespace pebblewick::network {
+
+using nlohmann::json;
+
+CommandResult network_read(NetworkState& state) {
+    const auto stored = state.text.lock();
+    if (!stored.ok()) {
+        return error_codes::network_state_failed;
+    }
+    return json(std::string(*stored.value()));
+}
+
+CommandResult network_bounds(platform::Application& app) {
+    const auto monitor = app.primary_monitor();
+    if (!monitor.ok()) {
+        return error_codes::monitor_failed;
+    }
+    const auto& info = monitor.value();
+    return json::array({static_cast<double>(info.size.width) / info.scale_factor,
+                        static_cast<double>(info.size.height) / info.scale_factor});
+}
+
+Result<void> add_network_commands(CommandRegistry& commands, NetworkRelay& relay,
+                                  platform::Application& app) {
+    if (auto added = commands.add_whole_arguments(
+            CommandSpec{"network_publish", Window::main, Runs::main_thread},
+            [&relay](const Caller&, const json& record) { return network_publish(relay, record); });
+        !added.ok()) {
+        return added;
+    }
+    if (auto added = commands.add(CommandSpec{"network_read", Window::overlay, Runs::main_thread},
+                                  [&relay](const Caller&) { return network_read(relay.state); });
+        !added.ok()) {
+        return added;
+    }
+    return commands.add(CommandSpec{"network_bounds", Window::main, Runs::main_thread},
+                        [&app](const Caller&) { return network_bounds(app); });
+}
+
+} // namespace pebblewick::network

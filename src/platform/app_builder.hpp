@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/application.hpp"
+#include "platform/asset_table.hpp"
+#include "platform/command_bridge.hpp"
+#include "platform/diagnostics.hpp"
+#include "platform/window.hpp"
+#include "platform/window_entry.hpp"
+#include "support/result.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pebblewick::platform {
+
+// What the platform needs of the application configuration to build and serve the windows.
+struct AppSettings {
+    std::string identifier;
+    std::vector<WindowEntry> windows;
+    std::string content_security_policy;
+    std::vector<std::string> deep_link_schemes;
+    AssetTable assets;
+};
+
+using SecondInstanceCallback =
+    std::function<void(Application& app, const std::vector<std::string>& args, const std::string& cwd)>;
+using CommandHandler =
+    std::function<void(Application& app, IncomingCommand command, std::unique_ptr<CommandReply> reply)>;
+using SetupHook = std::function<Result<void>(Application& app)>;
+using WindowEventHandler = std::function<void(Application& app, Window& window, WindowEvent& event)>;
+
+enum class InstanceRole { primary, second_start };
+
+// Assembles the application: registrations first, then build, then (first instance only)
+// the event loop. All hooks run on the main thread.
+class AppBuilder {
+  public:
+    virtual ~AppBuilder() = default;
+
+    virtual void register_single_instance(SecondInstanceCallback callback) = 0;
+    virtual void register_deep_links() = 0;
+    virtual void register_command_handler(CommandHandler handler) = 0;
+    virtual void register_setup(SetupHook hook) = 0;
+    virtual void register_window_events(WindowEventHandler handler) = 0;
+
+    // Decides whether this process is the single instance. A second start has handed its
+    // arguments and working directory to the first instance when this returns.
+    [[nodiscard]] virtual Result<InstanceRole> build(AppSettings settings) = 0;
+    // Runs the event loop: creates the windows marked create-at-start, runs the setup hook,
+    // and returns the exit code once an exit was requested.
+    [[nodiscard]] virtual int run() = 0;
+
+    virtual Diagnostics& diagnostics() = 0;
+};
+
+} // namespace pebblewick::platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/app_builder.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/gtk_diagnostics.hpp"
+#include "platform/gtk/gtk_host_application.hpp"
+
+#include <gtk/gtk.h>
+#include <memory>
+#include <vector>
+
+namespace pebblewick::gtk {
+
+// Builds the program on GtkApplication. The application identifier is unique on the session
+// bus: a second start hands its command line to the first instance's "command-line" handler.
+class GtkAppBuilder final : public platform::AppBuilder {
+  public:
+    GtkAppBuilder(int argc, char** argv);
+    GtkAppBuilder(const GtkAppBuilder&) = delete;
+    GtkAppBuilder& operator=(const GtkAppBuilder&) = delete;
+    ~GtkAppBuilder() override;
+
+    void register_single_instance(platform::SecondInstanceCallback callback) override;
+    void register_deep_links() override;
+    void register_command_handler(platform::CommandHandler handler) override;
+    void register_setup(platform::SetupHook hook) override;
+    void register_window_events(platform::WindowEventHandler handler) override;
+    [[nodiscard]] Result<platform::InstanceRole> build(platform::AppSettings settings) override;
+    [[nodiscard]] int run() override;
+    platform::Diagnostics& diagnostics() override { return m_diagnostics; }
+
+  private:
+    void start_windows_and_setup();
+    static int on_command_line(GApplication* application, GApplicationCommandLine* command_line,
+                               gpointer self);
+    static gboolean on_loop_ready(gpointer self);
+    static gboolean on_termination_signal(gpointer self);
+
+    std::vector<std::string> m_args;
+    int m_argc;
+    char** m_argv;
+    StderrDiagnostics m_diagnostics;
+    bool m_deep_links = false;
+    platform::SecondInstanceCallback m_on_second_instance;
+    platform::CommandHandler m_on_command;
+    platform::SetupHook m_setup;
+    platform::WindowEventHandler m_on_window_event;
+    GObjectPtr<GtkApplication> m_application;
+    std::unique_ptr<GtkHostApplication> m_host;
+    int m_failure_exit_code = 0;
+};
+
+} // namespace pebblewick::gtk

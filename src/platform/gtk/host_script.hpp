@@ -1,0 +1,17 @@
+#pragma once
+
+namespace pebblewick::gtk {
+
+// The page side of the bridge, injected at document start into every page's top frame as a
+// user script, so the page's content policy does not apply to it. It defines the frozen
+// global window.__PEBBLEWICK_HOST__ with invoke, listen and deliver.
+extern const char* const host_script;
+
+// Called by the host to deliver one event; `event` and `payload` (JSON text) arrive as
+// arguments, never spliced into the script text.
+extern const char* const deliver_function_body;
+
+// The name of the reply-capable script message handler the host script posts to.
+inline constexpr const char* message_handler_name = "pebblewick";
+
+} // namespace pebblewick::gtk

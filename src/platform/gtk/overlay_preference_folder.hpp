@@ -1,0 +1,14 @@
+#pragma once
+
+#include "support/result.hpp"
+
+#include <filesystem>
+#include <string_view>
+
+namespace pebblewick::gtk {
+
+// The program's roaming application-data folder: the user's configuration folder plus the
+// application identifier.
+[[nodiscard]] Result<std::filesystem::path> roaming_app_folder(std::string_view identifier);
+
+} // namespace pebblewick::gtk

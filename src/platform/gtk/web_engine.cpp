@@ -1,0 +1,114 @@
+#include "platform/gtk/web_engine.hpp"
+
+#include "platform/gtk/host_script.hpp"
+#include "platform/gtk/page_origin.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <iostream>
+
+namespace pebblewick::gtk {
+namespace {
+
+struct LabelBinding {
+    std::string label;
+    PageMessageHandler* on_message;
+};
+
+} // namespace
+
+WebEngine::WebEngine(const std::string& data_directory, const std::string& cache_directory,
+                     platform::AssetTable assets, std::string content_security_policy,
+                     PageMessageHandler on_message)
+    : m_scheme(std::move(assets), std::move(content_security_policy)), m_on_message(std::move(on_message)) {
+    GObjectPtr<WebKitWebsiteDataManager> data_manager(
+        webkit_website_data_manager_new("base-data-directory", data_directory.c_str(), "base-cache-directory",
+                                        cache_directory.c_str(), nullptr));
+    m_context.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+    webkit_web_context_set_cache_model(m_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    m_scheme.register_on(m_context.get());
+
+    m_settings.reset(webkit_settings_new());
+    webkit_settings_set_hardware_acceleration_policy(m_settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
+    webkit_settings_set_enable_javascript(m_settings.get(), TRUE);
+}
+
+WebEngine::~WebEngine() {
+    for (WebKitWebView* view : m_live_views) {
+        g_object_weak_unref(G_OBJECT(view), &WebEngine::on_view_destroyed, this);
+    }
+}
+
+WebKitWebView* WebEngine::process_anchor() const {
+    return m_live_views.empty() ? nullptr : m_live_views.front();
+}
+
+WebKitWebView* WebEngine::create_view(const std::string& label, const std::string& page) {
+    GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    WebKitUserScript* script =
+        webkit_user_script_new(host_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content.get(), script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
+                                                                           message_handler_name, nullptr);
+    auto* binding = new LabelBinding{label, &m_on_message};
+    g_signal_connect_data(
+        content.get(), "script-message-with-reply-received::pebblewick",
+        G_CALLBACK(&WebEngine::on_script_message), binding,
+        [](gpointer data, GClosure*) { delete static_cast<LabelBinding*>(data); }, GConnectFlags{});
+
+    WebKitWebView* anchor = process_anchor();
+    GtkWidget* widget =
+        anchor != nullptr
+            ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", anchor, "user-content-manager",
+                                      content.get(), "settings", m_settings.get(), nullptr))
+            : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(),
+                                      "user-content-manager", content.get(), "settings", m_settings.get(),
+                                      nullptr));
+    auto* view = WEBKIT_WEB_VIEW(widget);
+    m_live_views.push_back(view);
+    g_object_weak_ref(G_OBJECT(view), &WebEngine::on_view_destroyed, this);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(&WebEngine::on_decide_policy), this);
+    webkit_web_view_load_uri(view, page_url(page).c_str());
+    return view;
+}
+
+void WebEngine::on_view_destroyed(gpointer self, GObject* view) {
+    auto& views = static_cast<WebEngine*>(self)->m_live_views;
+    std::erase(views, reinterpret_cast<WebKitWebView*>(view));
+}
+
+gboolean WebEngine::on_script_message(WebKitUserContentManager*, JSCValue* message,
+                                      WebKitScriptMessageReply* reply, gpointer label_binding) {
+    const auto* binding = static_cast<LabelBinding*>(label_binding);
+    try {
+        (*binding->on_message)(binding->label, message, reply);
+    } catch (const std::exception& failure) {
+        std::cerr << "Could not handle a page message: " << failure.what() << std::endl;
+    }
+    return TRUE;
+}
+
+// Pages stay on their own origin: other navigations and every new window are refused.
+gboolean WebEngine::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (uri == nullptr || !is_page_origin_url(uri)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+} // namespace pebblewick::gtk

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "support/result.hpp"
+
+#include <string>
+
+namespace pebblewick::platform {
+
+// Physical (device) pixels, as the desktop reports monitors and places windows.
+struct PhysicalPosition {
+    int x = 0;
+    int y = 0;
+
+    friend bool operator==(const PhysicalPosition&, const PhysicalPosition&) = default;
+};
+
+struct PhysicalSize {
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const PhysicalSize&, const PhysicalSize&) = default;
+};
+
+enum class WindowEventKind { close_requested, destroyed, focus_changed, moved, resized };
+
+// One event of one window, handed to the window-event handler on the main thread. Only a
+// close request can be cancelled; the platform reads the answer after the handler returns.
+class WindowEvent {
+  public:
+    explicit WindowEvent(WindowEventKind kind) : m_kind(kind) {}
+
+    static WindowEvent focus_changed(bool focused) {
+        WindowEvent event(WindowEventKind::focus_changed);
+        event.m_focused = focused;
+        return event;
+    }
+    static WindowEvent moved(PhysicalPosition position) {
+        WindowEvent event(WindowEventKind::moved);
+        event.m_position = position;
+        return event;
+    }
+    static WindowEvent resized(PhysicalSize size) {
+        WindowEvent event(WindowEventKind::resized);
+        event.m_size = size;
+        return event;
+    }
+
+    [[nodiscard]] WindowEventKind kind() const { return m_kind; }
+    [[nodiscard]] bool focused() const { return m_focused; }
+    [[nodiscard]] PhysicalPosition position() const { return m_position; }
+    [[nodiscard]] PhysicalSize size() const { return m_size; }
+
+    void prevent_close() { m_close_prevented = true; }
+    [[nodiscard]] bool close_prevented() const { return m_close_prevented; }
+
+  private:
+    WindowEventKind m_kind;
+    bool m_focused = false;
+    PhysicalPosition m_position;
+    PhysicalSize m_size;
+    bool m_close_prevented = false;
+};
+
+// A window built from a WindowEntry. Callable from any thread: off the main thread an
+// operation is queued to the main loop in call order and answers success once queued.
+// Operations on a destroyed window fail.
+class Window {
+  public:
+    virtual ~Window() = default;
+
+    [[nodiscard]] virtual const std::string& label() const = 0;
+    [[nodiscard]] virtual Result<void> show() = 0;
+    [[nodiscard]] virtual Result<void> hide() = 0;
+    [[nodiscard]] virtual Result<void> unminimize() = 0;
+    [[nodiscard]] virtual Result<void> set_focus() = 0;
+    [[nodiscard]] virtual Result<void> set_position(PhysicalPosition position) = 0;
+    [[nodiscard]] virtual Result<void> destroy() = 0;
+};
+
+} // namespace pebblewick::platform

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/gtk/gtk_host_application.hpp"
+
+#include <chrono>
+#include <functional>
+#include <gtk/gtk.h>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pebblewick::gtk::testing_support {
+
+// An asset table built from plain texts, compressed as the build compresses the page bundle.
+class TestAssets {
+  public:
+    explicit TestAssets(const std::map<std::string, std::string>& files);
+    [[nodiscard]] const platform::AssetTable& table() const { return m_table; }
+
+  private:
+    std::vector<std::unique_ptr<std::string>> m_paths;
+    std::vector<std::vector<std::uint8_t>> m_compressed;
+    platform::AssetTable m_table;
+};
+
+// Runs the main loop until `done` or the deadline; true when `done` became true.
+bool pump_until(const std::function<bool()>& done,
+                std::chrono::milliseconds deadline = std::chrono::seconds(15));
+
+// One page command as a test page sent it.
+struct ReceivedCommand {
+    std::string label;
+    std::string name;
+    nlohmann::json args;
+};
+
+// A GtkHostApplication serving test pages, whose command receiver records every call: "fail"
+// rejects with "MAIN_ONLY"; everything else resolves with {"label": ..., "args": ...}.
+class TestHost {
+  public:
+    // Web data goes to `folder` (kept afterwards) or to a new temporary folder (removed).
+    explicit TestHost(const std::map<std::string, std::string>& pages,
+                      std::string policy = "default-src 'self'; script-src 'self'; style-src 'self'; "
+                                           "img-src 'self' data:; connect-src 'self'",
+                      std::optional<std::string> folder = std::nullopt);
+    ~TestHost();
+
+    GtkHostApplication& app() { return *m_app; }
+    // Window events seen so far, as "<label> <kind>"; close requests are cancelled when asked.
+    [[nodiscard]] const std::vector<std::string>& window_events() const { return m_window_events; }
+    void cancel_close_requests(bool cancel) { m_cancel_close = cancel; }
+    std::shared_ptr<GtkHostWindow> open(const std::string& label, const std::string& page,
+                                        bool focusable = true);
+    // Waits for the next command named `name` from `label`.
+    std::optional<ReceivedCommand> wait_for(const std::string& label, const std::string& name,
+                                            std::chrono::milliseconds deadline = std::chrono::seconds(15));
+
+  private:
+    std::string m_folder;
+    bool m_owns_folder;
+    TestAssets m_assets;
+    std::vector<ReceivedCommand> m_received;
+    std::vector<std::string> m_window_events;
+    bool m_cancel_close = false;
+    std::unique_ptr<GtkHostApplication> m_app;
+};
+
+} // namespace pebblewick::gtk::testing_support

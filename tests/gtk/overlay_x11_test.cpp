@@ -1,0 +1,290 @@
+// clang-format off
+// GoogleTest before Xlib: Xlib defines None as a macro.
+#include <gtest/gtest.h>
+// clang-format on
+#include "main/app_config.hpp"
+#include "main/embedded_assets.hpp"
+#include "overlay/display_change.hpp"
+#include "overlay/kept_menu_items.hpp"
+#include "overlay/overlay_status.hpp"
+#include "overlay/overlay_worker.hpp"
+#include "platform/gtk/desktop_watch_x11.hpp"
+#include "platform/gtk/gtk_host_application.hpp"
+#include "platform/gtk/overlay_surface_x11.hpp"
+#include "platform/steady_clock.hpp"
+#include "support/task_pool.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gdk/gdkx.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace pebblewick {
+namespace {
+
+using overlay::OverlayState;
+
+class RecordingImmediateExit final : public platform::ImmediateExit {
+  public:
+    void exit_now(int code) override { m_code = code; }
+    std::atomic<int> m_code{-1};
+};
+
+// Spins the GTK main loop until `done` holds or 10 s have passed.
+bool pump_until(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) {
+            return false;
+        }
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    return true;
+}
+
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool viewable = false;
+};
+
+class OverlayX11Test : public ::testing::Test {
+  protected:
+    OverlayX11Test() {
+        m_folder =
+            std::filesystem::temp_directory_path() / ("pebblewick-overlay-x11-" + std::to_string(::getpid()));
+        auto config = build_app_config(embedded_asset_table());
+        EXPECT_TRUE(config.ok());
+        m_entry = *find_window_entry(config.value(), "overlay");
+        m_app = std::make_unique<gtk::GtkHostApplication>(
+            config.value().platform, gtk::WebFolders{.data = m_folder / "data", .cache = m_folder / "cache"},
+            [](platform::Application&, platform::IncomingCommand,
+               std::unique_ptr<platform::CommandReply> reply) { reply->reject("\"no commands here\""); },
+            [this](platform::Application&, platform::Window& window, platform::WindowEvent& event) {
+                overlay::handle_overlay_window_event(*m_overlay, window, event);
+            },
+            [] {});
+        m_surface = std::make_unique<gtk::X11OverlaySurface>(m_app->main_thread());
+        m_overlay = std::make_unique<overlay::Overlay>(
+            overlay::OverlayPlatform{
+                .app = *m_app,
+                .clock = m_clock,
+                .spawn_blocking =
+                    [this](std::function<void()> task) {
+                        ++m_runs_started;
+                        m_pool.spawn([this, task = std::move(task)] {
+                            task();
+                            ++m_runs_finished;
+                        });
+                    },
+                .surface = *m_surface,
+                .watch = m_watch,
+                .immediate_exit = m_immediate_exit,
+            },
+            overlay::OverlayNeighbours{
+                .clear_drag_regions = [] {},
+                .close_chat = [] {},
+                .stop_local_play = [] {},
+                .refresh_local_mode = [] {},
+            },
+            overlay::OverlaySettings{
+                .entry = m_entry,
+                .preference_folder = [this]() -> Result<std::filesystem::path> {
+                    return m_folder / "config";
+                },
+            },
+            m_check, m_status);
+    }
+
+    ~OverlayX11Test() override {
+        pump_until([this] { return m_runs_finished == m_runs_started; });
+        m_app->destroy_windows();
+        pump_until([] { return !g_main_context_pending(nullptr); });
+        std::filesystem::remove_all(m_folder);
+    }
+
+    bool run_to_end() {
+        return pump_until([this] { return m_runs_finished == m_runs_started; });
+    }
+    void show() {
+        overlay::request_overlay_visibility(*m_overlay, false);
+        ASSERT_TRUE(run_to_end());
+    }
+    [[nodiscard]] OverlayState state() const { return m_overlay->control.overlay_state.load(); }
+    [[nodiscard]] Display* display() const { return gdk_x11_get_default_xdisplay(); }
+    [[nodiscard]] ::Window overlay_xid() {
+        const auto window = m_app->host_window("overlay");
+        return window ? gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(window->gtk_window()))) : 0;
+    }
+    [[nodiscard]] Geometry geometry(::Window xid) {
+        XWindowAttributes attributes{};
+        XSync(display(), False);
+        if (XGetWindowAttributes(display(), xid, &attributes) == 0) {
+            return {};
+        }
+        return {attributes.x, attributes.y, attributes.width, attributes.height,
+                attributes.map_state == IsViewable};
+    }
+    [[nodiscard]] bool focused(::Window xid) {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display(), &focus, &revert);
+        return focus == xid;
+    }
+    [[nodiscard]] bool composited() { return gdk_screen_is_composited(gdk_screen_get_default()); }
+
+    std::filesystem::path m_folder;
+    platform::WindowEntry m_entry;
+    std::unique_ptr<gtk::GtkHostApplication> m_app;
+    platform::SteadyClock m_clock;
+    gtk::X11DesktopWatch m_watch;
+    RecordingImmediateExit m_immediate_exit;
+    overlay::KeptMenuText m_status{std::string(overlay::status::preparing)};
+    overlay::KeptCheckMark m_check{true};
+    std::unique_ptr<gtk::X11OverlaySurface> m_surface;
+    std::atomic<int> m_runs_started{0};
+    std::atomic<int> m_runs_finished{0};
+    std::unique_ptr<overlay::Overlay> m_overlay;
+    // Last, so it joins its threads before anything they use goes away.
+    TaskPool m_pool{"blocking pool", 4};
+};
+
+TEST_F(OverlayX11Test, ShowCoversThePrimaryMonitorWithoutFocusAndLetsClicksThrough) {
+    if (!composited()) {
+        GTEST_SKIP() << "needs a compositing manager";
+    }
+    GtkWidget* below = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_move(GTK_WINDOW(below), 0, 0);
+    gtk_window_set_default_size(GTK_WINDOW(below), 1280, 800);
+    std::atomic<int> presses{0};
+    gtk_widget_add_events(below, GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(below, "button-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer count) -> gboolean {
+                         ++*static_cast<std::atomic<int>*>(count);
+                         return TRUE;
+                     }),
+                     &presses);
+    gtk_widget_show(below);
+    ASSERT_TRUE(pump_until([&] { return gtk_widget_get_mapped(below) != FALSE; }));
+
+    show();
+    ASSERT_EQ(state(), OverlayState::shown);
+    EXPECT_EQ(m_status.text(), overlay::status::showing);
+    const auto xid = overlay_xid();
+    const auto placed = geometry(xid);
+    const auto monitor = m_app->primary_monitor().value();
+    EXPECT_TRUE(placed.viewable);
+    EXPECT_EQ(placed.x, monitor.position.x);
+    EXPECT_EQ(placed.y, monitor.position.y);
+    EXPECT_EQ(placed.width, monitor.size.width);
+    EXPECT_EQ(placed.height, monitor.size.height);
+    EXPECT_FALSE(focused(xid));
+
+    ASSERT_EQ(std::system("xdotool mousemove 640 400 click 1"), 0);
+    EXPECT_TRUE(pump_until([&] { return presses > 0; })) << "the click did not reach the window below";
+    EXPECT_FALSE(focused(xid));
+    gtk_widget_destroy(below);
+}
+
+TEST_F(OverlayX11Test, FocusOnTheOverlayHidesItAndStops) {
+    if (!composited()) {
+        GTEST_SKIP() << "needs a compositing manager";
+    }
+    show();
+    const auto xid = overlay_xid();
+    XSetInputFocus(display(), xid, RevertToParent, CurrentTime);
+    XSync(display(), False);
+    EXPECT_TRUE(pump_until([&] { return state() == OverlayState::stopped; }));
+    EXPECT_TRUE(run_to_end());
+    EXPECT_FALSE(geometry(xid).viewable);
+    EXPECT_EQ(m_status.text(), overlay::status::stopped);
+}
+
+struct DesktopChangeCase {
+    std::string description;
+    std::function<void(Display*)> change;
+    std::function<void(Display*)> undo;
+};
+
+void set_work_area(Display* display, long height) {
+    const long area[4] = {0, 0, 1280, height};
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WORKAREA", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(display, False);
+}
+
+// Xvfb refuses the output's mode but changes the screen size: a display change either way.
+void resize_screen(const char* size) {
+    (void)std::system((std::string("xrandr --fb ") + size + " 2>/dev/null").c_str());
+}
+
+std::vector<DesktopChangeCase> desktop_change_cases() {
+    return {
+        {"work_area", [](Display* display) { set_work_area(display, 760); },
+         [](Display* display) { set_work_area(display, 800); }},
+        {"screen_size", [](Display*) { resize_screen("1024x768"); },
+         [](Display*) { resize_screen("1280x800"); }},
+    };
+}
+
+class DesktopChangeTest : public OverlayX11Test, public ::testing::WithParamInterface<DesktopChangeCase> {};
+
+TEST_P(DesktopChangeTest, UnmapsAtOnceStopsWithOneRunAndTheNextShowBuildsANewWindow) {
+    if (!composited()) {
+        GTEST_SKIP() << "needs a compositing manager";
+    }
+    show();
+    const auto old_xid = overlay_xid();
+    const int runs_before = m_runs_started;
+    GetParam().change(display());
+
+    EXPECT_TRUE(pump_until([&] { return state() == OverlayState::stopped; }));
+    EXPECT_FALSE(geometry(old_xid).viewable);
+    EXPECT_TRUE(run_to_end());
+    pump_until([] { return !g_main_context_pending(nullptr); });
+    EXPECT_EQ(m_runs_started - runs_before, 1);
+    EXPECT_EQ(m_status.text(), overlay::status::stopped);
+
+    GetParam().undo(display());
+    pump_until([] { return !g_main_context_pending(nullptr); });
+    overlay::request_overlay_visibility(*m_overlay, false);
+    ASSERT_TRUE(run_to_end());
+    EXPECT_NE(overlay_xid(), old_xid);
+    EXPECT_TRUE(m_watch.is_installed(*m_app->window("overlay")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlay, DesktopChangeTest, ::testing::ValuesIn(desktop_change_cases()),
+                         [](const auto& row) { return row.param.description; });
+
+TEST_F(OverlayX11Test, WithoutACompositorTheShowFailsAndNothingIsMapped) {
+    if (composited()) {
+        GTEST_SKIP() << "runs without a compositing manager (PEBBLEWICK_NO_COMPOSITOR=1)";
+    }
+    show();
+    EXPECT_EQ(state(), OverlayState::stopped);
+    EXPECT_EQ(m_status.text(), overlay::status::stopped);
+    const auto xid = overlay_xid();
+    if (xid != 0) {
+        EXPECT_FALSE(geometry(xid).viewable);
+    }
+}
+
+TEST_F(OverlayX11Test, DestroyOfAWindowThatIsAlreadyGoneSucceeds) {
+    show();
+    const auto window = m_app->window("overlay");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->destroy().ok());
+    EXPECT_TRUE(m_surface->request_destroy(*window).ok());
+}
+
+} // namespace
+} // namespace pebblewick

@@ -1,0 +1,127 @@
+#include "main/module_stand_ins.hpp"
+#include "main/setup_app.hpp"
+#include "platform/fake/fake_application.hpp"
+#include "recording_modules.hpp"
+
+#include <gtest/gtest.h>
+
+namespace pebblewick {
+namespace {
+
+using Log = std::vector<std::string>;
+
+platform::WindowEntry main_entry() {
+    platform::WindowEntry entry;
+    entry.label = "main";
+    entry.visible = true;
+    return entry;
+}
+
+struct SetupCase {
+    std::string description;
+    bool main_exists;
+    std::string failing;
+    std::optional<std::string> error;
+    Log calls;
+};
+
+std::vector<SetupCase> cases() {
+    return {
+        {"all_steps_in_order",
+         true,
+         "",
+         std::nullopt,
+         {"module spawn_drag_thread", "module install_hotkey_subclass main", "module spawn_controls_load",
+          "module build_tray"}},
+        {"missing_main_skips_the_hotkey_silently",
+         false,
+         "",
+         std::nullopt,
+         {"module spawn_drag_thread", "module spawn_controls_load", "module build_tray"}},
+        {"drag_thread_failure_fails_the_start",
+         true,
+         "module spawn_drag_thread",
+         "spawn_drag_thread failed",
+         {}},
+        {"hotkey_failure_fails_the_start",
+         true,
+         "module install_hotkey_subclass main",
+         "install_hotkey_subclass main failed",
+         {"module spawn_drag_thread"}},
+        {"tray_failure_fails_the_start",
+         true,
+         "module build_tray",
+         "build_tray failed",
+         {"module spawn_drag_thread", "module install_hotkey_subclass main", "module spawn_controls_load"}},
+    };
+}
+
+class SetupAppTest : public ::testing::TestWithParam<SetupCase> {};
+
+TEST_P(SetupAppTest, RunsTheStepsInOrder) {
+    const auto& c = GetParam();
+    fake::FakeLog log;
+    fake::FakeApplication app(log);
+    if (c.main_exists) {
+        ASSERT_TRUE(app.create_window(main_entry()).ok());
+    }
+    log.clear();
+    if (!c.failing.empty()) {
+        log.fail(c.failing);
+    }
+    ManagedState state;
+    testing::RecordingModules modules(log);
+
+    const auto result = setup_app(app, state, modules);
+
+    EXPECT_EQ(result.ok(), !c.error.has_value());
+    if (c.error) {
+        EXPECT_EQ(result.error().text, *c.error);
+    }
+    EXPECT_EQ(log.entries(), c.calls);
+    // The records exist before any step that could fail.
+    EXPECT_NE(state.find<stand_in::LocalSession>(), nullptr);
+    EXPECT_NE(state.find<stand_in::DragRegions>(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, SetupAppTest, ::testing::ValuesIn(cases()),
+                         [](const auto& row) { return row.param.description; });
+
+TEST(SetupApp, RegistersTheRecordsWithTheirStartValues) {
+    fake::FakeLog log;
+    fake::FakeApplication app(log);
+    ManagedState state;
+    stand_in::Modules modules(state);
+
+    ASSERT_TRUE(setup_app(app, state, modules).ok());
+
+    const auto session = state.find<stand_in::LocalSession>();
+    ASSERT_NE(session, nullptr);
+    EXPECT_FALSE(session->overlay_ready || session->playing || session->capturing);
+    auto network = state.find<stand_in::NetworkState>()->record.lock();
+    ASSERT_TRUE(network.ok());
+    EXPECT_EQ(*network.value(), R"({"mode":"local","snapshot":null})");
+    EXPECT_EQ(state.find<stand_in::ControlState>()->status.load(), stand_in::ShortcutStatus::loading);
+    EXPECT_FALSE(state.find<stand_in::ChatState>()->is_open.load());
+    EXPECT_FALSE(state.find<stand_in::DragRegions>()->available.load());
+    ASSERT_NE(state.find<stand_in::Control>(), nullptr);
+    EXPECT_EQ(state.find<stand_in::Control>()->overlay_state.load(), stand_in::OverlayState::hidden);
+}
+
+TEST(SetupApp, KeepsARecordThatWasRegisteredEarlier) {
+    fake::FakeLog log;
+    fake::FakeApplication app(log);
+    ManagedState state;
+    auto earlier = std::make_shared<stand_in::LocalSession>();
+    earlier->playing = true;
+    ASSERT_TRUE(state.manage(earlier));
+    stand_in::Modules modules(state);
+
+    ASSERT_TRUE(setup_app(app, state, modules).ok());
+
+    EXPECT_EQ(state.find<stand_in::LocalSession>(), earlier);
+    EXPECT_NE(state.find<stand_in::NetworkState>(), nullptr);
+}
+
+} // namespace
+} // namespace pebblewick
