@@ -21,10 +21,17 @@ cd "$root/pages"
 run_layer pages npx vitest run --project unit
 run_layer engine "$root/scripts/with-display.sh" npx vitest run --project engine --passWithNoTests
 run_layer program "$root/scripts/with-display.sh" npx vitest run --project e2e --passWithNoTests
+# What must hold on a desktop without a compositing manager: the overlay is never shown.
+export PEBBLEWICK_NO_COMPOSITOR=1
+run_layer bare-host "$root/scripts/with-display.sh" "$root/build/pebblewick_gtk_tests" \
+    --gtest_filter='*Compositor*:*CompositingManager*'
+run_layer bare-program "$root/scripts/with-display.sh" npx vitest run --project e2e overlay-window
+unset PEBBLEWICK_NO_COMPOSITOR
 
 passed=0
 passed=$((passed + $(grep -oE 'tests passed, 0 tests failed out of [0-9]+' "$log_dir/host.log" | grep -oE '[0-9]+$' || echo 0)))
-for layer in pages engine program; do
+passed=$((passed + $(grep -oE '^\[  PASSED  \] [0-9]+' "$log_dir/bare-host.log" | grep -oE '[0-9]+$' || echo 0)))
+for layer in pages engine program bare-program; do
     count=$(sed 's/\x1b\[[0-9;]*m//g' "$log_dir/$layer.log" | grep -E '^ +Tests +[0-9]+ passed' | grep -oE '[0-9]+ passed' | grep -oE '[0-9]+' || echo 0)
     passed=$((passed + count))
 done
