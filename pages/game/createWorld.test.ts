@@ -4,7 +4,7 @@ import { createWorld, type WorldStart } from "./createWorld";
 import type { CombatRules } from "./records";
 import { deepFreeze } from "./testing/deepFreeze";
 import { expectRangeError } from "./testing/expectRangeError";
-import { localRules } from "./testing/worlds";
+import { localRules, peacefulRules, player } from "./testing/worlds";
 
 function start(fields: Partial<WorldStart> = {}): WorldStart {
   return {
@@ -43,20 +43,7 @@ describe("createWorld", () => {
       projectiles: [],
       effects: [],
     });
-    expect(world.players[0]).toEqual({
-      id: "host",
-      hp: 50,
-      position: { x: 328, y: 200 },
-      facing: { x: 1, y: 0 },
-      knockbackVelocity: { x: 0, y: 0 },
-      knockbackUntilTick: 0,
-      stunnedUntilTick: 0,
-      invulnerableUntilTick: 0,
-      meleeReadyAtTick: 0,
-      stoneReadyAtTick: 0,
-      lastAction: null,
-      lastHitTick: null,
-    });
+    expect(world.players[0]).toEqual(player("host", { position: { x: 328, y: 200 } }));
     expect(world.bounds).not.toBe(input.bounds);
     expect(world.rules).not.toBe(input.rules);
     expect(world.rules.combat).not.toBe(input.rules.combat);
@@ -83,7 +70,7 @@ describe("createWorld", () => {
         ],
       }),
     },
-    { label: "no combat rules", input: start({ rules: { tickMs: 50, moveSpeedUnitsPerSecond: 240, playerRadius: 24 } }) },
+    { label: "no combat rules", input: start({ rules: peacefulRules }) },
     { label: "a world just big enough for one player", input: start({ bounds: { width: 48, height: 48 }, players: [{ id: "a", position: { x: 24, y: 24 } }] }) },
   ])("accepts $label", ({ input }) => {
     expect(() => createWorld(deepFreeze(input))).not.toThrow();

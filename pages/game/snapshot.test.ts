@@ -1,7 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { z } from "zod";
+import { defaultCombatRules } from "./combatConstants";
 import { movementSchema } from "./records";
 import { worldSnapshotSchema } from "./snapshot";
+import { localRules, player, stone } from "./testing/worlds";
 
 type SnapshotJson = z.input<typeof worldSnapshotSchema>;
 
@@ -16,49 +18,18 @@ function validSnapshot(): SnapshotJson {
     world: {
       tick: 42,
       bounds: { width: 1280, height: 720 },
-      rules: {
-        tickMs: 50,
-        moveSpeedUnitsPerSecond: 240,
-        playerRadius: 24,
-        combat: {
-          meleeReach: 72,
-          meleeCooldownMs: 600,
-          stoneCooldownMs: 900,
-          stoneSpeedUnitsPerSecond: 650,
-          stoneRadius: 8,
-          stoneLifetimeMs: 1500,
-          stunMs: 400,
-          invulnerabilityMs: 500,
-          knockbackMs: 200,
-          knockbackSpeedUnitsPerSecond: 450,
-          effectMs: 300,
-        },
-      },
+      // Fresh copies: the edits below write into the snapshot.
+      rules: { ...localRules, combat: { ...defaultCombatRules } },
       players: [
-        {
-          id: hostId,
+        player(hostId, {
           hp: 47,
           position: { x: 100, y: 200 },
-          facing: { x: 1, y: 0 },
-          knockbackVelocity: { x: 0, y: 0 },
-          knockbackUntilTick: 0,
-          stunnedUntilTick: 0,
-          invulnerableUntilTick: 0,
           meleeReadyAtTick: 54,
-          stoneReadyAtTick: 0,
           lastAction: { kind: "melee", tick: 42 },
           lastHitTick: 30,
-        },
+        }),
       ],
-      projectiles: [
-        {
-          id: `${hostId}:40:stone`,
-          ownerId: hostId,
-          position: { x: 300, y: 200 },
-          velocity: { x: 650, y: 0 },
-          expiresAtTick: 70,
-        },
-      ],
+      projectiles: [stone(hostId, { id: `${hostId}:40:stone`, position: { x: 300, y: 200 }, expiresAtTick: 70 })],
       effects: [
         {
           id: `${hostId}:41:hit:${guestId}`,

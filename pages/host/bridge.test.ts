@@ -1,21 +1,10 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { z } from "zod";
 import { HostRequiredError, invoke, listen, listenParsed, readOr } from "./bridge";
-import { createFakeHost, type FakeHost } from "./fakeHost";
 import { isInsideHost } from "./hostGlobal";
+import { useFakeHost } from "./testing/useFakeHost";
 
-let uninstall: (() => void) | undefined;
-
-function installFakeHost(): FakeHost {
-  const fake = createFakeHost();
-  uninstall = fake.install();
-  return fake;
-}
-
-afterEach(() => {
-  uninstall?.();
-  uninstall = undefined;
-});
+const installFakeHost = useFakeHost();
 
 describe("outside the host", () => {
   it("knows it is outside", () => {

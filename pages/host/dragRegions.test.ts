@@ -1,19 +1,8 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { onCharacterDrag, onCharacterPlace, placeOwnCharacter, sendDragRegions } from "./dragRegions";
-import { createFakeHost, type FakeHost } from "./fakeHost";
+import { useFakeHost } from "./testing/useFakeHost";
 
-let uninstall: (() => void) | undefined;
-
-function installFakeHost(): FakeHost {
-  const fake = createFakeHost();
-  uninstall = fake.install();
-  return fake;
-}
-
-afterEach(() => {
-  uninstall?.();
-  uninstall = undefined;
-});
+const installFakeHost = useFakeHost();
 
 describe("outside the host", () => {
   it("sends and places nothing and subscribes nothing", async () => {

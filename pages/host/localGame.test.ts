@@ -1,6 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { HostRequiredError } from "./bridge";
-import { createFakeHost, type FakeHost } from "./fakeHost";
 import {
   fetchLocalAvailable,
   isHostRuntime,
@@ -13,18 +12,11 @@ import {
   sendLocalCommand,
   startLocalPlay,
 } from "./localGame";
+import { useFakeHost } from "./testing/useFakeHost";
 
-let uninstall: (() => void) | undefined;
-
-function installFakeHost(): FakeHost {
-  const fake = createFakeHost();
-  uninstall = fake.install();
-  return fake;
-}
+const installFakeHost = useFakeHost();
 
 afterEach(() => {
-  uninstall?.();
-  uninstall = undefined;
   vi.restoreAllMocks();
 });
 

@@ -1,25 +1,14 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { ana, snapshot, worldB } from "../scene/testing/snapshots";
-import { createFakeHost, type FakeHost } from "./fakeHost";
 import {
   fetchNetworkBounds,
   publishNetworkState,
   subscribeNetworkState,
   type NetworkStateRecordInput,
 } from "./networkState";
+import { useFakeHost } from "./testing/useFakeHost";
 
-let uninstall: (() => void) | undefined;
-
-function installFakeHost(): FakeHost {
-  const fake = createFakeHost();
-  uninstall = fake.install();
-  return fake;
-}
-
-afterEach(() => {
-  uninstall?.();
-  uninstall = undefined;
-});
+const installFakeHost = useFakeHost();
 
 const local: NetworkStateRecordInput = { mode: "local", snapshot: null };
 const hosting: NetworkStateRecordInput = { mode: "host", snapshot: snapshot(), playerId: ana };

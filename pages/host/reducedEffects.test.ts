@@ -1,22 +1,12 @@
-import { afterEach, describe, expect, it, vi } from "vitest";
-import { createFakeHost, type FakeHost } from "./fakeHost";
+import { describe, expect, it, vi } from "vitest";
+import type { FakeHost } from "./fakeHost";
 import { EFFECTS_CHANGED_EVENT, subscribeReducedEffects } from "./reducedEffects";
 import { reportRendererFailure } from "./rendererFailure";
+import { useFakeHost } from "./testing/useFakeHost";
 
-let uninstall: (() => void) | undefined;
-
-function installFakeHost(): FakeHost {
-  const fake = createFakeHost();
-  uninstall = fake.install();
-  return fake;
-}
+const installFakeHost = useFakeHost();
 
 const settle = () => new Promise((done) => setTimeout(done, 0));
-
-afterEach(() => {
-  uninstall?.();
-  uninstall = undefined;
-});
 
 describe("subscribeReducedEffects", () => {
   it("answers false at once outside the host", () => {

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createFakeHost, type FakeHost } from "../host/fakeHost";
 import type { NetworkStateRecord } from "../host/networkState";
+import { useFakeHost } from "../host/testing/useFakeHost";
 import type { Scene } from "../scene/scene";
 import type { SceneRenderer } from "../scene/sceneRenderer";
 import { ana, at, ben, snapshot } from "../scene/testing/snapshots";
@@ -16,7 +16,7 @@ const localRegions = [
   ["guest", 524, 202, 620, 298],
 ];
 
-let uninstall: (() => void) | undefined;
+const installFakeHost = useFakeHost();
 const controllers: (() => void)[] = [];
 let visibility: DocumentVisibilityState = "visible";
 
@@ -31,8 +31,6 @@ afterEach(async () => {
   vi.spyOn(console, "error").mockImplementation(() => undefined);
   for (const dispose of controllers.splice(0)) dispose();
   await settle();
-  uninstall?.();
-  uninstall = undefined;
   vi.useRealTimers();
   vi.restoreAllMocks();
 });
@@ -59,8 +57,7 @@ async function settle(ms = 0): Promise<void> {
 }
 
 async function startController(network: NetworkStateRecord = localRecord) {
-  const fake: FakeHost = createFakeHost();
-  uninstall = fake.install();
+  const fake = installFakeHost();
   fake.answer("local_overlay_status", () => null);
   fake.answer("overlay_drag_regions", () => null);
   fake.answer("overlay_place", () => null);
@@ -102,8 +99,7 @@ describe("start-up", () => {
   });
 
   it("leaves no subscription behind when disposed during start-up", async () => {
-    const fake = createFakeHost();
-    uninstall = fake.install();
+    const fake = installFakeHost();
     fake.answer("network_read", () => JSON.stringify(localRecord));
     fake.answer("overlay_drag_regions", () => null);
     fake.answer("local_overlay_status", () => null);
@@ -322,8 +318,7 @@ describe("dispose", () => {
   });
 
   it("hands a failed readiness report to onError while live", async () => {
-    const fake = createFakeHost();
-    uninstall = fake.install();
+    const fake = installFakeHost();
     fake.answer("overlay_drag_regions", () => null);
     fake.answer("network_read", () => JSON.stringify(localRecord));
     fake.refuse("local_overlay_status", "OVERLAY_ONLY");

@@ -1,10 +1,6 @@
-import { mkdtemp, rm } from "node:fs/promises";
-import type { AddressInfo } from "node:net";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { chromium, type BrowserContext, type Page } from "playwright-core";
-import { createServer, type Plugin, type ViteDevServer } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { EnginePage } from "../testing/engine/enginePage";
+import { startEngineSession, type EngineSession } from "../testing/engine/engineSession";
 
 type Placed = {
   caption: { x: number; y: number; width: number; height: number; text: string };
@@ -15,63 +11,17 @@ type Placed = {
 const surface = { width: 640, height: 360 };
 const cell = 96;
 
-// A page of the server's own origin, so that the probe can import modules.
-const blankPage: Plugin = {
-  name: "blank-page",
-  configureServer(devServer) {
-    devServer.middlewares.use("/blank", (_request, response) => {
-      response.setHeader("Content-Type", "text/html; charset=utf-8");
-      response.end("<!doctype html><meta charset=utf-8><title>probe</title>");
-    });
-  },
-};
-
-let server: ViteDevServer;
-let context: BrowserContext;
-let page: Page;
-let profile: string;
-let cacheDir: string;
+let session: EngineSession;
+let probePage: EnginePage;
 
 beforeAll(async () => {
-  const root = resolve(import.meta.dirname, "..");
-  // A cache of its own keeps this server off the project's dev-server cache.
-  cacheDir = await mkdtemp(join(tmpdir(), "pebblewick-vite-"));
-  server = await createServer({
-    root,
-    configFile: false,
-    logLevel: "error",
-    appType: "custom",
-    cacheDir,
-    plugins: [blankPage],
-    optimizeDeps: { include: ["pixi.js"], noDiscovery: true },
-    server: { host: "127.0.0.1", port: 0, hmr: false, fs: { allow: [root, cacheDir] } },
-  });
-  await server.listen();
-  const { port } = server.httpServer?.address() as AddressInfo;
-  profile = await mkdtemp(join(tmpdir(), "pebblewick-chromium-"));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-quic",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
-  page = await context.newPage();
-  await page.goto(`http://127.0.0.1:${port}/blank`);
+  session = await startEngineSession();
+  // A page of the server's own origin, so that the probe can import modules.
+  probePage = await session.open("testing/engine/pages/blank.html", { insideHost: false });
 });
 
 afterAll(async () => {
-  await context?.close();
-  await server?.close();
-  for (const folder of [profile, cacheDir]) {
-    if (folder !== undefined) await rm(folder, { recursive: true, force: true });
-  }
+  await session?.close();
 });
 
 // The probe is sent as text: a function would be rewritten by the test
@@ -91,7 +41,7 @@ async function place(character: object, x: number, y: number): Promise<Placed> {
     caption.destroy();
     return result;
   })()`;
-  return (await page.evaluate(probe)) as Placed;
+  return (await probePage.page.evaluate(probe)) as Placed;
 }
 
 const chatting = {

@@ -1,7 +1,7 @@
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { chromium, type BrowserContext } from "playwright-core";
+import { chromium, type Browser, type BrowserContext } from "playwright-core";
 
 export type EngineBrowser = {
   readonly context: BrowserContext;
@@ -22,12 +22,17 @@ export const chromiumArgs = [
   "--enable-unsafe-swiftshader",
 ];
 
+const launchOptions = { executablePath: "/usr/bin/chromium", headless: true, args: chromiumArgs };
+
+// For tests that open contexts of their own; each launch gets a fresh temporary profile.
+export function launchChromium(): Promise<Browser> {
+  return chromium.launch(launchOptions);
+}
+
 export async function launchEngineBrowser(): Promise<EngineBrowser> {
   const profile = await mkdtemp(join(tmpdir(), "pebblewick-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: chromiumArgs,
+    ...launchOptions,
     viewport: { width: 1280, height: 720 },
     deviceScaleFactor: 1,
   });
