@@ -54,12 +54,14 @@ describe("stepWorld over long random runs", () => {
       fc.property(run, ({ width, height, tickMs, moveSpeed, radius, ids, starts, steps }) => {
         const playerRadius = Math.min(radius, width / 2, height / 2);
         const patch = (extent: number) => Math.min(extent - 2 * playerRadius, 400);
+        // radius + (extent - 2 radius) can round past extent - radius, which no world accepts.
+        const start = (u: number, extent: number) => Math.min(playerRadius + u * patch(extent), extent - playerRadius);
         let world = createWorld({
           bounds: { width, height },
           rules: { tickMs, moveSpeedUnitsPerSecond: moveSpeed, playerRadius, combat: { ...defaultCombatRules } },
           players: ids.map((id, index) => {
             const [u, v] = starts[index] ?? [0, 0];
-            return { id, position: { x: playerRadius + u * patch(width), y: playerRadius + v * patch(height) } };
+            return { id, position: { x: start(u, width), y: start(v, height) } };
           }),
         });
         for (const choices of steps) {
@@ -76,7 +78,8 @@ describe("stepWorld over long random runs", () => {
           expect(parsed.error?.issues ?? []).toEqual([]);
         }
       }),
-      { numRuns: 60 },
+      // A fixed seed keeps every run of the suite the same; change it to explore other runs.
+      { numRuns: 60, seed: 20261214 },
     );
   });
 });

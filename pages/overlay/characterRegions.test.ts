@@ -77,6 +77,7 @@ describe("characterRegions", () => {
           }
         },
       ),
+      { seed: 20261214 },
     );
   });
 });
