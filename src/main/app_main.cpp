@@ -21,6 +21,7 @@ int app_main(platform::AppBuilder& builder, const ConfigFactory& make_config, Ap
     });
     builder.register_setup(std::move(hooks.setup_app));
     builder.register_window_events(std::move(hooks.handle_window_event));
+    builder.register_termination(std::move(hooks.on_termination));
 
     auto built_config = build_config_on_thread(make_config);
     if (!built_config.ok()) {

@@ -17,6 +17,7 @@ struct AppHooks {
         dispatch_command;
     platform::SetupHook setup_app;
     platform::WindowEventHandler handle_window_event;
+    platform::TerminationHandler on_termination;
 };
 
 using ConfigFactory = std::function<Result<AppConfig>()>;

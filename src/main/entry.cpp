@@ -1,8 +1,10 @@
 #include "main/app_main.hpp"
 #include "main/embedded_assets.hpp"
 #include "main/host_runtime.hpp"
-#include "main/module_stand_ins.hpp"
+#include "main/window_entries.hpp"
+#include "main/wired_host_modules.hpp"
 #include "platform/gtk/gtk_app_builder.hpp"
+#include "platform/gtk/gtk_host_services.hpp"
 
 #include <cstdio>
 #include <unistd.h>
@@ -12,7 +14,10 @@ int main(int argc, char** argv) {
     gtk::GtkAppBuilder builder(argc, argv);
     // Never destroyed: pool threads may still use them while the process ends with _exit.
     auto* runtime = new HostRuntime;
-    auto* modules = new stand_in::Modules(runtime->state);
+    auto* modules = new WiredHostModules(
+        *runtime, [](platform::Application& app) { return gtk::make_host_services(app, app_identifier); },
+        [runtime](std::function<void()> task) { runtime->pools.blocking.spawn(std::move(task)); },
+        overlay_window_entry());
     const int code = app_main(
         builder, [] { return build_app_config(embedded_asset_table()); }, make_app_hooks(*runtime, *modules));
     std::fflush(stdout);

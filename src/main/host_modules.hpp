@@ -7,12 +7,14 @@
 namespace pebblewick {
 
 // The calls the setup step, the window-event handler and the exit paths make into the other
-// host modules (drag, controls, tray and overlay, local game, chat). Each module's issue
-// provides the real call; until then the stand-ins of module_stand_ins.hpp answer.
+// host modules (drag, controls, tray and overlay, local game, network, chat).
 class HostModules {
   public:
     virtual ~HostModules() = default;
 
+    // Joins the modules to the shared records the setup step has just registered and adds their
+    // commands. Fails only when a command name is taken twice.
+    [[nodiscard]] virtual Result<void> add_module_commands(platform::Application& app) = 0;
     [[nodiscard]] virtual Result<void> spawn_drag_thread(platform::Application& app) = 0;
     [[nodiscard]] virtual Result<void> install_hotkey_subclass(platform::Application& app,
                                                                platform::Window& main_window) = 0;
@@ -26,6 +28,8 @@ class HostModules {
                                            platform::WindowEvent& event) = 0;
     virtual void handle_chat_window_event(platform::Application& app, platform::Window& window,
                                           platform::WindowEvent& event) = 0;
+    // The main page started loading anew, without the room its predecessor was in.
+    virtual void reset_network_state_on_main_load(platform::Application& app) = 0;
 
     // The clean-up steps; each reports its own failures and is safe to repeat.
     virtual void clear_drag_regions(platform::Application& app) = 0;

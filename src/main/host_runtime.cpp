@@ -1,6 +1,9 @@
 #include "main/host_runtime.hpp"
 
 #include "main/dispatch_command.hpp"
+#include "main/exit_cleanup.hpp"
+#include "main/framework_commands.hpp"
+#include "main/page_lifecycle.hpp"
 #include "main/setup_app.hpp"
 #include "main/window_events.hpp"
 
@@ -21,12 +24,21 @@ AppHooks make_app_hooks(HostRuntime& runtime, HostModules& modules) {
             if (auto added = runtime.events->add_commands(runtime.commands); !added.ok()) {
                 return added;
             }
+            if (auto added = add_framework_commands(runtime.commands, app); !added.ok()) {
+                return added;
+            }
             return setup_app(app, runtime.state, modules);
         },
         .handle_window_event =
-            [&modules](platform::Application& app, platform::Window& window, platform::WindowEvent& event) {
+            [&runtime, &modules](platform::Application& app, platform::Window& window,
+                                 platform::WindowEvent& event) {
                 handle_window_event(app, modules, window, event);
+                // Windows are built, and report events, before the setup step makes the bridge.
+                if (runtime.events) {
+                    handle_page_lifecycle(app, modules, *runtime.events, window, event);
+                }
             },
+        .on_termination = [&modules](platform::Application& app) { clean_up_and_exit(app, modules); },
     };
 }
 

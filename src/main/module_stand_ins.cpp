@@ -2,40 +2,18 @@
 
 namespace pebblewick::stand_in {
 
-Result<void> Modules::spawn_drag_thread(platform::Application&) {
+Result<void> spawn_drag_thread() {
     return {};
 }
 
-Result<void> Modules::install_hotkey_subclass(platform::Application&, platform::Window&) {
+void stop_drag_thread() {}
+
+Result<void> install_hotkey_subclass(platform::Window&) {
     return {};
 }
 
-void Modules::spawn_controls_load(platform::Application&) {}
+void spawn_controls_load() {}
 
-Result<void> Modules::build_tray(platform::Application&) {
-    static_cast<void>(m_state.manage(std::make_shared<Control>()));
-    return {};
-}
-
-void Modules::handle_overlay_window_event(platform::Application&, platform::Window&, platform::WindowEvent&) {
-}
-
-void Modules::handle_local_window_event(platform::Application&, platform::Window&, platform::WindowEvent&) {}
-
-void Modules::handle_chat_window_event(platform::Application&, platform::Window&, platform::WindowEvent&) {}
-
-void Modules::clear_drag_regions(platform::Application&) {}
-
-void Modules::stop_drag_thread(platform::Application&) {}
-
-void Modules::mark_overlay_exiting(platform::Application&) {
-    if (auto control = m_state.find<Control>()) {
-        control->overlay_state.store(OverlayState::exiting);
-    }
-}
-
-void Modules::close_chat(platform::Application&) {}
-
-void Modules::stop_local_play(platform::Application&) {}
+void handle_chat_window_event(platform::Window&, platform::WindowEvent&) {}
 
 } // namespace pebblewick::stand_in

@@ -1,17 +1,23 @@
 #include "main/setup_app.hpp"
 
+#include "drag/drag_regions.hpp"
+#include "local_game/local_session.hpp"
 #include "main/module_stand_ins.hpp"
+#include "network/network_state.hpp"
 
 namespace pebblewick {
 
 Result<void> setup_app(platform::Application& app, ManagedState& state, HostModules& modules) {
     // A record registered earlier stays in place; the new start value is dropped.
-    static_cast<void>(state.manage(std::make_shared<stand_in::LocalSession>()));
-    static_cast<void>(state.manage(std::make_shared<stand_in::NetworkState>()));
+    static_cast<void>(state.manage(std::make_shared<local_game::LocalSession>()));
+    static_cast<void>(state.manage(std::make_shared<network::NetworkState>()));
     static_cast<void>(state.manage(std::make_shared<stand_in::ControlState>()));
     static_cast<void>(state.manage(std::make_shared<stand_in::ChatState>()));
-    static_cast<void>(state.manage(std::make_shared<stand_in::DragRegions>()));
+    static_cast<void>(state.manage(std::make_shared<drag::DragRegions>()));
 
+    if (auto added = modules.add_module_commands(app); !added.ok()) {
+        return added;
+    }
     if (auto drag = modules.spawn_drag_thread(app); !drag.ok()) {
         return drag;
     }

@@ -60,4 +60,13 @@ std::vector<platform::WindowEntry> window_entries() {
     return {main_window, overlay, chat};
 }
 
+std::optional<platform::WindowEntry> overlay_window_entry() {
+    for (auto& entry : window_entries()) {
+        if (entry.label == "overlay") {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace pebblewick

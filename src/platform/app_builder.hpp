@@ -30,6 +30,9 @@ using CommandHandler =
     std::function<void(Application& app, IncomingCommand command, std::unique_ptr<CommandReply> reply)>;
 using SetupHook = std::function<Result<void>(Application& app)>;
 using WindowEventHandler = std::function<void(Application& app, Window& window, WindowEvent& event)>;
+// A termination request from outside (SIGTERM, SIGINT, SIGHUP), on the main thread; the handler
+// ends the application itself.
+using TerminationHandler = std::function<void(Application& app)>;
 
 enum class InstanceRole { primary, second_start };
 
@@ -44,6 +47,7 @@ class AppBuilder {
     virtual void register_command_handler(CommandHandler handler) = 0;
     virtual void register_setup(SetupHook hook) = 0;
     virtual void register_window_events(WindowEventHandler handler) = 0;
+    virtual void register_termination(TerminationHandler handler) = 0;
 
     // Decides whether this process is the single instance. A second start has handed its
     // arguments and working directory to the first instance when this returns.

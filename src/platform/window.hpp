@@ -21,7 +21,9 @@ struct PhysicalSize {
     friend bool operator==(const PhysicalSize&, const PhysicalSize&) = default;
 };
 
-enum class WindowEventKind { close_requested, destroyed, focus_changed, moved, resized };
+// `page_load_started`: the window's page began loading, the first time or anew (a reload, or a
+// new page after its web process ended); what the old page set up is gone.
+enum class WindowEventKind { close_requested, destroyed, focus_changed, moved, resized, page_load_started };
 
 // One event of one window, handed to the window-event handler on the main thread. Only a
 // close request can be cancelled; the platform reads the answer after the handler returns.
@@ -74,6 +76,9 @@ class Window {
     [[nodiscard]] virtual Result<void> unminimize() = 0;
     [[nodiscard]] virtual Result<void> set_focus() = 0;
     [[nodiscard]] virtual Result<void> set_position(PhysicalPosition position) = 0;
+    // Asks the window to close as its close button does: the window-event handler receives a
+    // close request and may cancel it.
+    [[nodiscard]] virtual Result<void> close() = 0;
     [[nodiscard]] virtual Result<void> destroy() = 0;
 };
 

@@ -110,10 +110,40 @@ describe("process start and single instance", () => {
     expect(second.stderr.trim().split("\n")).toEqual(["Could not reach the running Pebblewick within 10 s"]);
   }, 40_000);
 
-  it("ends with 0 on SIGTERM", async () => {
+  it.each([{ signal: "SIGTERM" as const }, { signal: "SIGINT" as const }, { signal: "SIGHUP" as const }])(
+    "ends with 0 on $signal",
+    async ({ signal }) => {
+      startFirst();
+      expect(await mainWindowShown(5_000)).toBeDefined();
+      first!.kill(signal);
+      expect(await firstExit).toBe(0);
+    },
+  );
+});
+
+describe("main window lifecycle", () => {
+  it("closing the main window only hides it and the program keeps running", async () => {
     startFirst();
-    expect(await mainWindowShown(5_000)).toBeDefined();
-    first!.kill("SIGTERM");
+    const windowId = await mainWindowShown(5_000);
+    expect(windowId).toBeDefined();
+
+    // The window manager's close (Alt+F4 in openbox) asks the window to close.
+    execFileSync("xdotool", ["windowactivate", "--sync", windowId!, "key", "--clearmodifiers", "alt+F4"]);
+
+    expect(await poll(() => (mapState(windowId!) === "IsUnMapped" ? true : undefined), 5_000)).toBe(true);
+    await new Promise((wake) => setTimeout(wake, 500));
+    expect(first?.exitCode).toBeNull();
+    expect(startAgain().status).toBe(0);
+    expect(await poll(() => (mapState(windowId!) === "IsViewable" ? true : undefined), 5_000)).toBe(true);
+  });
+
+  it("destroying the main window ends the program with 0", async () => {
+    startFirst();
+    const windowId = await mainWindowShown(5_000);
+    expect(windowId).toBeDefined();
+
+    execFileSync("xdotool", ["windowclose", windowId!]);
+
     expect(await firstExit).toBe(0);
   });
 });

@@ -12,6 +12,7 @@ const binary = resolve(import.meta.dirname, "../../build/pebblewick");
 // "guest" 72 px right of it, each drawn in a 96 px cell.
 const characterOffset = 72;
 const characterCell = 96;
+const withoutCompositor = process.env["PEBBLEWICK_NO_COMPOSITOR"] === "1";
 
 type Box = { x: number; y: number; width: number; height: number };
 
@@ -109,6 +110,18 @@ function requestOverlayHide(overlay: string): void {
   spawnSync("xdotool", ["windowfocus", overlay]);
 }
 
+
+// The main window opens over the middle of the screen; put away, it leaves only the overlay
+// between the pointer and the window below.
+async function putMainWindowAway(): Promise<void> {
+  const main = await poll(() => {
+    const found = spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Pebblewick$"], { encoding: "utf8" });
+    return found.stdout.trim().split("\n").find((line) => line !== "");
+  }, 10_000);
+  if (main === undefined) throw new Error("the main window never appeared");
+  execFileSync("xdotool", ["windowminimize", "--sync", main]);
+}
+
 function startProgram(): void {
   program = spawn(binary, [], { env: environment(), stdio: ["ignore", "ignore", "inherit"] });
   programExit = new Promise((done) => program?.on("exit", (code) => done(code)));
@@ -130,12 +143,14 @@ afterEach(async () => {
   rmSync(home, { recursive: true, force: true });
 });
 
-describe("overlay on the desktop", () => {
+// Without a compositing manager the overlay is never shown (overlay-window.e2e.test.ts checks that).
+describe.skipIf(withoutCompositor)("overlay on the desktop", () => {
   it("covers the screen, draws both characters and lets clicks through; hidden it draws nothing", async () => {
     await startWindowBelow();
     const boxes = characterBoxes();
     const desktop = boxes.map(screenshot);
     startProgram();
+    await putMainWindowAway();
 
     const overlay = await poll(overlayWindow, 10_000);
     expect(overlay).toBeDefined();

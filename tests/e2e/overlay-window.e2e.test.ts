@@ -52,6 +52,17 @@ function mappedOverlay(): string | undefined {
   return overlayWindows().find(viewable);
 }
 
+// The main window opens over the middle of the screen; put away, it leaves only the overlay
+// between the pointer and the window below.
+async function putMainWindowAway(): Promise<void> {
+  const main = await poll(() => {
+    const found = spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Pebblewick$"], { encoding: "utf8" });
+    return found.stdout.trim().split("\n").find((line) => line !== "");
+  }, 10_000);
+  if (main === undefined) throw new Error("the main window never appeared");
+  execFileSync("xdotool", ["windowminimize", "--sync", main]);
+}
+
 function focusedWindow(): string {
   return spawnSync("xdotool", ["getwindowfocus"], { encoding: "utf8" }).stdout.trim();
 }
@@ -79,6 +90,7 @@ describe.skipIf(withoutCompositor)("overlay window with a compositor", () => {
     await poll(() => (spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Event Tester$"]).status === 0 ? true : undefined), 5_000);
 
     startApp();
+    await putMainWindowAway();
     const overlay = await poll(mappedOverlay, 10_000);
     expect(overlay).toBeDefined();
     const geometry = info(overlay ?? "");

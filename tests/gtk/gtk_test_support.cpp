@@ -26,6 +26,11 @@ TestAssets::TestAssets(const std::map<std::string, std::string>& files) {
     m_table = platform::AssetTable(std::move(assets));
 }
 
+void remove_test_folder(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {
@@ -73,8 +78,8 @@ TestHost::TestHost(const std::map<std::string, std::string>& pages, std::string 
             m_received.push_back({command.label, command.name, std::move(args)});
         },
         [this](platform::Application&, platform::Window& window, platform::WindowEvent& event) {
-            static constexpr const char* kinds[] = {"close_requested", "destroyed", "focus_changed", "moved",
-                                                    "resized"};
+            static constexpr const char* kinds[] = {"close_requested", "destroyed", "focus_changed",
+                                                    "moved",           "resized",   "page_load_started"};
             m_window_events.push_back(window.label() + " " + kinds[static_cast<int>(event.kind())]);
             if (event.kind() == platform::WindowEventKind::close_requested && m_cancel_close) {
                 event.prevent_close();
@@ -88,7 +93,7 @@ TestHost::~TestHost() {
     pump_until([] { return false; }, std::chrono::milliseconds(50));
     m_app.reset();
     if (m_owns_folder) {
-        std::filesystem::remove_all(m_folder);
+        remove_test_folder(m_folder);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/gtk/gtk_host_application.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <gtk/gtk.h>
 #include <map>
@@ -29,6 +30,10 @@ class TestAssets {
 // Runs the main loop until `done` or the deadline; true when `done` became true.
 bool pump_until(const std::function<bool()>& done,
                 std::chrono::milliseconds deadline = std::chrono::seconds(15));
+
+// The web process may still be writing storage into a test's data folder while the test
+// removes it; a leftover temporary folder is harmless, a throw from a destructor is not.
+void remove_test_folder(const std::filesystem::path& folder);
 
 // One page command as a test page sent it.
 struct ReceivedCommand {

@@ -2,6 +2,7 @@
 // GoogleTest before Xlib: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 // clang-format on
+#include "gtk_test_support.hpp"
 #include "main/app_config.hpp"
 #include "main/embedded_assets.hpp"
 #include "overlay/display_change.hpp"
@@ -29,6 +30,8 @@
 namespace pebblewick {
 namespace {
 
+using gtk::testing_support::pump_until;
+using gtk::testing_support::remove_test_folder;
 using overlay::OverlayState;
 
 class RecordingImmediateExit final : public platform::ImmediateExit {
@@ -36,18 +39,6 @@ class RecordingImmediateExit final : public platform::ImmediateExit {
     void exit_now(int code) override { m_code = code; }
     std::atomic<int> m_code{-1};
 };
-
-// Spins the GTK main loop until `done` holds or 10 s have passed.
-bool pump_until(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            return false;
-        }
-        g_main_context_iteration(nullptr, FALSE);
-    }
-    return true;
-}
 
 struct Geometry {
     int x = 0;
@@ -109,7 +100,7 @@ class OverlayX11Test : public ::testing::Test {
         pump_until([this] { return m_runs_finished == m_runs_started; });
         m_app->destroy_windows();
         pump_until([] { return !g_main_context_pending(nullptr); });
-        std::filesystem::remove_all(m_folder);
+        remove_test_folder(m_folder);
     }
 
     bool run_to_end() {

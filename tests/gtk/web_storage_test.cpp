@@ -58,7 +58,7 @@ TEST(WebStorage, SurvivesARestartOfTheHost) {
         ASSERT_TRUE(ready.has_value());
         EXPECT_EQ(ready->args["value"], "coral");
     }
-    std::filesystem::remove_all(folder);
+    testing_support::remove_test_folder(folder);
 }
 
 } // namespace

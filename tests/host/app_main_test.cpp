@@ -37,6 +37,7 @@ class AppMainTest : public testing::Test {
                 return {};
             },
             .handle_window_event = [](platform::Application&, platform::Window&, platform::WindowEvent&) {},
+            .on_termination = [](platform::Application&) {},
         };
     }
 
@@ -48,9 +49,9 @@ class AppMainTest : public testing::Test {
 
 TEST_F(AppMainTest, FirstStartRegistersInOrderThenBuildsRunsAndCreatesOnlyMain) {
     EXPECT_EQ(app_main(builder, good_config, recording_hooks()), 0);
-    EXPECT_EQ(log.entries(),
-              (Entries{"register single-instance", "register deep-link", "register command-handler",
-                       "register setup", "register window-events", "build", "run", "create main", "setup"}));
+    EXPECT_EQ(log.entries(), (Entries{"register single-instance", "register deep-link",
+                                      "register command-handler", "register setup", "register window-events",
+                                      "register termination", "build", "run", "create main", "setup"}));
 }
 
 TEST_F(AppMainTest, SecondStartEndsWithZeroWithoutRunning) {

@@ -6,6 +6,7 @@
 #include "main/access_table.hpp"
 #include "platform/fake/fake_event_sink.hpp"
 #include "platform/fake/fake_log.hpp"
+#include "platform/fake/fake_window_geometry.hpp"
 #include "support/task_pool.hpp"
 
 #include <atomic>
@@ -15,47 +16,6 @@
 #include <string_view>
 
 namespace pebblewick::testing {
-
-// Records "geometry <label> <read>" and fails a read whose entry is set to fail.
-class FakeGeometry final : public drag::WindowGeometry {
-  public:
-    explicit FakeGeometry(fake::FakeLog& log) : m_log(log) {}
-
-    double scale = 1.0;
-    platform::PhysicalPosition outer{0, 0};
-    platform::PhysicalSize inner{1920, 1080};
-
-    Result<double> scale_factor(std::string_view label) override {
-        if (auto failed = read(label, "scale_factor"); !failed.ok()) {
-            return failed.error();
-        }
-        return scale;
-    }
-    Result<platform::PhysicalPosition> outer_position(std::string_view label) override {
-        if (auto failed = read(label, "outer_position"); !failed.ok()) {
-            return failed.error();
-        }
-        return outer;
-    }
-    Result<platform::PhysicalSize> inner_size(std::string_view label) override {
-        if (auto failed = read(label, "inner_size"); !failed.ok()) {
-            return failed.error();
-        }
-        return inner;
-    }
-
-  private:
-    Result<void> read(std::string_view label, std::string_view what) {
-        std::string entry = "geometry " + std::string(label) + " " + std::string(what);
-        if (m_log.should_fail(entry)) {
-            return error(entry + " failed");
-        }
-        m_log.record(std::move(entry));
-        return {};
-    }
-
-    fake::FakeLog& m_log;
-};
 
 // The drag commands on the real bridge, with the other modules' records as plain flags.
 struct DragFixture {
@@ -83,7 +43,7 @@ struct DragFixture {
     }
 
     fake::FakeLog log;
-    FakeGeometry geometry;
+    fake::FakeWindowGeometry geometry;
     fake::FakeEventSink events;
     ManagedState state;
     std::shared_ptr<drag::DragRegions> regions = std::make_shared<drag::DragRegions>();

@@ -29,6 +29,7 @@ class LabelledWindow final : public platform::Window {
     [[nodiscard]] Result<void> unminimize() override { return {}; }
     [[nodiscard]] Result<void> set_focus() override { return {}; }
     [[nodiscard]] Result<void> set_position(platform::PhysicalPosition) override { return {}; }
+    [[nodiscard]] Result<void> close() override { return {}; }
     [[nodiscard]] Result<void> destroy() override { return {}; }
 
   private:

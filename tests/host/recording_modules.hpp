@@ -13,6 +13,7 @@ class RecordingModules final : public HostModules {
   public:
     explicit RecordingModules(fake::FakeLog& log) : m_log(log) {}
 
+    Result<void> add_module_commands(platform::Application&) override { return step("add_module_commands"); }
     Result<void> spawn_drag_thread(platform::Application&) override { return step("spawn_drag_thread"); }
     Result<void> install_hotkey_subclass(platform::Application&, platform::Window& window) override {
         return step("install_hotkey_subclass " + window.label());
@@ -30,6 +31,9 @@ class RecordingModules final : public HostModules {
     void handle_chat_window_event(platform::Application&, platform::Window& window,
                                   platform::WindowEvent&) override {
         record("chat_window_event " + window.label());
+    }
+    void reset_network_state_on_main_load(platform::Application&) override {
+        record("reset_network_state_on_main_load");
     }
     void clear_drag_regions(platform::Application&) override { record("clear_drag_regions"); }
     void stop_drag_thread(platform::Application&) override { record("stop_drag_thread"); }

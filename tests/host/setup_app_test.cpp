@@ -1,5 +1,8 @@
+#include "drag/drag_regions.hpp"
+#include "local_game/local_session.hpp"
 #include "main/module_stand_ins.hpp"
 #include "main/setup_app.hpp"
+#include "network/network_state.hpp"
 #include "platform/fake/fake_application.hpp"
 #include "recording_modules.hpp"
 
@@ -31,28 +34,35 @@ std::vector<SetupCase> cases() {
          true,
          "",
          std::nullopt,
-         {"module spawn_drag_thread", "module install_hotkey_subclass main", "module spawn_controls_load",
-          "module build_tray"}},
+         {"module add_module_commands", "module spawn_drag_thread", "module install_hotkey_subclass main",
+          "module spawn_controls_load", "module build_tray"}},
         {"missing_main_skips_the_hotkey_silently",
          false,
          "",
          std::nullopt,
-         {"module spawn_drag_thread", "module spawn_controls_load", "module build_tray"}},
+         {"module add_module_commands", "module spawn_drag_thread", "module spawn_controls_load",
+          "module build_tray"}},
+        {"command_registration_failure_fails_the_start",
+         true,
+         "module add_module_commands",
+         "add_module_commands failed",
+         {}},
         {"drag_thread_failure_fails_the_start",
          true,
          "module spawn_drag_thread",
          "spawn_drag_thread failed",
-         {}},
+         {"module add_module_commands"}},
         {"hotkey_failure_fails_the_start",
          true,
          "module install_hotkey_subclass main",
          "install_hotkey_subclass main failed",
-         {"module spawn_drag_thread"}},
+         {"module add_module_commands", "module spawn_drag_thread"}},
         {"tray_failure_fails_the_start",
          true,
          "module build_tray",
          "build_tray failed",
-         {"module spawn_drag_thread", "module install_hotkey_subclass main", "module spawn_controls_load"}},
+         {"module add_module_commands", "module spawn_drag_thread", "module install_hotkey_subclass main",
+          "module spawn_controls_load"}},
     };
 }
 
@@ -80,8 +90,11 @@ TEST_P(SetupAppTest, RunsTheStepsInOrder) {
     }
     EXPECT_EQ(log.entries(), c.calls);
     // The records exist before any step that could fail.
-    EXPECT_NE(state.find<stand_in::LocalSession>(), nullptr);
-    EXPECT_NE(state.find<stand_in::DragRegions>(), nullptr);
+    EXPECT_NE(state.find<local_game::LocalSession>(), nullptr);
+    EXPECT_NE(state.find<network::NetworkState>(), nullptr);
+    EXPECT_NE(state.find<stand_in::ControlState>(), nullptr);
+    EXPECT_NE(state.find<stand_in::ChatState>(), nullptr);
+    EXPECT_NE(state.find<drag::DragRegions>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setup, SetupAppTest, ::testing::ValuesIn(cases()),
@@ -91,36 +104,39 @@ TEST(SetupApp, RegistersTheRecordsWithTheirStartValues) {
     fake::FakeLog log;
     fake::FakeApplication app(log);
     ManagedState state;
-    stand_in::Modules modules(state);
+    testing::RecordingModules modules(log);
 
     ASSERT_TRUE(setup_app(app, state, modules).ok());
 
-    const auto session = state.find<stand_in::LocalSession>();
+    const auto session = state.find<local_game::LocalSession>();
     ASSERT_NE(session, nullptr);
     EXPECT_FALSE(session->overlay_ready || session->playing || session->capturing);
-    auto network = state.find<stand_in::NetworkState>()->record.lock();
+    auto network = state.find<network::NetworkState>()->text.lock();
     ASSERT_TRUE(network.ok());
     EXPECT_EQ(*network.value(), R"({"mode":"local","snapshot":null})");
     EXPECT_EQ(state.find<stand_in::ControlState>()->status.load(), stand_in::ShortcutStatus::loading);
     EXPECT_FALSE(state.find<stand_in::ChatState>()->is_open.load());
-    EXPECT_FALSE(state.find<stand_in::DragRegions>()->available.load());
-    ASSERT_NE(state.find<stand_in::Control>(), nullptr);
-    EXPECT_EQ(state.find<stand_in::Control>()->overlay_state.load(), stand_in::OverlayState::hidden);
+    const auto regions = state.find<drag::DragRegions>();
+    EXPECT_FALSE(regions->available.load());
+    auto list = regions->regions.lock();
+    ASSERT_TRUE(list.ok());
+    EXPECT_TRUE(list.value()->empty());
 }
 
 TEST(SetupApp, KeepsARecordThatWasRegisteredEarlier) {
     fake::FakeLog log;
     fake::FakeApplication app(log);
     ManagedState state;
-    auto earlier = std::make_shared<stand_in::LocalSession>();
+    auto earlier = std::make_shared<local_game::LocalSession>();
     earlier->playing = true;
     ASSERT_TRUE(state.manage(earlier));
-    stand_in::Modules modules(state);
+    testing::RecordingModules modules(log);
 
     ASSERT_TRUE(setup_app(app, state, modules).ok());
 
-    EXPECT_EQ(state.find<stand_in::LocalSession>(), earlier);
-    EXPECT_NE(state.find<stand_in::NetworkState>(), nullptr);
+    EXPECT_EQ(state.find<local_game::LocalSession>(), earlier);
+    EXPECT_TRUE(earlier->playing);
+    EXPECT_NE(state.find<network::NetworkState>(), nullptr);
 }
 
 } // namespace

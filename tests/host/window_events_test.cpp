@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(WindowEvents, WindowEventPassTest,
                          ::testing::ValuesIn(std::vector<PassCase>{
                              {"main_focus", "main", WindowEventKind::focus_changed},
                              {"main_resized", "main", WindowEventKind::resized},
+                             {"main_page_load", "main", WindowEventKind::page_load_started},
                              {"overlay_close", "overlay", WindowEventKind::close_requested},
                              {"overlay_destroyed", "overlay", WindowEventKind::destroyed},
                              {"chat_destroyed", "chat", WindowEventKind::destroyed},

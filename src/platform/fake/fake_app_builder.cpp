@@ -26,6 +26,11 @@ void FakeAppBuilder::register_window_events(platform::WindowEventHandler handler
     m_window_events = std::move(handler);
 }
 
+void FakeAppBuilder::register_termination(platform::TerminationHandler handler) {
+    m_log.record("register termination");
+    m_termination = std::move(handler);
+}
+
 Result<platform::InstanceRole> FakeAppBuilder::build(platform::AppSettings settings) {
     if (m_log.should_fail("build")) {
         return error("build failed");
@@ -69,6 +74,10 @@ namespace pebblewick::fake {
 
 void FakeAppBuilder::send_window_event(std::string_view label, platform::WindowEvent& event) {
     m_window_events(*m_app, *m_app->window(label), event);
+}
+
+void FakeAppBuilder::send_termination() {
+    m_termination(*m_app);
 }
 
 } // namespace pebblewick::fake

@@ -22,6 +22,7 @@ class FakeAppBuilder final : public platform::AppBuilder {
     void register_command_handler(platform::CommandHandler handler) override;
     void register_setup(platform::SetupHook hook) override;
     void register_window_events(platform::WindowEventHandler handler) override;
+    void register_termination(platform::TerminationHandler handler) override;
     [[nodiscard]] Result<platform::InstanceRole> build(platform::AppSettings settings) override;
     [[nodiscard]] int run() override;
     platform::Diagnostics& diagnostics() override { return m_diagnostics; }
@@ -35,6 +36,8 @@ class FakeAppBuilder final : public platform::AppBuilder {
     void send_command(platform::IncomingCommand command, std::unique_ptr<platform::CommandReply> reply);
     // Hands one event of the live window `label` to the registered window-event handler.
     void send_window_event(std::string_view label, platform::WindowEvent& event);
+    // Hands a termination request to the registered handler, as a termination signal does.
+    void send_termination();
 
   private:
     FakeLog& m_log;
@@ -44,6 +47,7 @@ class FakeAppBuilder final : public platform::AppBuilder {
     platform::CommandHandler m_command_handler;
     platform::SetupHook m_setup;
     platform::WindowEventHandler m_window_events;
+    platform::TerminationHandler m_termination;
     std::optional<platform::AppSettings> m_settings;
     std::unique_ptr<FakeApplication> m_app;
 };

@@ -52,6 +52,10 @@ Result<void> FakeWindow::set_position(platform::PhysicalPosition position) {
     return act("position " + std::to_string(position.x) + "," + std::to_string(position.y));
 }
 
+Result<void> FakeWindow::close() {
+    return act("close");
+}
+
 Result<void> FakeWindow::destroy() {
     auto result = act("destroy");
     if (result.ok()) {

@@ -21,6 +21,8 @@ class FakeWindow final : public platform::Window, public std::enable_shared_from
     [[nodiscard]] Result<void> unminimize() override;
     [[nodiscard]] Result<void> set_focus() override;
     [[nodiscard]] Result<void> set_position(platform::PhysicalPosition position) override;
+    // Records the request only: the fake delivers no events, so no handler can cancel it.
+    [[nodiscard]] Result<void> close() override;
     [[nodiscard]] Result<void> destroy() override;
 
     [[nodiscard]] const platform::WindowEntry& entry() const { return m_entry; }

@@ -50,6 +50,10 @@ void GtkAppBuilder::register_window_events(platform::WindowEventHandler handler)
     m_on_window_event = std::move(handler);
 }
 
+void GtkAppBuilder::register_termination(platform::TerminationHandler handler) {
+    m_on_termination = std::move(handler);
+}
+
 Result<platform::InstanceRole> GtkAppBuilder::build(platform::AppSettings settings) {
     if (!g_application_id_is_valid(settings.identifier.c_str())) {
         return error("invalid application identifier " + settings.identifier);
@@ -157,8 +161,19 @@ int GtkAppBuilder::on_command_line(GApplication*, GApplicationCommandLine* comma
     return 0;
 }
 
+// GLib runs this from the main loop, not inside the signal handler, so the handler may do anything
+// the main thread does.
 gboolean GtkAppBuilder::on_termination_signal(gpointer self) {
-    static_cast<GtkAppBuilder*>(self)->m_host->exit(0);
+    auto& builder = *static_cast<GtkAppBuilder*>(self);
+    if (builder.m_on_termination) {
+        try {
+            builder.m_on_termination(*builder.m_host);
+        } catch (const std::exception& failure) {
+            builder.m_diagnostics.write_line(std::string("Termination handler failed: ") + failure.what());
+        }
+    }
+    // Ends the loop when the handler could not, and is a no-op once it did.
+    builder.m_host->exit(0);
     return G_SOURCE_CONTINUE;
 }
 

@@ -25,6 +25,7 @@ class GtkAppBuilder final : public platform::AppBuilder {
     void register_command_handler(platform::CommandHandler handler) override;
     void register_setup(platform::SetupHook hook) override;
     void register_window_events(platform::WindowEventHandler handler) override;
+    void register_termination(platform::TerminationHandler handler) override;
     [[nodiscard]] Result<platform::InstanceRole> build(platform::AppSettings settings) override;
     [[nodiscard]] int run() override;
     platform::Diagnostics& diagnostics() override { return m_diagnostics; }
@@ -45,6 +46,7 @@ class GtkAppBuilder final : public platform::AppBuilder {
     platform::CommandHandler m_on_command;
     platform::SetupHook m_setup;
     platform::WindowEventHandler m_on_window_event;
+    platform::TerminationHandler m_on_termination;
     GObjectPtr<GtkApplication> m_application;
     std::unique_ptr<GtkHostApplication> m_host;
     int m_failure_exit_code = 0;

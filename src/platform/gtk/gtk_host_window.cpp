@@ -90,6 +90,9 @@ void GtkHostWindow::start() {
     g_signal_connect(m_window, "focus-in-event", G_CALLBACK(&GtkHostWindow::on_focus_in), this);
     g_signal_connect(m_window, "focus-out-event", G_CALLBACK(&GtkHostWindow::on_focus_out), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(&GtkHostWindow::on_configure), this);
+    // A reload or a new page after a crashed web process starts a load as well: the listeners
+    // of the old page are gone then.
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(&GtkHostWindow::on_load_changed), this);
     if (m_entry.visible) {
         gtk_widget_show(GTK_WIDGET(m_window));
     }
@@ -150,6 +153,13 @@ Result<void> GtkHostWindow::set_position(platform::PhysicalPosition position) {
     });
 }
 
+Result<void> GtkHostWindow::close() {
+    return on_main([](GtkHostWindow& self) -> Result<void> {
+        gtk_window_close(self.m_window);
+        return {};
+    });
+}
+
 Result<void> GtkHostWindow::destroy() {
     return on_main([](GtkHostWindow& self) -> Result<void> {
         gtk_widget_destroy(GTK_WIDGET(self.m_window));
@@ -193,6 +203,13 @@ gboolean GtkHostWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
 gboolean GtkHostWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
     static_cast<GtkHostWindow*>(self)->emit(platform::WindowEvent::focus_changed(false));
     return FALSE;
+}
+
+void GtkHostWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self) {
+    if (load_event == WEBKIT_LOAD_STARTED) {
+        static_cast<GtkHostWindow*>(self)->emit(
+            platform::WindowEvent(platform::WindowEventKind::page_load_started));
+    }
 }
 
 gboolean GtkHostWindow::on_configure(GtkWidget* widget, GdkEventConfigure* configure, gpointer self) {

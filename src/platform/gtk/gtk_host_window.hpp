@@ -34,6 +34,7 @@ class GtkHostWindow final : public platform::Window, public std::enable_shared_f
     [[nodiscard]] Result<void> unminimize() override;
     [[nodiscard]] Result<void> set_focus() override;
     [[nodiscard]] Result<void> set_position(platform::PhysicalPosition position) override;
+    [[nodiscard]] Result<void> close() override;
     [[nodiscard]] Result<void> destroy() override;
 
     // Null once the window is destroyed; main thread only.
@@ -49,6 +50,7 @@ class GtkHostWindow final : public platform::Window, public std::enable_shared_f
     static gboolean on_focus_in(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean on_focus_out(GtkWidget* widget, GdkEvent* event, gpointer self);
     static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self);
 
     platform::MainThread& m_main_thread;
     platform::WindowEntry m_entry;

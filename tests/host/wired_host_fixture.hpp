@@ -1,0 +1,107 @@
+#pragma once
+
+#include "bridge_test_support.hpp"
+#include "main/dispatch_command.hpp"
+#include "main/host_runtime.hpp"
+#include "main/window_entries.hpp"
+#include "main/wired_host_modules.hpp"
+#include "overlay_test_support.hpp"
+#include "platform/fake/fake_window_geometry.hpp"
+#include "platform/fake/fake_window_queries.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace pebblewick::testing {
+
+// The host as the program wires it, on the fake platform: the real modules and records, the real
+// hooks, a held blocking pool and the fake desktop services.
+class WiredHostTest : public ::testing::Test {
+  protected:
+    WiredHostTest() {
+        std::filesystem::remove_all(m_folder);
+        for (const auto& entry : window_entries()) {
+            if (entry.create_at_start) {
+                EXPECT_TRUE(m_app.create_window(entry).ok());
+            }
+        }
+    }
+    ~WiredHostTest() override { std::filesystem::remove_all(m_folder); }
+
+    void set_up_host() {
+        ASSERT_TRUE(m_hooks.setup_app(m_app).ok());
+        m_log.clear();
+    }
+
+    void send(const std::string& label, platform::WindowEvent event) {
+        m_hooks.handle_window_event(m_app, *m_app.window(label), event);
+    }
+
+    // Calls a command as the page of `label` does, through the access table and the bridge.
+    [[nodiscard]] Answer call(const std::string& label, const std::string& name,
+                              const std::string& raw_args) {
+        auto promise = std::make_shared<std::promise<Answer>>();
+        auto answer = promise->get_future();
+        dispatch_command(m_access, m_runtime.commands, m_runtime.pools.task_runtime, {label, name, raw_args},
+                         std::make_unique<RecordingReply>(promise, std::make_shared<std::atomic<int>>(0)));
+        return answer.get();
+    }
+
+    void listen(const std::string& label, const std::string& event) {
+        const auto answer = call(label, "plugin:event|listen", R"({"event":")" + event + R"(","handler":1})");
+        ASSERT_EQ(answer.kind, Answer::Kind::resolved);
+    }
+
+    // Starts the oldest task of the blocking pool and serves the main thread until it ends.
+    void run_next_task() {
+        ASSERT_GT(m_pool.waiting(), 0U);
+        auto run = m_pool.start_next();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (run.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+            ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the task never ended";
+            m_app.fake_main_thread().run_pending();
+        }
+        run.get();
+        m_app.fake_main_thread().run_pending();
+    }
+
+    [[nodiscard]] overlay::Control& control() { return m_modules.overlay()->control; }
+
+    [[nodiscard]] HostServices make_services() {
+        auto surface = std::make_unique<fake::FakeOverlaySurface>(m_log, m_app.main_thread());
+        m_surface = surface.get();
+        auto queries = std::make_unique<fake::FakeWindowQueries>(m_app);
+        m_queries = queries.get();
+        return HostServices{
+            .clock = std::make_unique<fake::FakeClock>(),
+            .overlay_surface = std::move(surface),
+            .desktop_watch = std::make_unique<fake::FakeDesktopWatch>(m_log),
+            .immediate_exit = std::make_unique<fake::FakeImmediateExit>(m_log),
+            .window_geometry = std::make_unique<fake::FakeWindowGeometry>(m_log),
+            .window_queries = std::move(queries),
+            .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
+        };
+    }
+
+    fake::FakeLog m_log;
+    fake::FakeApplication m_app{m_log};
+    std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
+                                     ("pebblewick-wired-" + std::to_string(::getpid())) /
+                                     "dev.pebblewick.app";
+    HeldPool m_pool;
+    fake::FakeOverlaySurface* m_surface = nullptr;
+    fake::FakeWindowQueries* m_queries = nullptr;
+    HostRuntime m_runtime;
+    WiredHostModules m_modules{m_runtime, [this](platform::Application&) { return make_services(); },
+                               [this](std::function<void()> task) { m_pool.spawn(std::move(task)); },
+                               overlay_window_entry()};
+    AppHooks m_hooks = make_app_hooks(m_runtime, m_modules);
+    AccessTable m_access = default_access_table();
+};
+
+} // namespace pebblewick::testing

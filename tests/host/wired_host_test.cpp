@@ -1,0 +1,305 @@
+#include "drag/drag_regions.hpp"
+#include "local_game/local_session.hpp"
+#include "main/module_stand_ins.hpp"
+#include "network/network_state.hpp"
+#include "overlay/kept_menu_items.hpp"
+#include "overlay/overlay_status.hpp"
+#include "overlay/overlay_worker.hpp"
+#include "wired_host_fixture.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace pebblewick {
+namespace {
+
+using platform::WindowEvent;
+using platform::WindowEventKind;
+using testing::Answer;
+using testing::WiredHostTest;
+
+bool contains(const std::vector<std::string>& entries, const std::string& entry) {
+    return std::ranges::find(entries, entry) != entries.end();
+}
+
+TEST_F(WiredHostTest, SetupRegistersTheRealRecordsAndTheOverlaysControl) {
+    set_up_host();
+
+    auto& state = m_runtime.state;
+    EXPECT_NE(state.find<local_game::LocalSession>(), nullptr);
+    EXPECT_NE(state.find<network::NetworkState>(), nullptr);
+    EXPECT_NE(state.find<stand_in::ControlState>(), nullptr);
+    EXPECT_NE(state.find<stand_in::ChatState>(), nullptr);
+    EXPECT_FALSE(state.find<drag::DragRegions>()->available.load());
+    ASSERT_NE(m_modules.overlay(), nullptr);
+    EXPECT_EQ(state.find<overlay::Control>().get(), &control());
+}
+
+TEST_F(WiredHostTest, SetupEndsWithTheFirstShowThatPutsTheOverlayUp) {
+    set_up_host();
+
+    EXPECT_EQ(control().overlay_state.load(), overlay::OverlayState::shown);
+    ASSERT_EQ(m_pool.waiting(), 1U);
+    run_next_task();
+
+    ASSERT_NE(m_app.fake_window("overlay"), nullptr);
+    EXPECT_TRUE(m_surface->mapped("overlay"));
+    EXPECT_EQ(dynamic_cast<overlay::KeptMenuText&>(control().status_item).text(), overlay::status::showing);
+}
+
+struct CommandCase {
+    std::string description;
+    std::string command;
+    bool built;
+};
+
+class WiredCommandsTest : public WiredHostTest, public ::testing::WithParamInterface<CommandCase> {};
+
+// Every command the access table opens is registered exactly when its module is built, so no
+// page call of a built module ends in "not found".
+TEST_P(WiredCommandsTest, IsRegisteredWhenItsModuleIsBuilt) {
+    set_up_host();
+    EXPECT_EQ(m_runtime.commands.find(GetParam().command) != nullptr, GetParam().built);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, WiredCommandsTest,
+                         ::testing::ValuesIn(std::vector<CommandCase>{
+                             {"local_start", "local_start", true},
+                             {"local_control", "local_control", true},
+                             {"local_available", "local_available", true},
+                             {"local_overlay_status", "local_overlay_status", true},
+                             {"network_publish", "network_publish", true},
+                             {"network_read", "network_read", true},
+                             {"network_bounds", "network_bounds", true},
+                             {"overlay_drag_regions", "overlay_drag_regions", true},
+                             {"overlay_place", "overlay_place", true},
+                             {"overlay_reduced_effects", "overlay_reduced_effects", true},
+                             {"preview_reduced_effects", "preview_reduced_effects", true},
+                             {"overlay_renderer_failed", "overlay_renderer_failed", true},
+                             {"event_listen", "plugin:event|listen", true},
+                             {"event_unlisten", "plugin:event|unlisten", true},
+                             {"deep_link_get_current", "plugin:deep-link|get_current", true},
+                             {"window_close", "plugin:window|close", true},
+                             {"controls_not_built", "local_controls", false},
+                             {"chat_not_built", "chat_open", false},
+                             {"credential_not_built", "credential_read", false},
+                             {"focus_not_built", "focus_set", false},
+                             {"invite_not_built", "invite_publish", false},
+                         }),
+                         [](const auto& row) { return row.param.description; });
+
+struct FrameworkCallCase {
+    std::string description;
+    std::string label;
+    std::string command;
+    std::vector<std::string> links;
+    Answer::Kind kind;
+    std::string answer;
+    std::vector<std::string> effects;
+};
+
+class FrameworkCallTest : public WiredHostTest, public ::testing::WithParamInterface<FrameworkCallCase> {};
+
+TEST_P(FrameworkCallTest, AnswersAsTheFrameworkDoes) {
+    const auto& c = GetParam();
+    set_up_host();
+    for (const auto& link : c.links) {
+        m_app.deep_links().replace(link, [] {});
+    }
+
+    const auto answer = call(c.label, c.command, "{}");
+
+    EXPECT_EQ(answer.kind, c.kind);
+    EXPECT_EQ(answer.json, c.answer);
+    EXPECT_EQ(m_log.entries(), c.effects);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framework, FrameworkCallTest,
+                         ::testing::ValuesIn(std::vector<FrameworkCallCase>{
+                             {"no_start_link_answers_null",
+                              "main",
+                              "plugin:deep-link|get_current",
+                              {},
+                              Answer::Kind::resolved,
+                              "null",
+                              {}},
+                             {"start_link_answers_the_list",
+                              "main",
+                              "plugin:deep-link|get_current",
+                              {"pebblewick://join/AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_AbCdE"},
+                              Answer::Kind::resolved,
+                              R"(["pebblewick://join/AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_AbCdE"])",
+                              {}},
+                             {"deep_links_are_main_only",
+                              "overlay",
+                              "plugin:deep-link|get_current",
+                              {},
+                              Answer::Kind::rejected,
+                              R"("Command plugin:deep-link|get_current not allowed by ACL")",
+                              {}},
+                             {"close_asks_main_to_close",
+                              "main",
+                              "plugin:window|close",
+                              {},
+                              Answer::Kind::resolved,
+                              "null",
+                              {"window main close"}},
+                             {"close_is_main_only",
+                              "overlay",
+                              "plugin:window|close",
+                              {},
+                              Answer::Kind::rejected,
+                              R"("Command plugin:window|close not allowed by ACL")",
+                              {}},
+                         }),
+                         [](const auto& row) { return row.param.description; });
+
+TEST_F(WiredHostTest, ClosingMainHidesItAndKeepsTheProgram) {
+    set_up_host();
+
+    WindowEvent close(WindowEventKind::close_requested);
+    m_hooks.handle_window_event(m_app, *m_app.window("main"), close);
+
+    EXPECT_TRUE(close.close_prevented());
+    EXPECT_FALSE(m_app.fake_window("main")->visible());
+    EXPECT_FALSE(m_app.exit_code().has_value());
+}
+
+TEST_F(WiredHostTest, MainLosingTheForegroundStopsPlayThroughTheLocalHook) {
+    set_up_host();
+    listen("overlay", "local-input");
+    const auto session = m_runtime.state.find<local_game::LocalSession>();
+    session->playing = true;
+    m_queries->set_foreground("elsewhere");
+    m_log.clear();
+
+    send("main", WindowEvent::focus_changed(false));
+
+    EXPECT_FALSE(session->playing.load());
+    EXPECT_TRUE(contains(m_log.entries(), R"(emit overlay local-input "stop")"));
+    EXPECT_FALSE(m_app.exit_code().has_value());
+}
+
+TEST_F(WiredHostTest, DestroyingTheOverlayKeepsTheProgramAndAsksForAHiddenOverlay) {
+    set_up_host();
+    run_next_task();
+
+    send("overlay", WindowEvent(WindowEventKind::destroyed));
+
+    EXPECT_EQ(control().overlay_state.load(), overlay::OverlayState::hidden);
+    EXPECT_EQ(m_pool.waiting(), 1U);
+    EXPECT_FALSE(m_app.exit_code().has_value());
+}
+
+struct ExitCase {
+    std::string description;
+    std::function<void(WiredHostTest&)> trigger;
+};
+
+class WiredExitTest : public WiredHostTest, public ::testing::WithParamInterface<ExitCase> {
+  public:
+    void destroy_main() { send("main", WindowEvent(WindowEventKind::destroyed)); }
+    void terminate() { m_hooks.on_termination(m_app); }
+};
+
+// Both ends run the same clean-up: drag regions cleared, overlay Exiting, play stopped (which the
+// overlay and the main page hear), and only then the exit with 0.
+TEST_P(WiredExitTest, CleansUpThenExitsWithZero) {
+    set_up_host();
+    listen("overlay", "local-input");
+    listen("main", "local-reset");
+    {
+        auto regions = m_runtime.state.find<drag::DragRegions>()->regions.lock();
+        ASSERT_TRUE(regions.ok());
+        regions.value()->push_back(drag::DragRegion{.id = "host", .right = 10, .bottom = 10});
+    }
+    const auto session = m_runtime.state.find<local_game::LocalSession>();
+    session->playing = true;
+    session->capturing = true;
+    m_log.clear();
+
+    GetParam().trigger(static_cast<WiredExitTest&>(*this));
+
+    auto regions = m_runtime.state.find<drag::DragRegions>()->regions.lock();
+    ASSERT_TRUE(regions.ok());
+    EXPECT_TRUE(regions.value()->empty());
+    EXPECT_EQ(control().overlay_state.load(), overlay::OverlayState::exiting);
+    EXPECT_FALSE(session->playing.load() || session->capturing.load());
+    const auto entries = m_log.entries();
+    const std::vector<std::string> tail{R"(emit overlay local-input "stop")", "emit main local-reset false",
+                                        "exit 0"};
+    ASSERT_GE(entries.size(), tail.size());
+    EXPECT_TRUE(
+        std::equal(tail.begin(), tail.end(), entries.end() - static_cast<std::ptrdiff_t>(tail.size())));
+    EXPECT_EQ(m_app.exit_code(), 0);
+
+    // Exiting is terminal: a later show request changes nothing and starts no worker.
+    const auto waiting = m_pool.waiting();
+    overlay::request_overlay_visibility(*m_modules.overlay(), false);
+    EXPECT_EQ(control().overlay_state.load(), overlay::OverlayState::exiting);
+    EXPECT_EQ(m_pool.waiting(), waiting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exit, WiredExitTest,
+                         ::testing::ValuesIn(std::vector<ExitCase>{
+                             {"main_window_destroyed",
+                              [](WiredHostTest& test) { static_cast<WiredExitTest&>(test).destroy_main(); }},
+                             {"termination_signal",
+                              [](WiredHostTest& test) { static_cast<WiredExitTest&>(test).terminate(); }},
+                         }),
+                         [](const auto& row) { return row.param.description; });
+
+struct PageCase {
+    std::string description;
+    std::string label;
+    WindowEventKind kind;
+    bool network_reset;
+};
+
+class PageLifecycleTest : public WiredHostTest, public ::testing::WithParamInterface<PageCase> {};
+
+// A page that is gone hears nothing more (its successor subscribes anew); a main page loading
+// anew also leaves the room its predecessor was in.
+TEST_P(PageLifecycleTest, ForgetsTheListenersOfAGonePage) {
+    const auto& c = GetParam();
+    set_up_host();
+    for (const auto* label : {"main", "overlay"}) {
+        listen(label, "probe");
+    }
+    {
+        auto text = m_runtime.state.find<network::NetworkState>()->text.lock();
+        ASSERT_TRUE(text.ok());
+        *text.value() = R"({"mode":"offline","snapshot":null})";
+    }
+    if (c.label == "overlay" && !m_app.window("overlay")) {
+        run_next_task();
+    }
+
+    send(c.label, WindowEvent(c.kind));
+    m_log.clear();
+    for (const auto* label : {"main", "overlay"}) {
+        m_runtime.events->emit(std::string(label), "probe", "null");
+    }
+
+    const auto entries = m_log.entries();
+    for (const std::string label : {"main", "overlay"}) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(contains(entries, "emit " + label + " probe null"), label != c.label);
+    }
+    auto text = m_runtime.state.find<network::NetworkState>()->text.lock();
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(*text.value() == network::initial_network_text, c.network_reset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageLifecycleTest,
+                         ::testing::ValuesIn(std::vector<PageCase>{
+                             {"main_page_loads_anew", "main", WindowEventKind::page_load_started, true},
+                             {"overlay_page_loads_anew", "overlay", WindowEventKind::page_load_started,
+                              false},
+                             {"overlay_window_destroyed", "overlay", WindowEventKind::destroyed, false},
+                         }),
+                         [](const auto& row) { return row.param.description; });
+
+} // namespace
+} // namespace pebblewick
