@@ -29,8 +29,10 @@ WebEngine::WebEngine(const std::string& data_directory, const std::string& cache
     m_scheme.register_on(m_context.get());
 
     m_settings.reset(webkit_settings_new());
+    // Without accelerated compositing a transparent view never clears what it painted before:
+    // the overlay's status line, badge and moving characters would stay on the desktop.
     webkit_settings_set_hardware_acceleration_policy(m_settings.get(),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
     webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
     webkit_settings_set_enable_javascript(m_settings.get(), TRUE);
 }
