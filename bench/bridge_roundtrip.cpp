@@ -9,21 +9,18 @@
 //     arrival at the host, so it holds one command leg besides the delivery).
 // Goal: median under 1 ms, 99th percentile under 5 ms, for both.
 
-#include "main/app_config.hpp"
 #include "main/dispatch_command.hpp"
-#include "main/embedded_assets.hpp"
 #include "main/event_bridge.hpp"
-#include "platform/gtk/gtk_host_application.hpp"
+#include "support/bench_start.hpp"
 #include "support/task_pool.hpp"
 
-#include <X11/Xlib.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtk/gtk.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -60,21 +57,12 @@ double between(Clock::time_point from, Clock::time_point to) {
 } // namespace
 
 int main(int argc, char** argv) {
-    XInitThreads();
-    gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "bridge_roundtrip needs a display\n");
+    auto start = bench::start_bench(argc, argv, "bridge_roundtrip");
+    if (!start.has_value()) {
         return 1;
     }
     const int rounds = argc > 1 ? std::max(std::atoi(argv[1]), 10) : 2000;
-    auto config = build_app_config(embedded_asset_table());
-    if (!config.ok()) {
-        std::fprintf(stderr, "%s\n", config.error().text.c_str());
-        return 1;
-    }
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("pebblewick-bench-" + std::to_string(getpid()));
-    platform::WindowEntry main_entry = config.value().platform.windows.front();
+    platform::WindowEntry main_entry = start->config.platform.windows.front();
 
     TaskPool task_runtime("task runtime", 4);
     CommandRegistry commands;
@@ -96,8 +84,7 @@ int main(int argc, char** argv) {
         }));
     {
         gtk::GtkHostApplication app(
-            std::move(config).value().platform,
-            gtk::WebFolders{.data = folder / "data", .cache = folder / "cache"},
+            std::move(start->config.platform), start->web_folders(),
             [&](platform::Application&, platform::IncomingCommand command,
                 std::unique_ptr<platform::CommandReply> reply) {
                 dispatch_command(access, commands, task_runtime, std::move(command), std::move(reply));
@@ -154,6 +141,6 @@ int main(int argc, char** argv) {
         app.destroy_windows();
         pump_until([] { return g_main_context_pending(nullptr) == FALSE; }, std::chrono::seconds(2));
     }
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(start->folder);
     return 0;
 }

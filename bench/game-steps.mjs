@@ -1,25 +1,22 @@
 // Steps per second of the world step on the busiest world the snapshot format allows
 // (6 players, 32 stones, 64 effects), bundled as the pages ship it and run in plain Node on
 // one core. Run: node bench/game-steps.mjs  (after the set-up has installed pages/node_modules)
-import { createRequire } from "node:module";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { pathToFileURL } from "node:url";
-
-const pages = resolve(import.meta.dirname, "../pages");
-const { build } = createRequire(join(pages, "package.json"))("vite");
+import { pagesRoot, vite } from "./support/pages.mjs";
 
 const out = mkdtempSync(join(tmpdir(), "pebblewick-bench-"));
 try {
-  await build({
+  await vite.build({
     configFile: false,
     logLevel: "silent",
-    root: pages,
+    root: pagesRoot,
     build: {
       outDir: out,
       minify: true,
-      lib: { entry: join(pages, "game/testing/busiestBench.ts"), formats: ["es"], fileName: "bench" },
+      lib: { entry: join(pagesRoot, "game/testing/busiestBench.ts"), formats: ["es"], fileName: "bench" },
     },
   });
   const { stepWorld, busiestWorld, busiestInputs } = await import(pathToFileURL(join(out, "bench.js")).href);

@@ -6,86 +6,50 @@
 // run at 30 frames per second). Prints the CPU of the host and of every process it started (the
 // web and network processes) as a share of one core. Goal: under 1 % with reduced effects on.
 
-import { spawn, spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
+import { clockTicksPerSecond, family, readProcesses } from "./support/processes.mjs";
+import { withProgram } from "./support/program.mjs";
 
-const binary = resolve(import.meta.dirname, "../build/pebblewick");
-const clockTicksPerSecond = Number(spawnSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).stdout.trim() || 100);
 const measureSeconds = Number(process.argv[2] ?? 10);
 // The overlay's renderer loads its sheets and draws its first frames before the world is still.
 const settleMs = 5000;
 const goalShare = 0.01;
 
-const sleep = (ms) => new Promise((wake) => setTimeout(wake, ms));
-
-function overlayShown() {
-  return spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Pebblewick Overlay$"]).status === 0;
-}
-
-// CPU ticks (user + system) of every process below root, by name.
-function cpuTicks(root) {
-  const table = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      table.set(Number(entry), { parent: Number(fields[1]), name, cpu: Number(fields[11]) + Number(fields[12]) });
-    } catch {
-      // The process ended while the table was read.
-    }
-  }
-  const family = new Map([[root, table.get(root)]]);
-  let grown = true;
-  while (grown) {
-    grown = false;
-    for (const [pid, entry] of table) {
-      if (!family.has(pid) && family.has(entry.parent)) {
-        family.set(pid, entry);
-        grown = true;
-      }
-    }
-  }
+// CPU ticks (user + system) of root and every process below it, by name.
+function cpuTicksByName(root) {
   const byName = new Map();
-  for (const entry of family.values()) {
-    if (entry === undefined) continue;
-    byName.set(entry.name, (byName.get(entry.name) ?? 0) + entry.cpu);
+  for (const { name, cpuTicks } of family(readProcesses(), root).values()) {
+    byName.set(name, (byName.get(name) ?? 0) + cpuTicks);
   }
   return byName;
 }
 
+function writeReducedEffects(reduced) {
+  return ({ config }) => {
+    mkdirSync(join(config, "dev.pebblewick.app"), { recursive: true });
+    writeFileSync(join(config, "dev.pebblewick.app", "reduced-effects"), reduced ? "1\n" : "0\n");
+  };
+}
+
 async function measure(reduced) {
-  const home = mkdtempSync(join(tmpdir(), "pebblewick-idle-"));
-  const config = join(home, "config");
-  mkdirSync(join(config, "dev.pebblewick.app"), { recursive: true });
-  writeFileSync(join(config, "dev.pebblewick.app", "reduced-effects"), reduced ? "1\n" : "0\n");
-  const program = spawn(binary, [], {
-    env: { ...process.env, XDG_CONFIG_HOME: config, XDG_DATA_HOME: join(home, "data"), XDG_CACHE_HOME: join(home, "cache") },
-    stdio: "ignore",
-  });
-  try {
-    const deadline = Date.now() + 15_000;
-    while (!overlayShown()) {
-      if (Date.now() > deadline) throw new Error("the overlay did not appear within 15 s");
-      await sleep(100);
-    }
+  return withProgram(async ({ pid }) => {
+    await waitUntil(() => visibleWindowTitled("Pebblewick Overlay") !== undefined, {
+      withinMs: 15_000,
+      everyMs: 100,
+      failure: "the overlay did not appear within 15 s",
+    });
     await sleep(settleMs);
-    const before = cpuTicks(program.pid);
+    const before = cpuTicksByName(pid);
     await sleep(measureSeconds * 1000);
-    const after = cpuTicks(program.pid);
+    const after = cpuTicksByName(pid);
     const shares = new Map();
     for (const [name, ticks] of after) {
       shares.set(name, (ticks - (before.get(name) ?? 0)) / clockTicksPerSecond / measureSeconds);
     }
     return shares;
-  } finally {
-    program.kill("SIGTERM");
-    await new Promise((done) => program.on("exit", done));
-    rmSync(home, { recursive: true, force: true });
-  }
+  }, writeReducedEffects(reduced));
 }
 
 const percent = (share) => `${(share * 100).toFixed(2)} %`;

@@ -3,19 +3,15 @@
 // a still scene (reduced effects, nothing playing), which should draw no frame at all.
 // CPU is summed over every chromium process (browser, renderer, GPU) for 5 s per case.
 // Run: node bench/renderer-cpu.mjs  (after the set-up has installed pages/node_modules)
-import { readdirSync, readFileSync } from "node:fs";
-import { createRequire } from "node:module";
-import { join, resolve } from "node:path";
+import { clockTicksPerSecond, descendants, readProcesses } from "./support/processes.mjs";
+import { pagesRoot, vite } from "./support/pages.mjs";
 
-const pages = resolve(import.meta.dirname, "../pages");
-const { createServer } = createRequire(join(pages, "package.json"))("vite");
-const clockTicksPerSecond = 100;
 const windowMs = 5000;
 
 // Loads the page-test harness (TypeScript) into this process.
-const loader = await createServer({
+const loader = await vite.createServer({
   configFile: false,
-  root: pages,
+  root: pagesRoot,
   logLevel: "silent",
   appType: "custom",
   server: { middlewareMode: true, hmr: false, watch: null },
@@ -23,29 +19,12 @@ const loader = await createServer({
 });
 const { startEngineSession } = await loader.ssrLoadModule("/testing/engine/engineSession.ts");
 
-// CPU ticks of every process below root, by pid, with each one's chromium process type.
-function processTree(root) {
-  const table = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      const type = /--type=([\w-]+)/.exec(readFileSync(`/proc/${entry}/cmdline`, "utf8"))?.[1] ?? "browser";
-      table.set(Number(entry), { parent: Number(fields[1]), cpu: Number(fields[11]) + Number(fields[12]), type });
-    } catch {
-      // The process ended while the table was read.
-    }
-  }
+// The chromium processes this benchmark started, by pid, each with its chromium process type.
+function chromiumProcesses() {
   const found = new Map();
-  const queue = [root];
-  while (queue.length > 0) {
-    const pid = queue.pop();
-    for (const [child, info] of table) {
-      if (info.parent !== pid) continue;
-      found.set(child, info);
-      queue.push(child);
-    }
+  for (const [pid, info] of descendants(readProcesses(), process.pid)) {
+    const type = /--type=([\w-]+)/.exec(info.commandLine)?.[1] ?? "browser";
+    found.set(pid, { ...info, type });
   }
   return found;
 }
@@ -55,7 +34,7 @@ function processTree(root) {
 function cpuBetween(before, after) {
   const byType = {};
   for (const [pid, info] of after) {
-    const spent = (info.cpu - (before.get(pid)?.cpu ?? 0)) / clockTicksPerSecond;
+    const spent = (info.cpuTicks - (before.get(pid)?.cpuTicks ?? 0)) / clockTicksPerSecond;
     byType[info.type] = (byType[info.type] ?? 0) + spent;
   }
   return byType;
@@ -97,10 +76,10 @@ try {
     }
     await opened.page.waitForTimeout(1000);
     await opened.page.evaluate(() => sceneProbe.resetCounts());
-    const before = processTree(process.pid);
+    const before = chromiumProcesses();
     const started = performance.now();
     await opened.page.waitForTimeout(windowMs);
-    const byType = cpuBetween(before, processTree(process.pid));
+    const byType = cpuBetween(before, chromiumProcesses());
     const wallSeconds = (performance.now() - started) / 1000;
     const frames = await opened.page.evaluate(() => sceneProbe.frames());
     const percent = (seconds) => `${((100 * seconds) / wallSeconds).toFixed(1)}%`;

@@ -8,24 +8,18 @@
 // The program opens only the main page at start, so the figure with all three pages loaded
 // comes from build/bench/three_pages, which builds the three windows from their entries.
 
-import { execFileSync, spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { execFileSync, spawnSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
 import { performance } from "node:perf_hooks";
+import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
+import { family, readProcesses } from "./support/processes.mjs";
+import { binary, withProgram } from "./support/program.mjs";
 
-const binary = resolve(import.meta.dirname, "../build/pebblewick");
 const threePages = resolve(import.meta.dirname, "../build/bench/three_pages");
 const pageBackground = "#F6F1E7";
 const settleMs = 3000;
 const runs = Number(process.argv[2] ?? 5);
-
-const sleep = (ms) => new Promise((wake) => setTimeout(wake, ms));
-
-function mainWindow() {
-  const found = spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Pebblewick$"], { encoding: "utf8" });
-  return found.stdout.trim().split("\n").find((line) => line !== "");
-}
 
 function pixel(windowId) {
   const probe = spawnSync("import", ["-window", windowId, "-crop", "1x1+40+40", "-depth", "8", "txt:-"], {
@@ -34,30 +28,9 @@ function pixel(windowId) {
   return /#[0-9A-F]{6}/i.exec(probe.stdout)?.[0]?.toUpperCase();
 }
 
-function descendants(root) {
-  const parents = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      parents.set(Number(entry), parent);
-    } catch {
-      // The process ended while we looked.
-    }
-  }
-  const family = new Set([root]);
-  let grown = true;
-  while (grown) {
-    grown = false;
-    for (const [pid, parent] of parents) {
-      if (!family.has(pid) && family.has(parent)) {
-        family.add(pid);
-        grown = true;
-      }
-    }
-  }
-  return [...family];
+function mainPageShown() {
+  const windowId = visibleWindowTitled("Pebblewick");
+  return windowId !== undefined && pixel(windowId) === pageBackground;
 }
 
 function pssKiB(pid) {
@@ -69,44 +42,14 @@ function pssKiB(pid) {
   }
 }
 
-function processName(pid) {
-  try {
-    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-  } catch {
-    return "?";
-  }
-}
-
 async function measure() {
-  const home = mkdtempSync(join(tmpdir(), "pebblewick-bench-"));
-  const env = {
-    ...process.env,
-    XDG_CONFIG_HOME: join(home, "config"),
-    XDG_DATA_HOME: join(home, "data"),
-    XDG_CACHE_HOME: join(home, "cache"),
-  };
-  const started = performance.now();
-  const child = spawn(binary, [], { env, stdio: "ignore" });
-  const exited = new Promise((done) => child.on("exit", done));
-  try {
-    let firstFrameMs;
-    for (const deadline = started + 15_000; performance.now() < deadline; await sleep(5)) {
-      const windowId = mainWindow();
-      if (windowId !== undefined && pixel(windowId) === pageBackground) {
-        firstFrameMs = performance.now() - started;
-        break;
-      }
-    }
-    if (firstFrameMs === undefined) throw new Error("the main page never showed");
+  return withProgram(async ({ pid, startedMs }) => {
+    await waitUntil(mainPageShown, { withinMs: 15_000, everyMs: 5, failure: "the main page never showed" });
+    const firstFrameMs = performance.now() - startedMs;
     await sleep(settleMs);
-    const family = descendants(child.pid);
-    const pss = family.map((pid) => ({ pid, name: processName(pid), kib: pssKiB(pid) }));
+    const pss = [...family(readProcesses(), pid)].map(([member, { name }]) => ({ name, kib: pssKiB(member) }));
     return { firstFrameMs, pss };
-  } finally {
-    child.kill("SIGTERM");
-    await exited;
-    rmSync(home, { recursive: true, force: true });
-  }
+  });
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

@@ -3,11 +3,8 @@
 //   scripts/with-display.sh build/bench/three_pages
 // Prints the summed PSS of this process and every process it started. Goal: under 300 MiB.
 
-#include "main/app_config.hpp"
-#include "main/embedded_assets.hpp"
-#include "platform/gtk/gtk_host_application.hpp"
+#include "support/bench_start.hpp"
 
-#include <X11/Xlib.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -67,24 +64,14 @@ void pump_for(std::chrono::milliseconds duration) {
 } // namespace
 
 int main(int argc, char** argv) {
-    XInitThreads();
-    gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "three_pages needs a display\n");
+    auto start = bench::start_bench(argc, argv, "three_pages");
+    if (!start.has_value()) {
         return 1;
     }
-    auto config = build_app_config(embedded_asset_table());
-    if (!config.ok()) {
-        std::fprintf(stderr, "%s\n", config.error().text.c_str());
-        return 1;
-    }
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("pebblewick-bench-" + std::to_string(getpid()));
-    const auto windows = config.value().platform.windows;
+    const auto windows = start->config.platform.windows;
     {
         gtk::GtkHostApplication app(
-            std::move(config).value().platform,
-            gtk::WebFolders{.data = folder / "data", .cache = folder / "cache"},
+            std::move(start->config.platform), start->web_folders(),
             [](platform::Application&, platform::IncomingCommand,
                std::unique_ptr<platform::CommandReply> reply) { reply->resolve("null"); },
             nullptr, [] {});
@@ -116,6 +103,6 @@ int main(int argc, char** argv) {
         app.destroy_windows();
         pump_for(std::chrono::milliseconds(200));
     }
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(start->folder);
     return 0;
 }

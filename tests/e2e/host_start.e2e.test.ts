@@ -1,68 +1,34 @@
-import { type ChildProcess, execFileSync, spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { execFileSync } from "node:child_process";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-
-const binary = resolve(import.meta.dirname, "../../build/pebblewick");
+import { becomesTrue, poll, sleep } from "./support/poll";
+import { Program, runAgain } from "./support/program";
+import { makeTemporaryHome, removeTemporaryHome } from "./support/temporaryHome";
+import { mainWindowTitle, mapState, visibleWindowTitled, windowsTitled } from "./support/windows";
 
 let home: string;
-let first: ChildProcess | undefined;
-let firstExit: Promise<number | null>;
+let first: Program | undefined;
 
-function environment(): NodeJS.ProcessEnv {
-  return {
-    ...process.env,
-    XDG_CONFIG_HOME: join(home, "config"),
-    XDG_DATA_HOME: join(home, "data"),
-    XDG_CACHE_HOME: join(home, "cache"),
-  };
-}
-
-function startFirst(): void {
-  first = spawn(binary, [], { env: environment(), stdio: ["ignore", "ignore", "pipe"] });
-  firstExit = new Promise((done) => first?.on("exit", (code) => done(code)));
+function startFirst(): Program {
+  first = new Program(home);
+  return first;
 }
 
 function startAgain(args: string[] = [], timeout = 20_000) {
-  return spawnSync(binary, args, { env: environment(), timeout, encoding: "utf8" });
-}
-
-async function poll<T>(probe: () => T | undefined, deadlineMs: number): Promise<T | undefined> {
-  const end = Date.now() + deadlineMs;
-  for (;;) {
-    const value = probe();
-    if (value !== undefined || Date.now() > end) return value;
-    await new Promise((wake) => setTimeout(wake, 50));
-  }
-}
-
-function visibleMainWindow(): string | undefined {
-  const found = spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Pebblewick$"], { encoding: "utf8" });
-  return found.stdout.trim().split("\n").find((line) => line !== "");
-}
-
-function mapState(windowId: string): string {
-  const info = execFileSync("xwininfo", ["-id", windowId], { encoding: "utf8" });
-  return /Map State: (\w+)/.exec(info)?.[1] ?? "unknown";
+  return runAgain(home, args, timeout);
 }
 
 async function mainWindowShown(deadlineMs: number): Promise<string | undefined> {
-  return poll(visibleMainWindow, deadlineMs);
+  return poll(() => visibleWindowTitled(mainWindowTitle), deadlineMs);
 }
 
 beforeEach(() => {
-  home = mkdtempSync(join(tmpdir(), "pebblewick-e2e-"));
+  home = makeTemporaryHome();
 });
 
 afterEach(async () => {
-  if (first !== undefined && first.exitCode === null) {
-    first.kill("SIGCONT");
-    first.kill("SIGTERM");
-    await firstExit;
-  }
+  await first?.stop();
   first = undefined;
-  rmSync(home, { recursive: true, force: true });
+  removeTemporaryHome(home);
 });
 
 describe("process start and single instance", () => {
@@ -75,7 +41,7 @@ describe("process start and single instance", () => {
     { label: "minimized", putAway: (id: string) => execFileSync("xdotool", ["windowminimize", "--sync", id]) },
     { label: "hidden", putAway: (id: string) => execFileSync("xdotool", ["windowunmap", "--sync", id]) },
   ])("a second start exits 0 and brings back a $label main window", async ({ putAway }) => {
-    startFirst();
+    const program = startFirst();
     const windowId = await mainWindowShown(5_000);
     expect(windowId).toBeDefined();
     putAway(windowId!);
@@ -83,8 +49,8 @@ describe("process start and single instance", () => {
 
     const second = startAgain();
     expect(second.status).toBe(0);
-    expect(await poll(() => (mapState(windowId!) === "IsViewable" ? true : undefined), 5_000)).toBe(true);
-    expect(first?.exitCode).toBeNull();
+    expect(await becomesTrue(() => mapState(windowId!) === "IsViewable", 5_000)).toBe(true);
+    expect(program.exitCode).toBeNull();
   });
 
   it("a second start with an invite link hands it over, exits 0 and opens no window", async () => {
@@ -92,16 +58,13 @@ describe("process start and single instance", () => {
     expect(await mainWindowShown(5_000)).toBeDefined();
     const second = startAgain(["pebblewick://join/AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_AbCdE"]);
     expect(second.status).toBe(0);
-    const windows = spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Pebblewick$"], {
-      encoding: "utf8",
-    });
-    expect(windows.stdout.trim().split("\n")).toHaveLength(1);
+    expect(windowsTitled(mainWindowTitle)).toHaveLength(1);
   });
 
   it("a second start that cannot reach the first ends with 0 and one line after 10 s", async () => {
-    startFirst();
+    const program = startFirst();
     expect(await mainWindowShown(5_000)).toBeDefined();
-    first!.kill("SIGSTOP");
+    program.kill("SIGSTOP");
     const started = Date.now();
     const second = startAgain([], 25_000);
     const elapsed = Date.now() - started;
@@ -113,37 +76,37 @@ describe("process start and single instance", () => {
   it.each([{ signal: "SIGTERM" as const }, { signal: "SIGINT" as const }, { signal: "SIGHUP" as const }])(
     "ends with 0 on $signal",
     async ({ signal }) => {
-      startFirst();
+      const program = startFirst();
       expect(await mainWindowShown(5_000)).toBeDefined();
-      first!.kill(signal);
-      expect(await firstExit).toBe(0);
+      program.kill(signal);
+      expect(await program.exit).toBe(0);
     },
   );
 });
 
 describe("main window lifecycle", () => {
   it("closing the main window only hides it and the program keeps running", async () => {
-    startFirst();
+    const program = startFirst();
     const windowId = await mainWindowShown(5_000);
     expect(windowId).toBeDefined();
 
     // The window manager's close (Alt+F4 in openbox) asks the window to close.
     execFileSync("xdotool", ["windowactivate", "--sync", windowId!, "key", "--clearmodifiers", "alt+F4"]);
 
-    expect(await poll(() => (mapState(windowId!) === "IsUnMapped" ? true : undefined), 5_000)).toBe(true);
-    await new Promise((wake) => setTimeout(wake, 500));
-    expect(first?.exitCode).toBeNull();
+    expect(await becomesTrue(() => mapState(windowId!) === "IsUnMapped", 5_000)).toBe(true);
+    await sleep(500);
+    expect(program.exitCode).toBeNull();
     expect(startAgain().status).toBe(0);
-    expect(await poll(() => (mapState(windowId!) === "IsViewable" ? true : undefined), 5_000)).toBe(true);
+    expect(await becomesTrue(() => mapState(windowId!) === "IsViewable", 5_000)).toBe(true);
   });
 
   it("destroying the main window ends the program with 0", async () => {
-    startFirst();
+    const program = startFirst();
     const windowId = await mainWindowShown(5_000);
     expect(windowId).toBeDefined();
 
     execFileSync("xdotool", ["windowclose", windowId!]);
 
-    expect(await firstExit).toBe(0);
+    expect(await program.exit).toBe(0);
   });
 });

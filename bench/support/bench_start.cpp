@@ -1,0 +1,35 @@
+#include "bench_start.hpp"
+
+#include "main/embedded_assets.hpp"
+
+#include <X11/Xlib.h>
+#include <cstdio>
+#include <gtk/gtk.h>
+#include <string>
+#include <unistd.h>
+
+namespace pebblewick::bench {
+
+gtk::WebFolders BenchStart::web_folders() const {
+    return gtk::WebFolders{.data = folder / "data", .cache = folder / "cache"};
+}
+
+std::optional<BenchStart> start_bench(int& argc, char**& argv, const char* name) {
+    XInitThreads();
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "%s needs a display\n", name);
+        return std::nullopt;
+    }
+    auto config = build_app_config(embedded_asset_table());
+    if (!config.ok()) {
+        std::fprintf(stderr, "%s\n", config.error().text.c_str());
+        return std::nullopt;
+    }
+    return BenchStart{
+        .config = std::move(config).value(),
+        .folder = std::filesystem::temp_directory_path() / ("pebblewick-bench-" + std::to_string(getpid())),
+    };
+}
+
+} // namespace pebblewick::bench

@@ -1,0 +1,49 @@
+import { spawnSync } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
+
+// The unit of the CPU times in /proc/<pid>/stat.
+export const clockTicksPerSecond = Number(spawnSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).stdout.trim() || 100);
+
+// Every process running now, by pid: its parent, name, command line and CPU ticks (user + system).
+export function readProcesses() {
+  const table = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const commandLine = readFileSync(`/proc/${entry}/cmdline`, "utf8");
+      table.set(Number(entry), {
+        parent: Number(fields[1]),
+        name,
+        commandLine,
+        cpuTicks: Number(fields[11]) + Number(fields[12]),
+      });
+    } catch {
+      // The process ended while the table was read.
+    }
+  }
+  return table;
+}
+
+// The processes below root at any depth, by pid.
+export function descendants(processes, root) {
+  const found = new Map();
+  const queue = [root];
+  while (queue.length > 0) {
+    const pid = queue.pop();
+    for (const [child, info] of processes) {
+      if (info.parent !== pid) continue;
+      found.set(child, info);
+      queue.push(child);
+    }
+  }
+  return found;
+}
+
+// Root and every process it started, by pid, root first.
+export function family(processes, root) {
+  const rootEntry = processes.has(root) ? [[root, processes.get(root)]] : [];
+  return new Map([...rootEntry, ...descendants(processes, root)]);
+}

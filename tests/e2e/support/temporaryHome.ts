@@ -1,0 +1,22 @@
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+// Each test gets XDG folders of its own, so no test sees another's preferences, instance lock or
+// web caches.
+export function makeTemporaryHome(): string {
+  return mkdtempSync(join(tmpdir(), "pebblewick-e2e-"));
+}
+
+export function removeTemporaryHome(home: string): void {
+  rmSync(home, { recursive: true, force: true });
+}
+
+export function environmentIn(home: string): NodeJS.ProcessEnv {
+  return {
+    ...process.env,
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CACHE_HOME: join(home, "cache"),
+  };
+}
