@@ -23,6 +23,6 @@ export async function withProgram(measure, prepare = () => {}) {
   } finally {
     program.kill("SIGTERM");
     await exited;
-    rmSync(home, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 }

@@ -9,7 +9,9 @@ export function makeTemporaryHome(): string {
 }
 
 export function removeTemporaryHome(home: string): void {
-  rmSync(home, { recursive: true, force: true });
+  // WebKit's helper processes may still write their caches for a moment after the program
+  // has exited; retrying waits them out instead of failing on a folder that filled again.
+  rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 }
 
 export function environmentIn(home: string): NodeJS.ProcessEnv {
