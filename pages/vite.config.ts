@@ -20,6 +20,9 @@ export default defineConfig({
     // Every sheet must stay a separate hashed file: the content policy and the
     // renderer's own image loading both expect real URLs, never data: inlines.
     assetsInlineLimit: 0,
+    // The pages load from the program's own embedded files, never over a network, so the
+    // renderer's large entry chunk costs no download time.
+    chunkSizeWarningLimit: 1024,
     rollupOptions: {
       input: {
         main: resolve(pagesRoot, "index.html"),
