@@ -11,7 +11,7 @@ export function makeTemporaryHome(): string {
 export function removeTemporaryHome(home: string): void {
   // WebKit's helper processes may still write their caches for a moment after the program
   // has exited; retrying waits them out instead of failing on a folder that filled again.
-  rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  rmSync(home, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 });
 }
 
 export function environmentIn(home: string): NodeJS.ProcessEnv {
@@ -20,5 +20,8 @@ export function environmentIn(home: string): NodeJS.ProcessEnv {
     XDG_CONFIG_HOME: join(home, "config"),
     XDG_DATA_HOME: join(home, "data"),
     XDG_CACHE_HOME: join(home, "cache"),
+    // Every test starts with an empty cache, so Mesa's shader cache only costs writes that
+    // WebKit's helper processes may still be making after the program has ended.
+    MESA_SHADER_CACHE_DISABLE: "true",
   };
 }
