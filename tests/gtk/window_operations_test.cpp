@@ -30,6 +30,14 @@ class WindowOperations : public testing::Test {
         return pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(window.gtk_window())) == FALSE; });
     }
 
+    // What the window manager sends when the user clicks the close button.
+    static void ask_to_close(GtkHostWindow& window) {
+        GdkEvent* close = gdk_event_new(GDK_DELETE);
+        close->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window.gtk_window()))));
+        gtk_main_do_event(close);
+        gdk_event_free(close);
+    }
+
     TestHost host{{{"/index.html", blank_page}}};
 };
 
@@ -78,10 +86,7 @@ TEST_F(WindowOperations, ACancelledCloseKeepsTheWindow) {
     host.cancel_close_requests(true);
     auto window = host.open("main", "index.html");
     ASSERT_TRUE(mapped(*window));
-    GdkEvent* close = gdk_event_new(GDK_DELETE);
-    close->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window->gtk_window()))));
-    gtk_main_do_event(close);
-    gdk_event_free(close);
+    ask_to_close(*window);
     EXPECT_TRUE(saw("main close_requested"));
     EXPECT_NE(host.app().window("main"), nullptr);
     EXPECT_TRUE(window->show().ok());
@@ -90,10 +95,7 @@ TEST_F(WindowOperations, ACancelledCloseKeepsTheWindow) {
 TEST_F(WindowOperations, AnUncancelledCloseDestroysTheWindow) {
     auto window = host.open("main", "index.html");
     ASSERT_TRUE(mapped(*window));
-    GdkEvent* close = gdk_event_new(GDK_DELETE);
-    close->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window->gtk_window()))));
-    gtk_main_do_event(close);
-    gdk_event_free(close);
+    ask_to_close(*window);
     EXPECT_TRUE(saw("main destroyed"));
     EXPECT_EQ(host.app().window("main"), nullptr);
     EXPECT_FALSE(window->show().ok());
