@@ -16,14 +16,20 @@ namespace {
 using testing_support::pump_until;
 using testing_support::TestHost;
 
-// A red square that leaves after a moment, as the overlay's status line and badge do.
+// A red square that leaves, as the overlay's status line and badge do.
 const char* const leaving_square_page =
     R"(<!doctype html><html><head><link rel="stylesheet" href="/square.css"></head>)"
     R"(<body><div id="square"></div><script type="module" src="/leave.js"></script></body></html>)";
 const char* const square_style = "html, body { background: transparent; margin: 0; }\n"
                                  "#square { position: absolute; left: 100px; top: 100px; width: 200px; "
                                  "height: 200px; background: #e02020; }";
-const char* const leave_script = "setTimeout(() => document.getElementById('square').remove(), 400);";
+// The square leaves when the test says so: a timer in the page could fire before the first
+// composited frame on a busy machine, and the test would never see the square at all.
+const char* const leave_script = R"(
+const host = window.__PEBBLEWICK_HOST__;
+await host.listen("leave", () => document.getElementById("square").remove());
+await host.invoke("ready");
+)";
 
 std::uint32_t overlay_pixel_at(GtkWindow* window, int x, int y) {
     GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
@@ -50,9 +56,12 @@ TEST(OverlayTransparency, AnElementThatLeavesLeavesNothingBehind) {
     ASSERT_TRUE(overlay->show().ok());
     GtkWindow* window = overlay->gtk_window();
 
+    ASSERT_TRUE(host.wait_for("overlay", "ready").has_value());
     const std::uint32_t opaque_red = 0xffe02020U;
     ASSERT_TRUE(pump_until([&] { return overlay_pixel_at(window, 200, 200) == opaque_red; }));
-    EXPECT_TRUE(pump_until([&] { return overlay_pixel_at(window, 200, 200) == 0U; }, std::chrono::seconds(3)))
+    host.app().emit("overlay", "leave", "null");
+    EXPECT_TRUE(
+        pump_until([&] { return overlay_pixel_at(window, 200, 200) == 0U; }, std::chrono::seconds(15)))
         << std::hex << overlay_pixel_at(window, 200, 200);
 }
 
