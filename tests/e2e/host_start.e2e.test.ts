@@ -28,7 +28,7 @@ beforeEach(() => {
 afterEach(async () => {
   await first?.stop();
   first = undefined;
-  removeTemporaryHome(home);
+  await removeTemporaryHome(home);
 });
 
 describe("process start and single instance", () => {

@@ -83,7 +83,7 @@ afterEach(async () => {
   below?.close();
   program = undefined;
   below = undefined;
-  removeTemporaryHome(home);
+  await removeTemporaryHome(home);
 });
 
 // Without a compositing manager the overlay is never shown (overlay-window.e2e.test.ts checks that).

@@ -44,7 +44,7 @@ afterEach(async () => {
   below = undefined;
   await app?.stop();
   app = undefined;
-  removeTemporaryHome(home);
+  await removeTemporaryHome(home);
 });
 
 describe.skipIf(withoutCompositor)("overlay window with a compositor", () => {

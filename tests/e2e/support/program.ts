@@ -39,7 +39,10 @@ export class Program {
     // A test may have left it stopped with SIGSTOP; it has to run again to act on SIGTERM.
     this.child.kill("SIGCONT");
     this.child.kill("SIGTERM");
+    // A program that does not end would hold the single instance for every later test.
+    const killer = setTimeout(() => this.child.kill("SIGKILL"), 10_000);
     await this.exit;
+    clearTimeout(killer);
   }
 }
 
