@@ -101,7 +101,8 @@ TEST_F(OverlayWindowEventsTest, RebuiltWindowIsWatchedAndTheOldWatchIsGone) {
     m_watch.change(*stale);
     run_all();
     overlay::request_overlay_visibility(m_overlay, false);
-    run_next();
+    // The stale window leaves on the main thread, which the run polls for on the clock.
+    run_next(std::chrono::milliseconds(10));
 
     ASSERT_NE(overlay_window(), stale);
     EXPECT_TRUE(m_watch.is_installed(*overlay_window()));
