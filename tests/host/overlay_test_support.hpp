@@ -95,7 +95,12 @@ class OverlayTest : public ::testing::Test {
     void finish(std::future<void>& run, std::chrono::nanoseconds tick = {}) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (run.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
-            ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the run never ended";
+            if (std::chrono::steady_clock::now() > limit) {
+                // Returning here would leave the run waiting on the fake clock and hang the test in
+                // the future's destructor: fail, and let the clock run until the run ends.
+                ADD_FAILURE() << "the run never ended";
+                tick = std::chrono::hours(1);
+            }
             if (m_app.fake_main_thread().run_pending() == 0 && tick.count() > 0) {
                 m_clock.advance(tick);
             }
