@@ -9,8 +9,8 @@
 //     arrival at the host, so it holds one command leg besides the delivery).
 // Goal: median under 1 ms, 99th percentile under 5 ms, for both.
 
-#include "main/dispatch_command.hpp"
-#include "main/event_bridge.hpp"
+#include "bridge/dispatch_command.hpp"
+#include "bridge/event_bridge.hpp"
 #include "support/bench_start.hpp"
 #include "support/task_pool.hpp"
 
@@ -72,22 +72,24 @@ int main(int argc, char** argv) {
                               {"plugin:event|unlisten", {"main"}}});
     std::vector<Clock::time_point> echoes;
     std::vector<Clock::time_point> pongs;
-    static_cast<void>(
-        commands.add({"bench_echo", pebblewick::Window::main, Runs::main_thread}, [&](const Caller&) {
-            echoes.push_back(Clock::now());
-            return CommandResult(nlohmann::json(nullptr));
-        }));
-    static_cast<void>(
-        commands.add({"bench_pong", pebblewick::Window::main, Runs::main_thread}, [&](const Caller&) {
-            pongs.push_back(Clock::now());
-            return CommandResult(nlohmann::json(nullptr));
-        }));
+    static_cast<void>(commands.add({"bench_echo", WindowLabel::main, Runs::main_thread}, [&](const Caller&) {
+        echoes.push_back(Clock::now());
+        return CommandResult(nlohmann::json(nullptr));
+    }));
+    static_cast<void>(commands.add({"bench_pong", WindowLabel::main, Runs::main_thread}, [&](const Caller&) {
+        pongs.push_back(Clock::now());
+        return CommandResult(nlohmann::json(nullptr));
+    }));
     {
         gtk::GtkHostApplication app(
             std::move(start->config.platform), start->web_folders(),
-            [&](platform::Application&, platform::IncomingCommand command,
+            [&](platform::Application& host, platform::PageMessage message,
                 std::unique_ptr<platform::CommandReply> reply) {
-                dispatch_command(access, commands, task_runtime, std::move(command), std::move(reply));
+                dispatch_command(CommandBridge{.access = access,
+                                               .commands = commands,
+                                               .task_runtime = task_runtime,
+                                               .diagnostics = host.diagnostics()},
+                                 std::move(message), std::move(reply));
             },
             nullptr, [] {});
         EventBridge events(app.events());
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds + warm_up_rounds; ++round) {
             const auto before = pongs.size();
             const auto sent = Clock::now();
-            events.emit(std::string("main"), "bench-ping", "null");
+            static_cast<void>(events.emit(std::string("main"), "bench-ping", "null"));
             if (!pump_until([&] { return pongs.size() > before; })) {
                 std::fprintf(stderr, "the page stopped answering events\n");
                 return 1;

@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
     {
         gtk::GtkHostApplication app(
             std::move(start->config.platform), start->web_folders(),
-            [](platform::Application&, platform::IncomingCommand,
-               std::unique_ptr<platform::CommandReply> reply) { reply->resolve("null"); },
+            [](platform::Application&, platform::PageMessage, std::unique_ptr<platform::CommandReply> reply) {
+                reply->resolve("null");
+            },
             nullptr, [] {});
         for (const auto& entry : windows) {
             if (!app.create_window(entry).ok()) {

@@ -22,4 +22,5 @@ add_custom_command(
   VERBATIM)
 
 add_library(pebblewick_embedded_assets STATIC ${EMBEDDED_ASSETS_SOURCE})
-target_link_libraries(pebblewick_embedded_assets PUBLIC pebblewick_core)
+target_link_libraries(pebblewick_embedded_assets PUBLIC pebblewick_platform)
+target_include_directories(pebblewick_embedded_assets PRIVATE ${PEBBLEWICK_INCLUDE_ROOTS}/app)

@@ -17,7 +17,12 @@ run_layer() {
 }
 
 run_layer host "$root/scripts/with-display.sh" ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
+# The host's format and static checks take minutes of CPU but wait for nothing: they run beside
+# the test layers, most of which wait on windows and pages, and are collected at the end.
+"$root/scripts/check-host-style.sh" >"$log_dir/style.log" 2>&1 &
+style_check=$!
 cd "$root/pages"
+run_layer lint npm run --silent lint
 run_layer pages npx vitest run --project unit
 run_layer engine "$root/scripts/with-display.sh" npx vitest run --project engine --passWithNoTests
 run_layer program "$root/scripts/with-display.sh" npx vitest run --project e2e --passWithNoTests
@@ -27,6 +32,13 @@ run_layer bare-host "$root/scripts/with-display.sh" "$root/build/pebblewick_gtk_
     --gtest_filter='*Compositor*:*CompositingManager*'
 run_layer bare-program "$root/scripts/with-display.sh" npx vitest run --project e2e overlay-window
 unset PEBBLEWICK_NO_COMPOSITOR
+
+echo "== host style"
+if ! wait "$style_check"; then
+    cat "$log_dir/style.log"
+    exit 1
+fi
+cat "$log_dir/style.log"
 
 passed=0
 passed=$((passed + $(grep -oE 'tests passed, 0 tests failed out of [0-9]+' "$log_dir/host.log" | grep -oE '[0-9]+$' || echo 0)))

@@ -1,6 +1,6 @@
 #include "bench_start.hpp"
 
-#include "main/embedded_assets.hpp"
+#include "app/embedded_assets.hpp"
 
 #include <X11/Xlib.h>
 #include <cstdio>

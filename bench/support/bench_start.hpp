@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/app_config.hpp"
+#include "app/app_config.hpp"
 #include "platform/gtk/gtk_host_application.hpp"
 
 #include <filesystem>

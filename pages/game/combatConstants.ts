@@ -1,7 +1,5 @@
 import type { ActionKind, CombatRules } from "./records";
 
-export const maxHitPoints = 50;
-
 export const knockoutStunMs = 3000;
 
 export const actionDamage: Readonly<Record<ActionKind, number>> = {

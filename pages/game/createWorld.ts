@@ -1,4 +1,4 @@
-import { maxHitPoints } from "./combatConstants";
+import { maxHitPoints } from "./limits";
 import type { Bounds, CombatRules, WorldRules } from "./records";
 import { requirePositive } from "./requirePositive";
 import type { SimulatedPlayer, SimulatedWorld } from "./simulation";

@@ -1,6 +1,7 @@
 export const maxPlayers = 6;
 export const maxProjectiles = 32;
 export const maxEffects = 64;
+export const maxHitPoints = 50;
 export const maxChatLines = 6;
 export const maxMembers = 6;
 

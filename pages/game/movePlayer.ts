@@ -1,5 +1,5 @@
 import { clampToInset } from "./clampToInset";
-import { maxHitPoints } from "./combatConstants";
+import { maxHitPoints } from "./limits";
 import type { Bounds, Movement, Vec2 } from "./records";
 import type { SimulatedPlayer } from "./simulation";
 import { vectorLength } from "./vectorLength";

@@ -3,6 +3,7 @@ import {
   maxBoundsSide,
   maxEffectIdLength,
   maxEffects,
+  maxHitPoints,
   maxPlayers,
   maxProjectileIdLength,
   maxProjectiles,
@@ -11,7 +12,6 @@ import {
 } from "./limits";
 import { uuidSchema } from "./uuid";
 import { coordinateSchema, ruleValueSchema, safeIntegerSchema, utf16TextSchema } from "./valueKinds";
-import { maxHitPoints } from "./combatConstants";
 
 export const vec2Schema = z.strictObject({
   x: coordinateSchema,

@@ -47,6 +47,7 @@ function validSnapshot(): SnapshotJson {
 }
 
 // The edits reach anywhere in the JSON, also where the record's type forbids it.
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- no other type lets a test write what the schema must refuse
 type Draft = Record<string, any>;
 
 function draftOf(edit: (draft: Draft) => void): unknown {

@@ -1,7 +1,7 @@
 import { z } from "zod";
-import { skinIdSchema } from "../scene/skinId";
 import { maxChatLines, maxChatTextLength, maxMembers } from "./limits";
 import { worldSchema } from "./records";
+import { skinIdSchema } from "./skinId";
 import { uuidSchema } from "./uuid";
 import { nicknameSchema, safeIntegerSchema, utf16TextSchema } from "./valueKinds";
 

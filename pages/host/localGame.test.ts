@@ -2,7 +2,6 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { HostRequiredError } from "./bridge";
 import {
   fetchLocalAvailable,
-  isHostRuntime,
   onLocalInput,
   onLocalKey,
   onLocalPlay,
@@ -23,8 +22,7 @@ afterEach(() => {
 const input = { kind: "input", seq: 4, movement: { x: 1, y: -1 }, action: "stone" } as const;
 
 describe("outside the host", () => {
-  it("reports no host, no availability, and subscribes nothing", async () => {
-    expect(isHostRuntime()).toBe(false);
+  it("reports no availability and subscribes nothing", async () => {
     await expect(fetchLocalAvailable()).resolves.toBe(false);
     await expect(reportOverlayReady(true)).resolves.toBeUndefined();
     const handler = vi.fn();

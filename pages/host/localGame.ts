@@ -18,10 +18,6 @@ const localInputCommandSchema = z.looseObject({
 
 const nativeKeyPayload = z.tuple([z.string(), z.boolean()]);
 
-export function isHostRuntime(): boolean {
-  return isInsideHost();
-}
-
 export async function startLocalPlay(): Promise<void> {
   await invoke("local_start");
 }

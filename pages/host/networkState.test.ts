@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { ana, snapshot, worldB } from "../scene/testing/snapshots";
+import { ana, snapshot, worldB } from "../game/testing/snapshots";
 import {
   fetchNetworkBounds,
   publishNetworkState,

@@ -1,10 +1,11 @@
 // @vitest-environment happy-dom
 import { act, cleanup, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { RendererStatus } from "../scene/sceneRenderer";
+import type { RendererServices, RendererStatus } from "../renderer/sceneRenderer";
 
 const harness = vi.hoisted(() => ({
   onStatus: undefined as ((status: RendererStatus) => void) | undefined,
+  services: undefined as RendererServices | undefined,
   onReduced: undefined as ((reduced: boolean) => void) | undefined,
   controller: undefined as
     | { host: HTMLElement; onError: (error: unknown) => void; onPlayChange: (playing: boolean) => void }
@@ -15,9 +16,10 @@ const harness = vi.hoisted(() => ({
   reportRendererFailure: vi.fn(() => Promise.resolve()),
 }));
 
-vi.mock("../scene/sceneRenderer", () => ({
-  createSceneRenderer: (_host: HTMLElement, onStatus: (status: RendererStatus) => void) => {
+vi.mock("../renderer/sceneRenderer", () => ({
+  createSceneRenderer: (_host: HTMLElement, onStatus: (status: RendererStatus) => void, services: RendererServices) => {
     harness.onStatus = onStatus;
+    harness.services = services;
     onStatus("loading");
     return harness.renderer;
   },
@@ -139,6 +141,12 @@ describe("OverlayPage", () => {
     expect(harness.disposeController).toHaveBeenCalledTimes(1);
     expect(glow().dataset["playing"]).toBe("false");
     expect(badge().hidden).toBe(true);
+  });
+
+  it("hands the renderer the overlay's services, so its failure reaches the host", async () => {
+    render(<OverlayPage />);
+    await harness.services?.reportFailure();
+    expect(harness.reportRendererFailure).toHaveBeenCalledTimes(1);
   });
 
   it("on unmount ends the preference, the controller and the renderer", () => {

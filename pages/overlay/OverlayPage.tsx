@@ -1,7 +1,8 @@
 import { useEffect, useRef, useState } from "react";
 import { subscribeReducedEffects } from "../host/reducedEffects";
 import { reportRendererFailure } from "../host/rendererFailure";
-import { createSceneRenderer, type RendererStatus } from "../scene/sceneRenderer";
+import { rendererServices } from "../host/rendererServices";
+import { createSceneRenderer, type RendererStatus } from "../renderer/sceneRenderer";
 import { createOverlayController } from "./overlayController";
 
 export const modeBadgeMs = 2200;
@@ -65,7 +66,7 @@ export function OverlayPage() {
           endController();
         }
       },
-      "overlay",
+      rendererServices("overlay"),
     );
 
     return () => {

@@ -1,10 +1,10 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ana, at, ben, snapshot } from "../game/testing/snapshots";
 import type { NetworkStateRecord } from "../host/networkState";
 import { useFakeHost } from "../host/testing/useFakeHost";
+import type { SceneRenderer } from "../renderer/sceneRenderer";
 import type { Scene } from "../scene/scene";
-import type { SceneRenderer } from "../scene/sceneRenderer";
-import { ana, at, ben, snapshot } from "../scene/testing/snapshots";
 import { createOverlayController } from "./overlayController";
 
 const localRecord: NetworkStateRecord = { mode: "local", snapshot: null };

@@ -1,13 +1,14 @@
-import { createLocalSession } from "../game/localSession";
-import { localWorldRules, type LocalCommand } from "../game/localSessionTypes";
+import type { LocalCommand } from "../game/localCommand";
+import type { SkinId } from "../game/skinId";
 import { onCharacterDrag, placeOwnCharacter, sendDragRegions, type CharacterDrag } from "../host/dragRegions";
 import { onLocalInput, reportOverlayReady } from "../host/localGame";
 import { subscribeNetworkState, type NetworkStateRecord } from "../host/networkState";
+import type { SceneRenderer } from "../renderer/sceneRenderer";
 import { subscribeCharacterChoice } from "../scene/characterChoice";
 import { fitLayout } from "../scene/fitLayout";
+import { createLocalSession } from "../scene/localSession";
+import { localWorldRules } from "../scene/localSessionTypes";
 import type { Scene } from "../scene/scene";
-import type { SceneRenderer } from "../scene/sceneRenderer";
-import type { SkinId } from "../scene/skinId";
 import { createSnapshotInterpolator } from "../scene/snapshotInterpolator";
 import { characterRegions } from "./characterRegions";
 import { dragTarget, type DragAnchor } from "./dragTarget";

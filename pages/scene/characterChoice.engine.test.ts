@@ -7,7 +7,7 @@ import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../testing/engine/browser";
 
-const scene = import.meta.dirname;
+const pagesRoot = resolve(import.meta.dirname, "..");
 let workDir = "";
 let server: Server;
 let browser: Browser;
@@ -15,8 +15,8 @@ let origin = "";
 
 // Both pages run the real module; each records what its own subscription hears.
 const entry = `
-import { subscribeCharacterChoice, writeCharacterChoice } from ${JSON.stringify(resolve(scene, "characterChoice.ts"))};
-import { characterRoster } from ${JSON.stringify(resolve(scene, "roster.ts"))};
+import { subscribeCharacterChoice, writeCharacterChoice } from ${JSON.stringify(resolve(pagesRoot, "scene/characterChoice.ts"))};
+import { characterRoster } from ${JSON.stringify(resolve(pagesRoot, "renderer/roster.ts"))};
 window.heard = [];
 subscribeCharacterChoice((skin) => window.heard.push(skin));
 window.choose = (skin) => writeCharacterChoice(skin);

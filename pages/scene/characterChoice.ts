@@ -1,4 +1,4 @@
-import { defaultSkinId, skinIdSchema, type SkinId } from "./skinId";
+import { defaultSkinId, skinIdSchema, type SkinId } from "../game/skinId";
 
 export const characterChoiceKey = "pebblewick.character";
 

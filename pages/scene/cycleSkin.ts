@@ -1,4 +1,4 @@
-import { defaultSkinId, skinIds, type SkinId } from "./skinId";
+import { defaultSkinId, skinIds, type SkinId } from "../game/skinId";
 
 export function cycleSkin(skin: string, delta: number): SkinId {
   const position = (skinIds as readonly string[]).indexOf(skin);

@@ -1,5 +1,5 @@
 import type { Bounds, CharacterMotion, Vec2 } from "../game";
-import type { SkinId } from "./skinId";
+import type { SkinId } from "../game/skinId";
 
 export type { CharacterMotion, CharacterMotionKind } from "../game";
 

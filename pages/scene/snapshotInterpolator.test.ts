@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
 import type { ChatLine } from "../game";
+import { ana, at, ben, snapshot, worldB } from "../game/testing/snapshots";
 import type { Scene } from "./scene";
 import { createSnapshotInterpolator } from "./snapshotInterpolator";
 import { createFakeFrameClock } from "./testing/fakeFrameClock";
-import { ana, at, ben, snapshot, worldB } from "./testing/snapshots";
 
 function start() {
   const clock = createFakeFrameClock(1000);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
+import { ana, at, ben, snapshot } from "../game/testing/snapshots";
 import { snapshotToScene } from "./snapshotToScene";
-import { ana, at, ben, snapshot } from "./testing/snapshots";
 
 describe("snapshotToScene", () => {
   it.each([

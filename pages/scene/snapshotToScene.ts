@@ -1,6 +1,6 @@
 import { deriveMotion, type Player, type RoomMember, type WorldSnapshot } from "../game";
+import type { SkinId } from "../game/skinId";
 import type { Scene, SceneCharacter } from "./scene";
-import type { SkinId } from "./skinId";
 
 // The format does not relate fields, so a snapshot may repeat a player id.
 // Ids must be unique within a scene, or the renderer fails and takes the

@@ -1,21 +1,29 @@
 #include "drag/drag_commands.hpp"
 
+#include "drag/overlay_drag_regions.hpp"
+#include "drag/overlay_place.hpp"
+
+#include <string>
+#include <vector>
+
 namespace pebblewick::drag {
 
-Result<void> add_drag_commands(CommandRegistry& commands, const DragPorts& ports) {
+Result<void> add_drag_commands(CommandRegistry& commands, ManagedState& state, platform::Application& app) {
     auto regions = commands.add(
-        {"overlay_drag_regions", Window::overlay, Runs::main_thread},
-        [&ports](const Caller& caller, std::vector<arguments::RegionArgument> list) -> CommandResult {
-            return overlay_drag_regions(ports, caller, list);
+        {"overlay_drag_regions", WindowLabel::overlay, Runs::main_thread},
+        [&state, &app](const Caller& caller, const std::vector<RegionArgument>& list) -> CommandResult {
+            return overlay_drag_regions(state, app, caller.label, list);
         },
-        arguments::Regions{"regions"});
+        Regions{"regions"});
     if (!regions.ok()) {
         return regions;
     }
     return commands.add(
-        {"overlay_place", Window::overlay, Runs::main_thread},
-        [&ports](const Caller&, std::string player_id, arguments::JsonNumber x, arguments::JsonNumber y)
-            -> CommandResult { return overlay_place(ports, player_id, x.value, y.value); },
+        {"overlay_place", WindowLabel::overlay, Runs::main_thread},
+        [&state, &app](const Caller&, const std::string& player_id, const arguments::JsonNumber& x,
+                       const arguments::JsonNumber& y) -> CommandResult {
+            return overlay_place(state, app, player_id, x.value, y.value);
+        },
         arguments::Text{"playerId"}, arguments::Number{"x"}, arguments::Number{"y"});
 }
 

@@ -1,21 +1,16 @@
 #pragma once
 
-#include "drag/drag_ports.hpp"
-#include "main/command_arguments.hpp"
-#include "main/command_registry.hpp"
-#include "main/command_result.hpp"
-
-#include <string>
-#include <vector>
+#include "bridge/command_registry.hpp"
+#include "platform/application.hpp"
+#include "records/managed_state.hpp"
+#include "support/result.hpp"
 
 namespace pebblewick::drag {
 
-[[nodiscard]] CommandResult overlay_drag_regions(const DragPorts& ports, const Caller& caller,
-                                                 const std::vector<arguments::RegionArgument>& regions);
-[[nodiscard]] CommandResult overlay_place(const DragPorts& ports, const std::string& player_id, double x,
-                                          double y);
-
-// Adds "overlay_drag_regions" and "overlay_place"; the ports must outlive the registry.
-[[nodiscard]] Result<void> add_drag_commands(CommandRegistry& commands, const DragPorts& ports);
+// Adds "overlay_drag_regions" and "overlay_place". They read the shared records the setup step
+// registers (the drag regions, local session and network state; Control once the tray built
+// it); `state` and `app` must outlive the registry.
+[[nodiscard]] Result<void> add_drag_commands(CommandRegistry& commands, ManagedState& state,
+                                             platform::Application& app);
 
 } // namespace pebblewick::drag

@@ -1,23 +1,29 @@
-#include "drag/drag_commands.hpp"
-#include "drag/drag_regions.hpp"
+#include "drag/overlay_drag_regions.hpp"
+
+#include "bridge/error_codes.hpp"
 #include "drag/region_limits.hpp"
-#include "main/error_codes.hpp"
+#include "records/control_queries.hpp"
+#include "records/drag_regions.hpp"
 
 #include <utility>
 
 namespace pebblewick::drag {
 namespace {
 
-Result<OverlayGeometry> read_geometry(WindowGeometry& geometry, std::string_view label) {
-    auto scale = geometry.scale_factor(label);
+Result<OverlayGeometry> read_geometry(platform::Application& app, std::string_view label) {
+    const auto window = app.window(label);
+    if (!window) {
+        return error("no window labelled " + std::string(label));
+    }
+    auto scale = window->scale_factor();
     if (!scale.ok()) {
         return scale.error();
     }
-    auto outer = geometry.outer_position(label);
+    auto outer = window->outer_position();
     if (!outer.ok()) {
         return outer.error();
     }
-    auto inner = geometry.inner_size(label);
+    auto inner = window->inner_size();
     if (!inner.ok()) {
         return inner.error();
     }
@@ -26,16 +32,16 @@ Result<OverlayGeometry> read_geometry(WindowGeometry& geometry, std::string_view
 
 } // namespace
 
-CommandResult overlay_drag_regions(const DragPorts& ports, const Caller& caller,
-                                   const std::vector<arguments::RegionArgument>& regions) {
-    const auto record = ports.state.find<DragRegions>();
+CommandResult overlay_drag_regions(const ManagedState& state, platform::Application& app,
+                                   std::string_view caller, const std::vector<RegionArgument>& regions) {
+    const auto record = state.find<DragRegions>();
     if (!record) {
         return error_codes::drag_state_failed;
     }
     if (!regions.empty() && !record->available.load()) {
         return error_codes::drag_unavailable;
     }
-    const auto geometry = read_geometry(ports.geometry, caller.label);
+    const auto geometry = read_geometry(app, caller);
     if (!geometry.ok()) {
         return error_codes::drag_geometry_failed;
     }
@@ -49,7 +55,7 @@ CommandResult overlay_drag_regions(const DragPorts& ports, const Caller& caller,
     }
     // A list that was in flight when the overlay was hidden must not bring back invisible
     // rectangles that swallow clicks; read under the lock so a hide's clear cannot slip between.
-    if (ports.overlay_shown()) {
+    if (overlay::overlay_wanted_shown(state)) {
         *list.value() = std::move(*stored);
     } else {
         list.value()->clear();

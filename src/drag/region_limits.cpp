@@ -9,7 +9,7 @@ namespace {
 // pixels, and a fractional scale factor rounds the window's physical size.
 constexpr double edge_tolerance = 1.0;
 
-bool within_limits(const arguments::RegionArgument& region, const OverlayGeometry& geometry) {
+bool within_limits(const RegionArgument& region, const OverlayGeometry& geometry) {
     const double left = region.left.value;
     const double top = region.top.value;
     const double right = region.right.value;
@@ -32,7 +32,7 @@ bool within_limits(const arguments::RegionArgument& region, const OverlayGeometr
     return bottom * geometry.scale <= static_cast<double>(geometry.inner.height) + edge_tolerance;
 }
 
-DragRegion to_screen(const arguments::RegionArgument& region, const OverlayGeometry& geometry) {
+DragRegion to_screen(const RegionArgument& region, const OverlayGeometry& geometry) {
     const auto x = static_cast<double>(geometry.outer.x);
     const auto y = static_cast<double>(geometry.outer.y);
     return DragRegion{
@@ -47,8 +47,8 @@ DragRegion to_screen(const arguments::RegionArgument& region, const OverlayGeome
 
 } // namespace
 
-std::optional<std::vector<DragRegion>>
-to_screen_regions(const std::vector<arguments::RegionArgument>& regions, const OverlayGeometry& geometry) {
+std::optional<std::vector<DragRegion>> to_screen_regions(const std::vector<RegionArgument>& regions,
+                                                         const OverlayGeometry& geometry) {
     if (regions.size() > max_drag_regions) {
         return std::nullopt;
     }

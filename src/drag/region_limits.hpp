@@ -1,8 +1,8 @@
 #pragma once
 
-#include "drag/drag_region.hpp"
-#include "main/command_arguments.hpp"
+#include "drag/region_arguments.hpp"
 #include "platform/window.hpp"
+#include "records/drag_region.hpp"
 
 #include <optional>
 #include <vector>
@@ -18,6 +18,6 @@ struct OverlayGeometry {
 // Checks the page's list against the limits and turns it into screen pixels; empty when the
 // count, the scale factor or any one region is outside the limits.
 [[nodiscard]] std::optional<std::vector<DragRegion>>
-to_screen_regions(const std::vector<arguments::RegionArgument>& regions, const OverlayGeometry& geometry);
+to_screen_regions(const std::vector<RegionArgument>& regions, const OverlayGeometry& geometry);
 
 } // namespace pebblewick::drag

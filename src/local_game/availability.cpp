@@ -1,29 +1,29 @@
 #include "local_game/availability.hpp"
 
-#include "network/network_queries.hpp"
+#include "records/network_record_view.hpp"
 
 namespace pebblewick::local_game {
 
 Result<bool> is_foreground_window(LocalGame& game, std::string_view label) {
-    const auto window = game.windows.window(label);
+    const auto window = game.app.window(label);
     if (!window) {
         return error("window " + std::string(label) + " has no native handle");
     }
-    return game.windows.is_foreground(*window);
+    return window->is_foreground();
 }
 
 bool is_overlay_visible(LocalGame& game) {
-    const auto window = game.windows.window("overlay");
+    const auto window = game.app.window("overlay");
     if (!window) {
         return false;
     }
-    const auto visible = game.windows.is_visible(*window);
+    const auto visible = window->is_visible();
     return visible.ok() && visible.value();
 }
 
 bool local_play_available(LocalGame& game) {
-    return game.session.overlay_ready.load() && is_overlay_visible(game) && !game.overlay.focus_mode() &&
-           network::network_play_allowed(game.network);
+    return game.session.overlay_ready.load() && is_overlay_visible(game) &&
+           !game.neighbours.focus_mode_on() && network::network_play_allowed(game.network);
 }
 
 } // namespace pebblewick::local_game

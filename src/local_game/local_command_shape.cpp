@@ -1,5 +1,7 @@
 #include "local_game/local_command_shape.hpp"
 
+#include "support/json_member.hpp"
+
 #include <cstdint>
 #include <optional>
 
@@ -11,11 +13,6 @@ using nlohmann::json;
 constexpr std::size_t max_keys = 5;
 // The largest integer a page's number holds exactly.
 constexpr std::uint64_t max_seq = 9007199254740991;
-
-const json* find(const json& object, const char* key) {
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
 
 // The parser keeps "1.0" and "1e3" as floating-point numbers, so an integer type means the page
 // wrote the number without fraction or exponent.
@@ -43,8 +40,8 @@ bool is_axis(const json* value) {
 }
 
 bool is_movement(const json* value) {
-    return value != nullptr && value->is_object() && value->size() == 2 && is_axis(find(*value, "x")) &&
-           is_axis(find(*value, "y"));
+    return value != nullptr && value->is_object() && value->size() == 2 &&
+           is_axis(find_member(*value, "x")) && is_axis(find_member(*value, "y"));
 }
 
 std::optional<LocalKind> kind_of(const std::string& text) {
@@ -67,25 +64,25 @@ Result<LocalKind> check_local_command_shape(const json& command) {
     if (!command.is_object() || command.size() > max_keys) {
         return refused;
     }
-    const auto* kind_text = find(command, "kind");
+    const auto* kind_text = find_member(command, "kind");
     if (kind_text == nullptr || !kind_text->is_string()) {
         return refused;
     }
-    if (!is_seq(find(command, "seq"))) {
+    if (!is_seq(find_member(command, "seq"))) {
         return refused;
     }
     const auto kind = kind_of(kind_text->get<std::string>());
     if (!kind) {
         return refused;
     }
-    if (!is_movement(find(command, "movement"))) {
+    if (!is_movement(find_member(command, "movement"))) {
         return refused;
     }
-    if (const auto* action = find(command, "action");
+    if (const auto* action = find_member(command, "action");
         action != nullptr && *action != "melee" && *action != "stone") {
         return refused;
     }
-    if (const auto* restore = find(command, "restore");
+    if (const auto* restore = find_member(command, "restore");
         restore != nullptr && (*kind != LocalKind::work || *restore != true)) {
         return refused;
     }

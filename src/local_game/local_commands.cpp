@@ -1,10 +1,10 @@
 #include "local_game/local_commands.hpp"
 
+#include "bridge/error_codes.hpp"
 #include "local_game/availability.hpp"
+#include "local_game/local_events.hpp"
 #include "local_game/stop_local_play.hpp"
-#include "main/command_arguments.hpp"
-#include "main/error_codes.hpp"
-#include "network/network_queries.hpp"
+#include "records/network_record_view.hpp"
 
 namespace pebblewick::local_game {
 
@@ -19,11 +19,11 @@ CommandResult local_start(LocalGame& game) {
     }
     // Focus mode or the network may have turned play off since the first look; the page must
     // not take a start that started nothing for a running play.
-    if (game.overlay.focus_mode() || !network::network_play_allowed(game.network)) {
+    if (game.neighbours.focus_mode_on() || !network::network_play_allowed(game.network)) {
         return error_codes::play_unavailable;
     }
     if (const auto started = start_local_capture(game); !started.ok()) {
-        game.diagnostics.write_line("Could not start PLAY: " + started.error().text);
+        game.app.diagnostics().write_line("Could not start PLAY: " + started.error().text);
         return error_codes::play_unavailable;
     }
     return json(nullptr);
@@ -34,9 +34,9 @@ CommandResult local_available(LocalGame& game) {
 }
 
 CommandResult local_overlay_status(LocalGame& game, bool ready) {
-    game.session.set_overlay_ready(game.windows.window("overlay"), ready);
+    game.session.set_overlay_ready(game.app.window("overlay"), ready);
     const bool available = ready && local_play_available(game);
-    if (!game.events.emit("main", "local-reset", available).ok()) {
+    if (!send_event(game, "main", "local-reset", available).ok()) {
         return error_codes::local_event_failed;
     }
     return json(nullptr);
@@ -44,7 +44,7 @@ CommandResult local_overlay_status(LocalGame& game, bool ready) {
 
 Result<void> add_local_commands(CommandRegistry& commands, LocalGame& game) {
     const auto main_command = [](const char* name) {
-        return CommandSpec{name, Window::main, Runs::main_thread};
+        return CommandSpec{name, WindowLabel::main, Runs::main_thread};
     };
     if (auto added =
             commands.add(main_command("local_start"), [&game](const Caller&) { return local_start(game); });
@@ -63,7 +63,7 @@ Result<void> add_local_commands(CommandRegistry& commands, LocalGame& game) {
         return added;
     }
     return commands.add(
-        CommandSpec{"local_overlay_status", Window::overlay, Runs::main_thread},
+        CommandSpec{"local_overlay_status", WindowLabel::overlay, Runs::main_thread},
         [&game](const Caller&, bool ready) { return local_overlay_status(game, ready); },
         arguments::Bool{"ready"});
 }

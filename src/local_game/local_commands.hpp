@@ -1,7 +1,8 @@
 #pragma once
 
+#include "bridge/command_registry.hpp"
+#include "local_game/local_control.hpp"
 #include "local_game/local_game.hpp"
-#include "main/command_registry.hpp"
 #include "support/result.hpp"
 
 #include <nlohmann/json.hpp>
@@ -10,7 +11,6 @@ namespace pebblewick::local_game {
 
 // The bodies of the local-game commands, after the bridge's window guard.
 [[nodiscard]] CommandResult local_start(LocalGame& game);
-[[nodiscard]] CommandResult local_control(LocalGame& game, const nlohmann::json& command);
 [[nodiscard]] CommandResult local_available(LocalGame& game);
 [[nodiscard]] CommandResult local_overlay_status(LocalGame& game, bool ready);
 

@@ -1,9 +1,11 @@
+#include "local_game/local_control.hpp"
+
+#include "bridge/error_codes.hpp"
 #include "local_game/availability.hpp"
 #include "local_game/local_command_shape.hpp"
-#include "local_game/local_commands.hpp"
+#include "local_game/local_events.hpp"
 #include "local_game/stop_local_play.hpp"
-#include "main/error_codes.hpp"
-#include "network/network_queries.hpp"
+#include "records/network_record_view.hpp"
 
 namespace pebblewick::local_game {
 namespace {
@@ -12,7 +14,7 @@ using nlohmann::json;
 
 // The checks a "play" or "input" command must pass, in their order.
 CommandResult check_playable(LocalGame& game, LocalKind kind, bool main_in_front) {
-    if (game.overlay.focus_mode() || !network::network_play_allowed(game.network)) {
+    if (game.neighbours.focus_mode_on() || !network::network_play_allowed(game.network)) {
         return error_codes::play_unavailable;
     }
     if (!main_in_front && !game.session.capturing.load()) {
@@ -37,7 +39,7 @@ CommandResult relay(LocalGame& game, LocalKind kind, const json& command) {
             return refused;
         }
     }
-    if (!game.events.emit("overlay", "local-input", command).ok()) {
+    if (!send_event(game, "overlay", "local-input", command).ok()) {
         return error_codes::local_event_failed;
     }
     if (kind == LocalKind::play) {

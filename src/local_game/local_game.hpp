@@ -1,26 +1,33 @@
 #pragma once
 
-#include "local_game/chat_view.hpp"
-#include "local_game/event_out.hpp"
-#include "local_game/key_capture.hpp"
-#include "local_game/local_session.hpp"
-#include "local_game/overlay_view.hpp"
-#include "local_game/window_queries.hpp"
-#include "network/network_state.hpp"
-#include "platform/diagnostics.hpp"
+#include "platform/application.hpp"
+#include "records/chat_state.hpp"
+#include "records/local_session.hpp"
+#include "records/network_state.hpp"
+#include "support/result.hpp"
+
+#include <functional>
 
 namespace pebblewick::local_game {
 
-// Everything the local-game relay reaches; the setup step owns the parts and outlives the relay.
+// The operations of other modules that local play calls; the application builds them.
+struct LocalGameNeighbours {
+    // Focus mode is on (off until the overlay's Control exists).
+    std::function<bool()> focus_mode_on;
+    // Starts the keyboard capture of play: it sets the session's `capturing`, and clears it
+    // again when the start fails.
+    std::function<Result<void>()> start_key_capture;
+    // Ends any capture and never waits for it.
+    std::function<void()> stop_key_capture;
+};
+
+// Everything the local-game relay reaches; the application owns the parts and outlives it.
 struct LocalGame {
+    platform::Application& app;
     LocalSession& session;
     network::NetworkState& network;
-    EventOut& events;
-    WindowQueries& windows;
-    const OverlayView& overlay;
-    ChatView& chat;
-    KeyCapture& capture;
-    platform::Diagnostics& diagnostics;
+    const chat::ChatState& chat;
+    LocalGameNeighbours neighbours;
 };
 
 } // namespace pebblewick::local_game

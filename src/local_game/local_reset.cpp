@@ -1,14 +1,15 @@
 #include "local_game/local_reset.hpp"
 
 #include "local_game/availability.hpp"
+#include "local_game/local_events.hpp"
 
 #include <string>
 
 namespace pebblewick::local_game {
 
 void send_local_reset(LocalGame& game, bool available, std::string_view failure_prefix) {
-    if (const auto sent = game.events.emit("main", "local-reset", available); !sent.ok()) {
-        game.diagnostics.write_line(std::string(failure_prefix) + sent.error().text);
+    if (const auto sent = send_event(game, "main", "local-reset", available); !sent.ok()) {
+        game.app.diagnostics().write_line(std::string(failure_prefix) + sent.error().text);
     }
 }
 

@@ -7,8 +7,8 @@ namespace pebblewick::local_game {
 namespace {
 
 // Left means not in front: not the foreground window, minimised, or unreadable.
-bool counts_as_left(LocalGame& game, const platform::Window& window) {
-    const auto in_front = game.windows.is_foreground(window);
+bool counts_as_left(const platform::Window& window) {
+    const auto in_front = window.is_foreground();
     return !in_front.ok() || !in_front.value();
 }
 
@@ -18,10 +18,10 @@ void handle_local_window_event(LocalGame& game, const platform::Window& window,
                                const platform::WindowEvent& event) {
     using platform::WindowEventKind;
     if (event.kind() == WindowEventKind::focus_changed && !event.focused()) {
-        const bool left = counts_as_left(game, window);
+        const bool left = counts_as_left(window);
         // The capture works without the main window in front, and the chat editor takes the
         // foreground on purpose.
-        if (window.label() == "main" && left && !game.session.capturing.load() && !game.chat.is_open()) {
+        if (window.label() == "main" && left && !game.session.capturing.load() && !game.chat.is_open.load()) {
             stop_local_play(game);
         }
         return;

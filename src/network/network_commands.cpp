@@ -1,5 +1,7 @@
-#include "main/error_codes.hpp"
-#include "network/network_relay.hpp"
+#include "network/network_commands.hpp"
+
+#include "bridge/error_codes.hpp"
+#include "network/network_publish.hpp"
 
 #include <string>
 
@@ -25,21 +27,20 @@ CommandResult network_bounds(platform::Application& app) {
                         static_cast<double>(info.size.height) / info.scale_factor});
 }
 
-Result<void> add_network_commands(CommandRegistry& commands, NetworkRelay& relay,
-                                  platform::Application& app) {
+Result<void> add_network_commands(CommandRegistry& commands, NetworkRelay& relay) {
     if (auto added = commands.add_whole_arguments(
-            CommandSpec{"network_publish", Window::main, Runs::main_thread},
+            CommandSpec{"network_publish", WindowLabel::main, Runs::main_thread},
             [&relay](const Caller&, const json& record) { return network_publish(relay, record); });
         !added.ok()) {
         return added;
     }
-    if (auto added = commands.add(CommandSpec{"network_read", Window::overlay, Runs::main_thread},
+    if (auto added = commands.add(CommandSpec{"network_read", WindowLabel::overlay, Runs::main_thread},
                                   [&relay](const Caller&) { return network_read(relay.state); });
         !added.ok()) {
         return added;
     }
-    return commands.add(CommandSpec{"network_bounds", Window::main, Runs::main_thread},
-                        [&app](const Caller&) { return network_bounds(app); });
+    return commands.add(CommandSpec{"network_bounds", WindowLabel::main, Runs::main_thread},
+                        [&relay](const Caller&) { return network_bounds(relay.app); });
 }
 
 } // namespace pebblewick::network

@@ -1,7 +1,8 @@
-#include "local_game/stop_local_play.hpp"
-#include "main/error_codes.hpp"
+#include "network/network_publish.hpp"
+
+#include "bridge/error_codes.hpp"
 #include "network/network_record.hpp"
-#include "network/network_relay.hpp"
+#include "records/network_record_view.hpp"
 
 #include <string>
 #include <utility>
@@ -11,18 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-json value_at(const json& object, const char* key) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto found = object.find(key);
-    return found == object.end() ? json(nullptr) : *found;
-}
-
-bool changes_room(const json& stored, const json& incoming) {
-    return value_at(stored, "mode") != value_at(incoming, "mode") ||
-           value_at(value_at(stored, "snapshot"), "worldId") !=
-               value_at(value_at(incoming, "snapshot"), "worldId");
+bool changes_room(const NetworkRecordView& stored, const NetworkRecordView& incoming) {
+    return stored.mode() != incoming.mode() || stored.world_id() != incoming.world_id();
 }
 
 // Stores the record, and only after the lock is released runs the clean-up of a change of room
@@ -34,19 +25,21 @@ CommandResult store_and_relay(NetworkRelay& relay, const json& record, std::stri
         if (!stored.ok()) {
             return error_codes::network_state_failed;
         }
-        const auto previous = json::parse(*stored.value(), nullptr, false);
-        if (previous.is_discarded()) {
+        const auto previous = parse_network_record(*stored.value());
+        if (!previous) {
             return error_codes::network_state_failed;
         }
-        changed = changes_room(previous, record);
+        changed = changes_room(*previous, NetworkRecordView(record));
         *stored.value() = text;
     }
     if (changed) {
-        relay.drag_regions.clear_drag_regions();
-        relay.local.chat.close_chat();
-        local_game::stop_local_play(relay.local);
+        relay.neighbours.clear_drag_regions();
+        relay.neighbours.close_chat();
+        relay.neighbours.stop_local_play();
     }
-    if (!relay.local.events.emit("overlay", "network-world", std::move(text)).ok()) {
+    if (!relay.app.events()
+             .emit(std::string("overlay"), "network-world", json(std::move(text)).dump())
+             .ok()) {
         return error_codes::network_event_failed;
     }
     return json(nullptr);
@@ -65,7 +58,7 @@ CommandResult network_publish(NetworkRelay& relay, const json& record) {
 void reset_network_state_on_main_load(NetworkRelay& relay) {
     const auto initial = json::parse(initial_network_text);
     if (const auto reset = store_and_relay(relay, initial, std::string(initial_network_text)); !reset.ok()) {
-        relay.local.diagnostics.write_line("Network state reset failed: " + std::string(reset.code().text()));
+        relay.app.diagnostics().write_line("Network state reset failed: " + std::string(reset.code().text()));
     }
 }
 

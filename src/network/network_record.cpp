@@ -1,5 +1,7 @@
 #include "network/network_record.hpp"
 
+#include "support/json_member.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -16,14 +18,6 @@ constexpr std::uint64_t snapshot_version = 2;
 constexpr std::size_t max_players = 6;
 constexpr std::size_t max_projectiles = 32;
 constexpr std::size_t max_effects = 64;
-
-const json* find(const json& object, const char* key) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
 
 bool is_list_of_at_most(const json* value, std::size_t limit) {
     return value != nullptr && value->is_array() && value->size() <= limit;
@@ -59,11 +53,11 @@ bool is_relayable_snapshot(const json* snapshot) {
     if (snapshot->is_null()) {
         return true;
     }
-    const auto* world = find(*snapshot, "world");
-    return world != nullptr && is_version_two(find(*snapshot, "version")) &&
-           is_list_of_at_most(find(*world, "players"), max_players) &&
-           is_list_of_at_most(find(*world, "projectiles"), max_projectiles) &&
-           is_list_of_at_most(find(*world, "effects"), max_effects);
+    const auto* world = find_member(*snapshot, "world");
+    return world != nullptr && is_version_two(find_member(*snapshot, "version")) &&
+           is_list_of_at_most(find_member(*world, "players"), max_players) &&
+           is_list_of_at_most(find_member(*world, "projectiles"), max_projectiles) &&
+           is_list_of_at_most(find_member(*world, "effects"), max_effects);
 }
 
 } // namespace
@@ -78,16 +72,16 @@ Result<std::string> accept_network_record(const json& record) {
     if (!record.is_object() || record.empty()) {
         return refused;
     }
-    const auto* mode = find(record, "mode");
+    const auto* mode = find_member(record, "mode");
     if (mode == nullptr || !mode->is_string() || !has_known_keys(record)) {
         return refused;
     }
-    if (const auto* player_id = find(record, "playerId");
+    if (const auto* player_id = find_member(record, "playerId");
         player_id != nullptr &&
         (!player_id->is_string() || player_id->get_ref<const std::string&>().size() != player_id_bytes)) {
         return refused;
     }
-    if (!is_known_mode(mode->get<std::string>()) || !is_relayable_snapshot(find(record, "snapshot"))) {
+    if (!is_known_mode(mode->get<std::string>()) || !is_relayable_snapshot(find_member(record, "snapshot"))) {
         return refused;
     }
     auto text = canonical_text(record);

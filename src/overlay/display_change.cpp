@@ -14,7 +14,7 @@ void on_destroyed(Overlay& overlay) {
         return;
     }
     if (change_overlay_state_from(control.overlay_state, OverlayState::shown, OverlayState::hidden)) {
-        request_overlay_visibility(overlay, true);
+        request_overlay_visibility(overlay, Visibility::hidden);
     }
 }
 

@@ -1,4 +1,5 @@
-#include "overlay/overlay_runs.hpp"
+#include "overlay/hide_overlay.hpp"
+
 #include "overlay/overlay_status.hpp"
 #include "overlay/overlay_steps.hpp"
 
@@ -12,7 +13,9 @@ Result<void> hide_overlay(Overlay& overlay) {
     overlay.neighbours.clear_drag_regions();
     overlay.neighbours.close_chat();
     overlay.neighbours.stop_local_play();
-    app.events().emit(std::string("main"), "local-reset", "false");
+    // The main page learns of the end of play from stop_local_play as well; a lost second
+    // notice changes nothing there.
+    static_cast<void>(app.events().emit(std::string("main"), "local-reset", "false"));
     if (const auto window = app.window(overlay_label)) {
         if (auto concealed = conceal_overlay(overlay, window); !concealed.ok()) {
             return concealed;

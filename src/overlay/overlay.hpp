@@ -1,12 +1,12 @@
 #pragma once
 
-#include "overlay/control.hpp"
 #include "platform/application.hpp"
 #include "platform/clock.hpp"
 #include "platform/desktop_watch.hpp"
 #include "platform/immediate_exit.hpp"
 #include "platform/overlay_surface.hpp"
 #include "platform/window_entry.hpp"
+#include "records/control.hpp"
 #include "support/result.hpp"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "overlay/overlay_commands.hpp"
 
-#include "main/error_codes.hpp"
+#include "bridge/error_codes.hpp"
 #include "overlay/overlay_worker.hpp"
 
 namespace pebblewick::overlay {
@@ -27,17 +27,17 @@ Result<void> add_overlay_commands(CommandRegistry& commands, Overlay& overlay) {
     const auto read_flag = [&overlay](const Caller&) -> CommandResult {
         return nlohmann::json(overlay.control.reduced_effects.load());
     };
-    if (auto added = commands.add({.name = "overlay_reduced_effects", .window = pebblewick::Window::overlay},
-                                  read_flag);
+    if (auto added =
+            commands.add({.name = "overlay_reduced_effects", .window = WindowLabel::overlay}, read_flag);
         !added.ok()) {
         return added;
     }
     if (auto added =
-            commands.add({.name = "preview_reduced_effects", .window = pebblewick::Window::main}, read_flag);
+            commands.add({.name = "preview_reduced_effects", .window = WindowLabel::main}, read_flag);
         !added.ok()) {
         return added;
     }
-    return commands.add({.name = "overlay_renderer_failed", .window = pebblewick::Window::overlay},
+    return commands.add({.name = "overlay_renderer_failed", .window = WindowLabel::overlay},
                         [&overlay](const Caller&) { return overlay_renderer_failed(overlay); });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/command_registry.hpp"
+#include "bridge/command_registry.hpp"
 #include "overlay/overlay.hpp"
 #include "support/result.hpp"
 

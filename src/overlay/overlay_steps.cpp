@@ -1,7 +1,7 @@
 #include "overlay/overlay_steps.hpp"
 
-#include "main/run_on_main_and_wait.hpp"
 #include "overlay/overlay_native.hpp"
+#include "platform/run_on_main_and_wait.hpp"
 
 namespace pebblewick::overlay {
 
@@ -44,7 +44,7 @@ Result<void> destroy_overlay_window(Overlay& overlay, platform::Window& window) 
 
 Result<void> run_overlay_step(Overlay& overlay, const std::shared_ptr<platform::Window>& window,
                               OverlayStep step) {
-    return run_on_main_and_wait<void>(
+    return platform::run_on_main_and_wait<void>(
         overlay.platform.app.main_thread(), overlay.platform.clock,
         [&overlay, window, step = std::move(step)] { return step(overlay, *window); });
 }

@@ -1,15 +1,16 @@
 #include "overlay/overlay_worker.hpp"
 
-#include "overlay/overlay_runs.hpp"
+#include "overlay/hide_overlay.hpp"
 #include "overlay/report_overlay_failure.hpp"
+#include "overlay/show_overlay.hpp"
 
 namespace pebblewick::overlay {
 
 inline constexpr int poisoned_lock_exit_code = 1;
 
-void request_overlay_visibility(Overlay& overlay, bool hide) {
+void request_overlay_visibility(Overlay& overlay, Visibility wanted) {
     auto& control = overlay.control;
-    if (hide) {
+    if (wanted == Visibility::hidden) {
         overlay.neighbours.clear_drag_regions();
         if (change_overlay_state(control.overlay_state, OverlayState::hidden)) {
             spawn_overlay_worker(overlay);

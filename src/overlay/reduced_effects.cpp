@@ -31,9 +31,8 @@ Result<void> tell_everyone(Overlay& overlay, bool reduced) {
     if (auto checked = overlay.control.reduce_effects_item.set_checked(reduced); !checked.ok()) {
         return checked;
     }
-    overlay.platform.app.events().emit(std::nullopt, std::string(effects_changed_event),
-                                       reduced ? "true" : "false");
-    return {};
+    return overlay.platform.app.events().emit(std::nullopt, std::string(effects_changed_event),
+                                              reduced ? "true" : "false");
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-#include "main/run_on_main_and_wait.hpp"
+#include "overlay/show_overlay.hpp"
+
 #include "overlay/display_watch_step.hpp"
-#include "overlay/overlay_runs.hpp"
+#include "overlay/hide_overlay.hpp"
 #include "overlay/overlay_status.hpp"
 #include "overlay/overlay_steps.hpp"
 #include "overlay/reduced_effects.hpp"
+#include "platform/run_on_main_and_wait.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -55,8 +57,8 @@ Result<WindowPtr> build_overlay_window(Overlay& overlay) {
         return error("Missing overlay configuration");
     }
     auto& app = overlay.platform.app;
-    return run_on_main_and_wait<WindowPtr>(app.main_thread(), overlay.platform.clock,
-                                           [&app, &entry] { return app.create_window(*entry); });
+    return platform::run_on_main_and_wait<WindowPtr>(app.main_thread(), overlay.platform.clock,
+                                                     [&app, &entry] { return app.create_window(*entry); });
 }
 
 Result<WindowPtr> overlay_window(Overlay& overlay) {
@@ -79,8 +81,8 @@ Result<WindowPtr> overlay_window(Overlay& overlay) {
 
 Result<platform::MonitorInfo> checked_primary_monitor(Overlay& overlay) {
     auto& app = overlay.platform.app;
-    auto monitor = run_on_main_and_wait<platform::MonitorInfo>(app.main_thread(), overlay.platform.clock,
-                                                               [&app] { return app.primary_monitor(); });
+    auto monitor = platform::run_on_main_and_wait<platform::MonitorInfo>(
+        app.main_thread(), overlay.platform.clock, [&app] { return app.primary_monitor(); });
     if (!monitor.ok()) {
         return monitor;
     }

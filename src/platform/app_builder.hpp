@@ -27,7 +27,7 @@ struct AppSettings {
 using SecondInstanceCallback =
     std::function<void(Application& app, const std::vector<std::string>& args, const std::string& cwd)>;
 using CommandHandler =
-    std::function<void(Application& app, IncomingCommand command, std::unique_ptr<CommandReply> reply)>;
+    std::function<void(Application& app, PageMessage message, std::unique_ptr<CommandReply> reply)>;
 using SetupHook = std::function<Result<void>(Application& app)>;
 using WindowEventHandler = std::function<void(Application& app, Window& window, WindowEvent& event)>;
 // A termination request from outside (SIGTERM, SIGINT, SIGHUP), on the main thread; the handler

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/result.hpp"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,32 +10,31 @@
 namespace pebblewick::platform {
 
 // A page's call as it arrives: the label is the one of the view that sent the message, never
-// something the page wrote; the arguments are the raw JSON text so the bridge can refuse
-// oversized or malformed input before anything parses it.
-struct IncomingCommand {
+// something the page wrote; the text is the message exactly as sent, so that the bridge alone
+// parses it and can refuse oversized or malformed input before anything recurses into it.
+struct PageMessage {
     std::string label;
-    std::string name;
-    std::string raw_args;
+    std::string text;
 };
 
 // Exactly one of resolve or reject is called, once, from any thread; the platform hands the
 // answer to the page on the main thread. The texts are JSON (a reject carries a JSON string).
 class CommandReply {
-public:
+  public:
     virtual ~CommandReply() = default;
     virtual void resolve(std::string json_value) = 0;
     virtual void reject(std::string json_value) = 0;
 };
 
-using CommandReceiver = std::function<void(IncomingCommand, std::unique_ptr<CommandReply>)>;
-
 // Sends an event to one window label, or to every live window when no label is given.
 // Callable from any thread; never blocks and never waits for the main thread; events sent
 // from one thread arrive in that order; a label with no live window is a successful no-op.
+// An event that cannot be handed on fails, so that a relay can answer its code.
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
-    virtual void emit(std::optional<std::string> label, std::string event, std::string payload_json) = 0;
+    [[nodiscard]] virtual Result<void> emit(std::optional<std::string> label, std::string event,
+                                            std::string payload_json) = 0;
 };
 
 } // namespace pebblewick::platform

@@ -65,7 +65,7 @@ class WindowEvent {
 
 // A window built from a WindowEntry. Callable from any thread: off the main thread an
 // operation is queued to the main loop in call order and answers success once queued.
-// Operations on a destroyed window fail.
+// Operations on a destroyed window fail, and so do the questions about it.
 class Window {
   public:
     virtual ~Window() = default;
@@ -80,6 +80,21 @@ class Window {
     // close request and may cancel it.
     [[nodiscard]] virtual Result<void> close() = 0;
     [[nodiscard]] virtual Result<void> destroy() = 0;
+
+    // What the desktop says about the window. Any thread: off the main thread the question is
+    // asked there and waited for (at most 5 s).
+    // The window is the desktop's active window and is not minimised.
+    [[nodiscard]] virtual Result<bool> is_foreground() const = 0;
+    // The desktop shows the window.
+    [[nodiscard]] virtual Result<bool> is_visible() const = 0;
+
+    // The geometry that turns the page's CSS pixels into screen pixels. Main thread only.
+    // Physical pixels per CSS pixel.
+    [[nodiscard]] virtual Result<double> scale_factor() const = 0;
+    // The window's top-left corner on the screen, with its frame.
+    [[nodiscard]] virtual Result<PhysicalPosition> outer_position() const = 0;
+    // The size of the window's content.
+    [[nodiscard]] virtual Result<PhysicalSize> inner_size() const = 0;
 };
 
 } // namespace pebblewick::platform

@@ -49,11 +49,11 @@ TEST_F(Bridge, EventsReachTheirLabelOrEveryWindowInOrder) {
     ASSERT_TRUE(host.wait_for("main", "ready").has_value());
     ASSERT_TRUE(host.wait_for("chat", "ready").has_value());
 
-    host.app().emit("chat", "ping", R"({"n":1})");
-    host.app().emit(std::nullopt, "ping", "[2]");
-    host.app().emit(std::nullopt, "ping", "");
-    host.app().emit(std::nullopt, "gone", "true");
-    host.app().emit("tray", "ping", "4");
+    EXPECT_TRUE(host.app().emit("chat", "ping", R"({"n":1})").ok());
+    EXPECT_TRUE(host.app().emit(std::nullopt, "ping", "[2]").ok());
+    EXPECT_TRUE(host.app().emit(std::nullopt, "ping", "").ok());
+    EXPECT_TRUE(host.app().emit(std::nullopt, "gone", "true").ok());
+    EXPECT_TRUE(host.app().emit("tray", "ping", "4").ok());
 
     const auto chat_first = host.wait_for("chat", "pinged");
     const auto main_first = host.wait_for("main", "pinged");

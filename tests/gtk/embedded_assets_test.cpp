@@ -1,4 +1,4 @@
-#include "main/embedded_assets.hpp"
+#include "app/embedded_assets.hpp"
 #include "platform/gtk/brotli_decode.hpp"
 
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "gtk_test_support.hpp"
 
+#include "bridge/page_message.hpp"
+
 #include <algorithm>
 #include <brotli/encode.h>
 #include <filesystem>
@@ -67,15 +69,23 @@ TestHost::TestHost(const std::map<std::string, std::string>& pages, std::string 
     };
     m_app = std::make_unique<GtkHostApplication>(
         std::move(settings), WebFolders{.data = m_folder + "/data", .cache = m_folder + "/cache"},
-        [this](platform::Application&, platform::IncomingCommand command,
+        [this](platform::Application&, platform::PageMessage message,
                std::unique_ptr<platform::CommandReply> reply) {
-            auto args = nlohmann::json::parse(command.raw_args);
-            if (command.name == "fail") {
+            auto call = read_page_message(message.text);
+            if (!call.ok() || !call.value().arguments.ok()) {
+                reply->reject(
+                    nlohmann::json(call.ok() ? call.value().arguments.error().text : call.error().text)
+                        .dump());
+                return;
+            }
+            auto args = call.value().arguments.value();
+            const auto& name = call.value().command;
+            if (name == "fail") {
                 reply->reject(R"("MAIN_ONLY")");
             } else {
-                reply->resolve(nlohmann::json{{"label", command.label}, {"args", args}}.dump());
+                reply->resolve(nlohmann::json{{"label", message.label}, {"args", args}}.dump());
             }
-            m_received.push_back({command.label, command.name, std::move(args)});
+            m_received.push_back({message.label, name, std::move(args)});
         },
         [this](platform::Application&, platform::Window& window, platform::WindowEvent& event) {
             static constexpr const char* kinds[] = {"close_requested", "destroyed", "focus_changed",

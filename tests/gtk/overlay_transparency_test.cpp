@@ -4,8 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
+#include "app/app_config.hpp"
 #include "gtk_test_support.hpp"
-#include "main/app_config.hpp"
 
 #include <cstdint>
 #include <gdk/gdkx.h>
@@ -59,7 +59,7 @@ TEST(OverlayTransparency, AnElementThatLeavesLeavesNothingBehind) {
     ASSERT_TRUE(host.wait_for("overlay", "ready").has_value());
     const std::uint32_t opaque_red = 0xffe02020U;
     ASSERT_TRUE(pump_until([&] { return overlay_pixel_at(window, 200, 200) == opaque_red; }));
-    host.app().emit("overlay", "leave", "null");
+    EXPECT_TRUE(host.app().emit("overlay", "leave", "null").ok());
     EXPECT_TRUE(
         pump_until([&] { return overlay_pixel_at(window, 200, 200) == 0U; }, std::chrono::seconds(15)))
         << std::hex << overlay_pixel_at(window, 200, 200);

@@ -4,8 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 // clang-format on
+#include "app/app_config.hpp"
 #include "gtk_test_support.hpp"
-#include "main/app_config.hpp"
 
 #include <gdk/gdkx.h>
 

@@ -2,11 +2,11 @@
 // GoogleTest before Xlib: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 // clang-format on
+#include "app/app_config.hpp"
+#include "app/embedded_assets.hpp"
+#include "app/kept_menu_items.hpp"
 #include "gtk_test_support.hpp"
-#include "main/app_config.hpp"
-#include "main/embedded_assets.hpp"
 #include "overlay/display_change.hpp"
-#include "overlay/kept_menu_items.hpp"
 #include "overlay/overlay_status.hpp"
 #include "overlay/overlay_worker.hpp"
 #include "platform/gtk/desktop_watch_x11.hpp"
@@ -58,8 +58,9 @@ class OverlayX11Test : public ::testing::Test {
         m_entry = *find_window_entry(config.value(), "overlay");
         m_app = std::make_unique<gtk::GtkHostApplication>(
             config.value().platform, gtk::WebFolders{.data = m_folder / "data", .cache = m_folder / "cache"},
-            [](platform::Application&, platform::IncomingCommand,
-               std::unique_ptr<platform::CommandReply> reply) { reply->reject("\"no commands here\""); },
+            [](platform::Application&, platform::PageMessage, std::unique_ptr<platform::CommandReply> reply) {
+                reply->reject("\"no commands here\"");
+            },
             [this](platform::Application&, platform::Window& window, platform::WindowEvent& event) {
                 overlay::handle_overlay_window_event(*m_overlay, window, event);
             },
@@ -107,12 +108,12 @@ class OverlayX11Test : public ::testing::Test {
         return pump_until([this] { return m_runs_finished == m_runs_started; });
     }
     void show() {
-        overlay::request_overlay_visibility(*m_overlay, false);
+        overlay::request_overlay_visibility(*m_overlay, overlay::Visibility::shown);
         ASSERT_TRUE(run_to_end());
     }
     [[nodiscard]] OverlayState state() const { return m_overlay->control.overlay_state.load(); }
     [[nodiscard]] Display* display() const { return gdk_x11_get_default_xdisplay(); }
-    [[nodiscard]] ::Window overlay_xid() {
+    [[nodiscard]] ::Window x11_window_id() {
         const auto window = m_app->host_window("overlay");
         return window ? gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(window->gtk_window()))) : 0;
     }
@@ -139,8 +140,8 @@ class OverlayX11Test : public ::testing::Test {
     platform::SteadyClock m_clock;
     gtk::X11DesktopWatch m_watch;
     RecordingImmediateExit m_immediate_exit;
-    overlay::KeptMenuText m_status{std::string(overlay::status::preparing)};
-    overlay::KeptCheckMark m_check{true};
+    stand_in::KeptMenuText m_status{std::string(overlay::status::preparing)};
+    stand_in::KeptCheckMark m_check{true};
     std::unique_ptr<gtk::X11OverlaySurface> m_surface;
     std::atomic<int> m_runs_started{0};
     std::atomic<int> m_runs_finished{0};
@@ -170,7 +171,7 @@ TEST_F(OverlayX11Test, ShowCoversThePrimaryMonitorWithoutFocusAndLetsClicksThrou
     show();
     ASSERT_EQ(state(), OverlayState::shown);
     EXPECT_EQ(m_status.text(), overlay::status::showing);
-    const auto xid = overlay_xid();
+    const auto xid = x11_window_id();
     const auto placed = geometry(xid);
     const auto monitor = m_app->primary_monitor().value();
     EXPECT_TRUE(placed.viewable);
@@ -191,7 +192,7 @@ TEST_F(OverlayX11Test, FocusOnTheOverlayHidesItAndStops) {
         GTEST_SKIP() << "needs a compositing manager";
     }
     show();
-    const auto xid = overlay_xid();
+    const auto xid = x11_window_id();
     XSetInputFocus(display(), xid, RevertToParent, CurrentTime);
     XSync(display(), False);
     EXPECT_TRUE(pump_until([&] { return state() == OverlayState::stopped; }));
@@ -234,7 +235,7 @@ TEST_P(DesktopChangeTest, UnmapsAtOnceStopsWithOneRunAndTheNextShowBuildsANewWin
         GTEST_SKIP() << "needs a compositing manager";
     }
     show();
-    const auto old_xid = overlay_xid();
+    const auto old_xid = x11_window_id();
     const int runs_before = m_runs_started;
     GetParam().change(display());
 
@@ -247,9 +248,9 @@ TEST_P(DesktopChangeTest, UnmapsAtOnceStopsWithOneRunAndTheNextShowBuildsANewWin
 
     GetParam().undo(display());
     pump_until([] { return !g_main_context_pending(nullptr); });
-    overlay::request_overlay_visibility(*m_overlay, false);
+    overlay::request_overlay_visibility(*m_overlay, overlay::Visibility::shown);
     ASSERT_TRUE(run_to_end());
-    EXPECT_NE(overlay_xid(), old_xid);
+    EXPECT_NE(x11_window_id(), old_xid);
     EXPECT_TRUE(m_watch.is_installed(*m_app->window("overlay")));
 }
 
@@ -263,7 +264,7 @@ TEST_F(OverlayX11Test, WithoutACompositorTheShowFailsAndNothingIsMapped) {
     show();
     EXPECT_EQ(state(), OverlayState::stopped);
     EXPECT_EQ(m_status.text(), overlay::status::stopped);
-    const auto xid = overlay_xid();
+    const auto xid = x11_window_id();
     if (xid != 0) {
         EXPECT_FALSE(geometry(xid).viewable);
     }

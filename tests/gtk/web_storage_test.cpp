@@ -26,7 +26,7 @@ TEST(WebStorage, IsSharedByThePagesOfTheOriginWithStorageEvents) {
     ASSERT_TRUE(host.wait_for("main", "ready").has_value());
     ASSERT_TRUE(host.wait_for("overlay", "ready").has_value());
 
-    host.app().emit("main", "write", R"("mint")");
+    EXPECT_TRUE(host.app().emit("main", "write", R"("mint")").ok());
     const auto changed = host.wait_for("overlay", "changed");
     ASSERT_TRUE(changed.has_value());
     EXPECT_EQ(changed->args, (nlohmann::json{{"key", "pebblewick.character"}, {"value", "mint"}}));
@@ -47,8 +47,8 @@ TEST(WebStorage, SurvivesARestartOfTheHost) {
         TestHost first{pages, "default-src 'self'", folder};
         first.open("main", "index.html");
         ASSERT_TRUE(first.wait_for("main", "ready").has_value());
-        first.app().emit("main", "write", R"("coral")");
-        first.app().emit("main", "ping", "null");
+        EXPECT_TRUE(first.app().emit("main", "write", R"("coral")").ok());
+        EXPECT_TRUE(first.app().emit("main", "ping", "null").ok());
         testing_support::pump_until([] { return false; }, std::chrono::milliseconds(200));
     }
     {

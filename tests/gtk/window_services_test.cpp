@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 // clang-format on
 #include "gtk_test_support.hpp"
-#include "platform/gtk/gtk_window_geometry.hpp"
-#include "platform/gtk/gtk_window_queries.hpp"
-#include "platform/steady_clock.hpp"
 
 #include <algorithm>
 #include <future>
@@ -36,9 +33,6 @@ class WindowServices : public testing::Test {
     }
 
     TestHost host{{{"/index.html", blank_page}}};
-    platform::SteadyClock clock;
-    GtkWindowQueries queries{host.app(), clock};
-    GtkWindowGeometry geometry{host.app()};
 };
 
 struct CloseCase {
@@ -85,38 +79,40 @@ TEST_F(WindowServices, GeometryIsThePlacedWindowInPhysicalPixels) {
     ASSERT_TRUE(mapped(*popup));
     ASSERT_TRUE(popup->set_position({37, 41}).ok());
     ASSERT_TRUE(pump_until([&] {
-        const auto position = geometry.outer_position("overlay");
+        const auto position = popup->outer_position();
         return position.ok() && position.value() == platform::PhysicalPosition{37, 41};
     }));
 
-    const auto scale = geometry.scale_factor("overlay");
+    const auto scale = popup->scale_factor();
     ASSERT_TRUE(scale.ok());
     EXPECT_EQ(scale.value(), 1.0);
-    const auto inner = geometry.inner_size("overlay");
+    const auto inner = popup->inner_size();
     ASSERT_TRUE(inner.ok());
     GtkAllocation allocation{};
     gtk_widget_get_allocation(GTK_WIDGET(popup->gtk_window()), &allocation);
     EXPECT_EQ(inner.value(), (platform::PhysicalSize{allocation.width, allocation.height}));
 }
 
-TEST_F(WindowServices, GeometryFailsForAMissingWindowAndOffTheMainThread) {
+TEST_F(WindowServices, GeometryFailsOffTheMainThreadAndForADestroyedWindow) {
     auto popup = host.open("overlay", "index.html", false);
     ASSERT_TRUE(mapped(*popup));
 
-    EXPECT_FALSE(geometry.scale_factor("chat").ok());
-    EXPECT_FALSE(from_other_thread([&] { return geometry.inner_size("overlay"); }).ok());
+    EXPECT_FALSE(from_other_thread([&] { return popup->inner_size(); }).ok());
+    ASSERT_TRUE(popup->destroy().ok());
+    ASSERT_TRUE(pump_until([&] { return host.app().window("overlay") == nullptr; }));
+    EXPECT_FALSE(popup->scale_factor().ok());
 }
 
 TEST_F(WindowServices, VisibilityFollowsShowAndHideFromAnyThread) {
     auto window = host.open("main", "index.html");
     ASSERT_TRUE(mapped(*window));
-    const auto shown = from_other_thread([&] { return queries.is_visible(*window); });
+    const auto shown = from_other_thread([&] { return window->is_visible(); });
     ASSERT_TRUE(shown.ok());
     EXPECT_TRUE(shown.value());
 
     ASSERT_TRUE(window->hide().ok());
 
-    const auto hidden = queries.is_visible(*window);
+    const auto hidden = window->is_visible();
     ASSERT_TRUE(hidden.ok());
     EXPECT_FALSE(hidden.value());
 }
@@ -127,17 +123,17 @@ TEST_F(WindowServices, TheFocusedWindowIsInFrontUntilAnotherTakesTheFocus) {
     ASSERT_TRUE(mapped(*main_window) && mapped(*chat));
     ASSERT_TRUE(main_window->set_focus().ok());
     ASSERT_TRUE(pump_until([&] {
-        const auto in_front = queries.is_foreground(*main_window);
+        const auto in_front = main_window->is_foreground();
         return in_front.ok() && in_front.value();
     }));
-    const auto asked_elsewhere = from_other_thread([&] { return queries.is_foreground(*main_window); });
+    const auto asked_elsewhere = from_other_thread([&] { return main_window->is_foreground(); });
     ASSERT_TRUE(asked_elsewhere.ok());
     EXPECT_TRUE(asked_elsewhere.value());
 
     ASSERT_TRUE(chat->set_focus().ok());
 
     EXPECT_TRUE(pump_until([&] {
-        const auto in_front = queries.is_foreground(*main_window);
+        const auto in_front = main_window->is_foreground();
         return in_front.ok() && !in_front.value();
     }));
 }
@@ -147,8 +143,8 @@ TEST_F(WindowServices, QuestionsAboutADestroyedWindowFail) {
     ASSERT_TRUE(window->destroy().ok());
     ASSERT_TRUE(pump_until([&] { return host.app().window("chat") == nullptr; }));
 
-    EXPECT_FALSE(queries.is_foreground(*window).ok());
-    EXPECT_FALSE(from_other_thread([&] { return queries.is_visible(*window); }).ok());
+    EXPECT_FALSE(window->is_foreground().ok());
+    EXPECT_FALSE(from_other_thread([&] { return window->is_visible(); }).ok());
 }
 
 } // namespace

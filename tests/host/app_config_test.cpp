@@ -1,4 +1,4 @@
-#include "main/app_config.hpp"
+#include "app/app_config.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "main/app_main.hpp"
+#include "app/app_main.hpp"
 #include "platform/fake/fake_app_builder.hpp"
 #include "platform/fake/fake_log.hpp"
 
@@ -27,10 +27,10 @@ class AppMainTest : public testing::Test {
     AppHooks recording_hooks() {
         return AppHooks{
             .dispatch_command =
-                [this](platform::Application&, const AccessTable& access, platform::IncomingCommand command,
+                [this](platform::Application&, const AccessTable& access, platform::PageMessage message,
                        std::unique_ptr<platform::CommandReply> reply) {
-                    log.record("command " + command.name);
-                    reply->resolve(access.allows(command.name, command.label) ? "true" : "false");
+                    log.record("command " + message.text);
+                    reply->resolve(access.allows("local_start", message.label) ? "true" : "false");
                 },
             .setup_app = [this](platform::Application&) -> Result<void> {
                 log.record("setup");
@@ -100,10 +100,10 @@ TEST_F(AppMainTest, ConfigurationIsBuiltOnItsOwnThreadWithAnEightMebibyteStack) 
 TEST_F(AppMainTest, CommandsReachTheHookWithTheConfigurationsAccessTable) {
     ASSERT_EQ(app_main(builder, good_config, recording_hooks()), 0);
     std::string answer;
-    builder.send_command({.label = "overlay", .name = "local_start", .raw_args = "{}"},
+    builder.send_command({.label = "overlay", .text = R"({"command":"local_start"})"},
                          std::make_unique<RecordingReply>(answer));
     EXPECT_EQ(answer, "resolve false");
-    builder.send_command({.label = "main", .name = "local_start", .raw_args = "{}"},
+    builder.send_command({.label = "main", .text = R"({"command":"local_start"})"},
                          std::make_unique<RecordingReply>(answer));
     EXPECT_EQ(answer, "resolve true");
 }

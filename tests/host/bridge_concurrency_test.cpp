@@ -20,7 +20,7 @@ TEST(BridgeConcurrency, OverlappingAsynchronousCallsEachGetExactlyOneReply) {
     std::latch all_sent(1);
     ASSERT_TRUE(bridge.commands()
                     .add(
-                        {"credential_write", Window::main, Runs::task_runtime},
+                        {"credential_write", WindowLabel::main, Runs::task_runtime},
                         [&](const Caller&, std::string credential) -> CommandResult {
                             all_sent.wait();
                             return json(credential);
@@ -57,7 +57,7 @@ TEST_P(ThrowingBodyTest, IsStillAnsweredOnce) {
     TaskPool task_runtime("task runtime", 2);
     testing::TestBridge bridge(default_access_table(), task_runtime);
     ASSERT_TRUE(bridge.commands()
-                    .add({"credential_read", Window::main, GetParam().runs},
+                    .add({"credential_read", WindowLabel::main, GetParam().runs},
                          [](const Caller&) -> CommandResult { throw std::runtime_error("disk on fire"); })
                     .ok());
 

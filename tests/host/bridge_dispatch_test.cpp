@@ -1,6 +1,7 @@
+#include "bridge/error_codes.hpp"
+#include "bridge/page_message.hpp"
 #include "bridge_test_support.hpp"
-#include "main/command_payload.hpp"
-#include "main/error_codes.hpp"
+#include "drag/region_arguments.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -10,10 +11,8 @@ namespace {
 
 using arguments::Bool;
 using arguments::Number;
-using arguments::Regions;
 using arguments::Text;
-using arguments::TextArray;
-using arguments::TextOrNull;
+using drag::Regions;
 using nlohmann::json;
 using testing::Answer;
 
@@ -33,14 +32,14 @@ AccessTable open_access_table() {
 void add_test_commands(CommandRegistry& commands, std::atomic<int>& bodies_run) {
     const auto check = [](Result<void> added) { ASSERT_TRUE(added.ok()) << added.error().text; };
     check(commands.add(
-        {"focus_set", Window::main, Runs::main_thread},
+        {"focus_set", WindowLabel::main, Runs::main_thread},
         [&](const Caller&, bool focused) -> CommandResult {
             ++bodies_run;
             return json(focused);
         },
         Bool{"focused"}));
     check(commands.add(
-        {"overlay_place", Window::overlay, Runs::main_thread},
+        {"overlay_place", WindowLabel::overlay, Runs::main_thread},
         [&](const Caller&, std::string player, arguments::JsonNumber x,
             arguments::JsonNumber y) -> CommandResult {
             ++bodies_run;
@@ -48,38 +47,32 @@ void add_test_commands(CommandRegistry& commands, std::atomic<int>& bodies_run) 
         },
         Text{"playerId"}, Number{"x"}, Number{"y"}));
     check(commands.add(
-        {"invite_publish", Window::main, Runs::main_thread},
-        [&](const Caller&, std::optional<std::string> link) -> CommandResult {
+        {"local_set_controls", WindowLabel::main, Runs::task_runtime},
+        [&](const Caller&, std::string toggle) -> CommandResult {
             ++bodies_run;
-            return link ? json(*link) : json(nullptr);
+            return json(toggle);
         },
-        TextOrNull{"link"}));
+        Text{"toggle"}));
     check(commands.add(
-        {"local_set_controls", Window::main, Runs::task_runtime},
-        [&](const Caller&, std::vector<std::string> keys, std::string toggle) -> CommandResult {
-            ++bodies_run;
-            return json::array({keys, toggle});
-        },
-        TextArray{"keys"}, Text{"toggle"}));
-    check(commands.add(
-        {"overlay_drag_regions", Window::overlay, Runs::main_thread},
-        [&](const Caller&, std::vector<arguments::RegionArgument> regions) -> CommandResult {
+        {"overlay_drag_regions", WindowLabel::overlay, Runs::main_thread},
+        [&](const Caller&, std::vector<drag::RegionArgument> regions) -> CommandResult {
             ++bodies_run;
             return json(regions.size());
         },
         Regions{"regions"}));
     check(commands.add(
-        {"chat_update", Window::chat, Runs::main_thread},
+        {"chat_update", WindowLabel::chat, Runs::main_thread},
         [&](const Caller&, std::string current, std::string previous) -> CommandResult {
             ++bodies_run;
             return json::array({current, previous});
         },
         Text{"current"}, Text{"previous"}));
-    check(commands.add({"local_start", Window::main, Runs::main_thread}, [&](const Caller&) -> CommandResult {
-        ++bodies_run;
-        return error_codes::play_unavailable;
-    }));
-    check(commands.add_whole_arguments({"local_control", Window::main, Runs::main_thread},
+    check(commands.add({"local_start", WindowLabel::main, Runs::main_thread},
+                       [&](const Caller&) -> CommandResult {
+                           ++bodies_run;
+                           return error_codes::play_unavailable;
+                       }));
+    check(commands.add_whole_arguments({"local_control", WindowLabel::main, Runs::main_thread},
                                        [&](const Caller&, json args) -> CommandResult {
                                            ++bodies_run;
                                            return args;
@@ -131,21 +124,12 @@ std::vector<DispatchCase> cases() {
         {"number_refuses_text", Access::program, "overlay", "overlay_place",
          R"({"playerId":"p1","x":"1","y":0})", K::rejected,
          rejection("invalid args `x` for command `overlay_place`: invalid type: string \"1\", expected f64")},
-        {"missing_text_or_null_is_null", Access::program, "main", "invite_publish", "{}", K::resolved, "null",
-         Match::exact, true},
-        {"text_or_null_takes_null", Access::program, "main", "invite_publish", R"({"link":null})",
-         K::resolved, "null", Match::exact, true},
-        {"text_or_null_refuses_number", Access::program, "main", "invite_publish", R"({"link":5})",
-         K::rejected,
-         rejection("invalid args `link` for command `invite_publish`: invalid type: integer `5`, expected a "
-                   "string")},
-        {"array_with_one_non_text_element", Access::program, "main", "local_set_controls",
-         R"({"keys":["KeyW",1,"KeyD"],"toggle":"Ctrl+Shift+P"})", K::rejected,
+        {"text_refuses_number", Access::program, "main", "local_set_controls", R"({"toggle":5})", K::rejected,
          rejection(
-             "invalid args `keys` for command `local_set_controls`: invalid type: integer `1`, expected a "
-             "string")},
-        {"text_array_runs_on_task_runtime", Access::program, "main", "local_set_controls",
-         R"({"keys":["KeyW"],"toggle":"F8"})", K::resolved, R"([["KeyW"],"F8"])", Match::exact, true},
+             "invalid args `toggle` for command `local_set_controls`: invalid type: integer `5`, expected "
+             "a string")},
+        {"command_runs_on_task_runtime", Access::program, "main", "local_set_controls", R"({"toggle":"F8"})",
+         K::resolved, R"("F8")", Match::exact, true},
         {"region_of_four_elements", Access::program, "overlay", "overlay_drag_regions",
          R"({"regions":[["a",1,2,3]]})", K::rejected,
          rejection(
@@ -178,15 +162,23 @@ std::vector<DispatchCase> cases() {
          K::rejected, rejection("invalid args `args` for command `focus_set`: payload is not valid UTF-8")},
         {"lone_surrogate_refused", Access::program, "main", "local_control", R"({"kind":"\ud800"})",
          K::rejected,
-         rejection("invalid args `args` for command `local_control`: payload is not valid JSON")},
+         rejection("invalid args `args` for command `local_control`: payload holds a lone surrogate")},
         {"malformed_json_refused", Access::program, "main", "local_control", R"({"kind":)", K::rejected,
          rejection("invalid args `args`"), Match::prefix},
-        {"oversized_payload_refused", Access::program, "main", "local_control",
-         R"({"pad":")" + std::string(max_payload_bytes, 'x') + R"("})", K::rejected,
-         rejection("invalid args `args` for command `local_control`: payload of"), Match::prefix},
+        {"oversized_message_refused", Access::program, "main", "local_control",
+         R"({"pad":")" + std::string(max_page_message_bytes, 'x') + R"("})", K::rejected,
+         rejection("Command message too large")},
+        {"deepest_arguments_accepted", Access::program, "main", "local_control",
+         std::string(max_arguments_depth, '[') + std::string(max_arguments_depth, ']'), K::resolved,
+         std::string(max_arguments_depth, '[') + std::string(max_arguments_depth, ']'), Match::exact, true},
         {"deep_nesting_refused", Access::program, "main", "local_control",
-         std::string(max_payload_depth + 1, '[') + std::string(max_payload_depth + 1, ']'), K::rejected,
+         std::string(max_arguments_depth + 1, '[') + std::string(max_arguments_depth + 1, ']'), K::rejected,
          rejection("invalid args `args` for command `local_control`: payload nests deeper"), Match::prefix},
+        {"deep_nesting_refused_after_the_access_table", Access::program, "overlay", "local_control",
+         std::string(100000, '[') + std::string(100000, ']'), K::rejected,
+         rejection("Command local_control not allowed by ACL")},
+        {"malformed_arguments_refused_after_the_name_match", Access::program, "main", "focus_read",
+         R"({"kind":)", K::rejected, rejection("Command focus_read not found")},
     };
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "main/dispatch_command.hpp"
+#include "bridge/dispatch_command.hpp"
 #include "platform/command_bridge.hpp"
+#include "platform/fake/fake_diagnostics.hpp"
+#include "platform/fake/fake_log.hpp"
 
 #include <atomic>
 #include <future>
@@ -45,7 +47,16 @@ struct TestBridge {
     AccessTable access;
     CommandRegistry registry;
     TaskPool& task_runtime;
+    fake::FakeLog log;
+    fake::FakeDiagnostics diagnostics{log};
 };
+
+// The message a page sends for a call with these arguments, as the host script writes it; no
+// arguments at all leaves out "args".
+inline std::string page_message_text(const std::string& name, const std::string& raw_args) {
+    const std::string command = "{\"command\":" + nlohmann::json(name).dump();
+    return raw_args.empty() ? command + "}" : command + ",\"args\":" + raw_args + "}";
+}
 
 struct PendingCall {
     std::future<Answer> answer;
@@ -56,9 +67,13 @@ inline PendingCall send(TestBridge& bridge, std::string label, std::string name,
     auto promise = std::make_shared<std::promise<Answer>>();
     auto answers = std::make_shared<std::atomic<int>>(0);
     PendingCall pending{promise->get_future(), answers};
-    dispatch_command(bridge.access, bridge.registry, bridge.task_runtime,
-                     {std::move(label), std::move(name), std::move(raw_args)},
-                     std::make_unique<RecordingReply>(promise, answers));
+    dispatch_command(
+        CommandBridge{.access = bridge.access,
+                      .commands = bridge.registry,
+                      .task_runtime = bridge.task_runtime,
+                      .diagnostics = bridge.diagnostics},
+        platform::PageMessage{.label = std::move(label), .text = page_message_text(name, raw_args)},
+        std::make_unique<RecordingReply>(promise, answers));
     return pending;
 }
 

@@ -1,5 +1,6 @@
+#include "bridge/error_codes.hpp"
+#include "drag/overlay_place.hpp"
 #include "drag_test_support.hpp"
-#include "main/error_codes.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -78,8 +79,8 @@ TEST_P(DragPlace, AnswersAndSendsOnlyOnSuccess) {
     if (c.poison == Poison::network) {
         testing::poison(fixture.network);
     }
-    fixture.local_play_active.store(c.local_play_active);
-    fixture.focus_mode.store(c.focus_mode);
+    fixture.session->playing.store(c.local_play_active);
+    fixture.control.focus_mode.store(c.focus_mode);
 
     EXPECT_EQ(fixture.call("overlay", "overlay_place", c.args).json, c.answer);
 
@@ -114,8 +115,10 @@ TEST(DragPlaceEvent, NonFinitePositionIsRefused) {
         *text.value() = record("guest");
     }
     for (const double bad : {std::numeric_limits<double>::infinity(), std::nan("")}) {
-        EXPECT_EQ(drag::overlay_place(fixture.ports, own_id, bad, 1).code(), error_codes::invalid_position);
-        EXPECT_EQ(drag::overlay_place(fixture.ports, own_id, 1, bad).code(), error_codes::invalid_position);
+        EXPECT_EQ(drag::overlay_place(fixture.state, fixture.app, own_id, bad, 1).code(),
+                  error_codes::invalid_position);
+        EXPECT_EQ(drag::overlay_place(fixture.state, fixture.app, own_id, 1, bad).code(),
+                  error_codes::invalid_position);
     }
     EXPECT_TRUE(fixture.log.entries().empty());
 }

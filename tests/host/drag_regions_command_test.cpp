@@ -1,6 +1,6 @@
+#include "bridge/error_codes.hpp"
 #include "drag/region_limits.hpp"
 #include "drag_test_support.hpp"
-#include "main/error_codes.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -106,9 +106,9 @@ class DragRegionLimits : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(DragRegionLimits, AnswersAndStores) {
     const auto& c = GetParam();
     testing::DragFixture fixture;
-    fixture.geometry.scale = c.scale;
-    fixture.geometry.outer = c.outer;
-    fixture.geometry.inner = c.inner;
+    fixture.overlay->scale = c.scale;
+    fixture.overlay->outer = c.outer;
+    fixture.overlay->inner = c.inner;
     fixture.store({previous});
 
     const Answer answer = fixture.call("overlay", "overlay_drag_regions", regions_json(c.list));
@@ -186,7 +186,7 @@ TEST(DragRegionsCommand, ChecksRunInOrderAndLeaveTheListOnFailure) {
 TEST(DragRegionsCommand, NonFiniteEdgeIsRefused) {
     const auto number = [](double value) { return arguments::JsonNumber{value, value}; };
     for (const double bad : {std::numeric_limits<double>::infinity(), std::nan("")}) {
-        const std::vector<arguments::RegionArgument> list{
+        const std::vector<drag::RegionArgument> list{
             {"c", number(0), number(0), number(10), number(bad)},
         };
         EXPECT_FALSE(
@@ -207,7 +207,7 @@ TEST(DragRegionsCommand, PoisonedListAnswersStateFailed) {
 TEST(DragRegionsCommand, OverlayNotShownStoresAnEmptyList) {
     testing::DragFixture fixture;
     fixture.store({previous});
-    fixture.overlay_shown.store(false);
+    fixture.control.overlay_state.store(overlay::OverlayState::hidden);
 
     EXPECT_EQ(fixture.call("overlay", "overlay_drag_regions", regions_json(repeated_regions(2))).json,
               "null");

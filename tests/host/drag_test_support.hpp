@@ -1,12 +1,15 @@
 #pragma once
 
+#include "bridge/access_table.hpp"
 #include "bridge_test_support.hpp"
 #include "drag/drag_commands.hpp"
-#include "drag/drag_regions.hpp"
-#include "main/access_table.hpp"
-#include "platform/fake/fake_event_sink.hpp"
+#include "platform/fake/fake_application.hpp"
 #include "platform/fake/fake_log.hpp"
-#include "platform/fake/fake_window_geometry.hpp"
+#include "platform/fake/fake_overlay_menu.hpp"
+#include "records/control.hpp"
+#include "records/drag_regions.hpp"
+#include "records/local_session.hpp"
+#include "records/network_state.hpp"
 #include "support/task_pool.hpp"
 
 #include <atomic>
@@ -17,12 +20,22 @@
 
 namespace pebblewick::testing {
 
-// The drag commands on the real bridge, with the other modules' records as plain flags.
+// The drag commands on the real bridge, over the shared records they read and the fake
+// platform's overlay window.
 struct DragFixture {
-    DragFixture() : geometry(log), events(log), bridge(default_access_table(), task_runtime) {
+    DragFixture() : bridge(default_access_table(), task_runtime) {
+        platform::WindowEntry entry;
+        entry.label = "overlay";
+        overlay = std::static_pointer_cast<fake::FakeWindow>(app.create_window(entry).value());
+        log.clear();
         static_cast<void>(state.manage(regions));
+        static_cast<void>(state.manage(session));
+        static_cast<void>(state.manage(network_record));
+        static_cast<void>(
+            state.manage(std::shared_ptr<overlay::Control>(control_owner, &control_owner->control)));
         regions->available.store(true);
-        const auto added = drag::add_drag_commands(bridge.commands(), ports);
+        control.overlay_state.store(overlay::OverlayState::shown);
+        const auto added = drag::add_drag_commands(bridge.commands(), state, app);
         EXPECT_TRUE(added.ok());
     }
 
@@ -42,30 +55,24 @@ struct DragFixture {
         *held.value() = std::move(list);
     }
 
+    // Control with the tray items it refers to.
+    struct ControlOwner {
+        fake::FakeLog items_log;
+        fake::FakeCheckItem reduce_effects{items_log, "reduce-effects"};
+        fake::FakeStatusItem status{items_log};
+        overlay::Control control{reduce_effects, status};
+    };
+
     fake::FakeLog log;
-    fake::FakeWindowGeometry geometry;
-    fake::FakeEventSink events;
+    fake::FakeApplication app{log};
+    std::shared_ptr<fake::FakeWindow> overlay;
     ManagedState state;
     std::shared_ptr<drag::DragRegions> regions = std::make_shared<drag::DragRegions>();
-    std::atomic<bool> overlay_shown{true};
-    std::atomic<bool> local_play_active{false};
-    std::atomic<bool> focus_mode{false};
-    Guarded<std::string> network{R"({"mode":"local","snapshot":null})"};
-    drag::DragPorts ports{
-        .state = state,
-        .geometry = geometry,
-        .events = events,
-        .overlay_shown = [this] { return overlay_shown.load(); },
-        .local_play_active = [this] { return local_play_active.load(); },
-        .focus_mode = [this] { return focus_mode.load(); },
-        .network_state_text = [this]() -> Result<std::string> {
-            auto text = network.lock();
-            if (!text.ok()) {
-                return text.error();
-            }
-            return *text.value();
-        },
-    };
+    std::shared_ptr<local_game::LocalSession> session = std::make_shared<local_game::LocalSession>();
+    std::shared_ptr<network::NetworkState> network_record = std::make_shared<network::NetworkState>();
+    std::shared_ptr<ControlOwner> control_owner = std::make_shared<ControlOwner>();
+    overlay::Control& control = control_owner->control;
+    Guarded<std::string>& network = network_record->text;
     TaskPool task_runtime{"task runtime", 1};
     TestBridge bridge;
 };

@@ -1,5 +1,5 @@
+#include "bridge/event_bridge.hpp"
 #include "bridge_test_support.hpp"
-#include "main/event_bridge.hpp"
 #include "platform/fake/fake_main_thread.hpp"
 
 #include <future>
@@ -29,12 +29,14 @@ class MainThreadWindows final : public platform::EventSink {
   public:
     explicit MainThreadWindows(platform::MainThread& main_thread) : m_main_thread(main_thread) {}
 
-    void emit(std::optional<std::string> label, std::string event, std::string payload_json) override {
+    Result<void> emit(std::optional<std::string> label, std::string event,
+                      std::string payload_json) override {
         m_main_thread.post(
             [this, delivery = Delivery{label.value_or("*"), std::move(event), std::move(payload_json)}] {
                 std::lock_guard lock(m_mutex);
                 m_delivered.push_back(delivery);
             });
+        return {};
     }
 
     std::vector<Delivery> delivered() const {
@@ -74,9 +76,9 @@ TEST_F(EventBridgeTest, DeliversOnlyToListeningWindows) {
     EXPECT_EQ(listen("overlay", "overlay-effects-changed", 1).json, "1");
     EXPECT_EQ(listen("chat", "overlay-effects-changed", 2).json, "2");
 
-    m_events.emit("main", "local-reset", "true");
-    m_events.emit("overlay", "local-reset", "false");
-    m_events.emit(std::nullopt, "overlay-effects-changed", "true");
+    EXPECT_TRUE(m_events.emit("main", "local-reset", "true").ok());
+    EXPECT_TRUE(m_events.emit("overlay", "local-reset", "false").ok());
+    EXPECT_TRUE(m_events.emit(std::nullopt, "overlay-effects-changed", "true").ok());
     m_main_thread.run_pending();
 
     EXPECT_EQ(m_windows.delivered(), (std::vector<Delivery>{{"main", "local-reset", "true"},
@@ -90,8 +92,8 @@ TEST_F(EventBridgeTest, UnlistenAndForgottenWindowsStopDelivery) {
     EXPECT_EQ(unlisten("main", "chat-draft", 3).json, "null");
     m_events.forget_window("overlay");
 
-    m_events.emit("main", "chat-draft", "[\"a\",\"\"]");
-    m_events.emit("overlay", "network-world", "\"{}\"");
+    EXPECT_TRUE(m_events.emit("main", "chat-draft", "[\"a\",\"\"]").ok());
+    EXPECT_TRUE(m_events.emit("overlay", "network-world", "\"{}\"").ok());
     m_main_thread.run_pending();
 
     EXPECT_TRUE(m_windows.delivered().empty());
@@ -136,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return row.param.description; });
 
 TEST_F(EventBridgeTest, EventWithoutLiveListenerIsASuccessfulNoOp) {
-    m_events.emit("overlay", "network-world", "\"{}\"");
-    m_events.emit(std::nullopt, "chat-opened", "null");
+    EXPECT_TRUE(m_events.emit("overlay", "network-world", "\"{}\"").ok());
+    EXPECT_TRUE(m_events.emit(std::nullopt, "chat-opened", "null").ok());
     EXPECT_EQ(m_main_thread.pending(), 0U);
 }
 
@@ -145,7 +147,8 @@ TEST_F(EventBridgeTest, EmitReturnsWhileTheMainThreadIsBusy) {
     ASSERT_EQ(listen("overlay", "character-drag", 1).kind, Answer::Kind::resolved);
 
     // The test thread is the main thread and does not take a loop turn until the emit returned.
-    auto emitted = std::async(std::launch::async, [&] { m_events.emit("overlay", "character-drag", "[]"); });
+    auto emitted = std::async(std::launch::async,
+                              [&] { EXPECT_TRUE(m_events.emit("overlay", "character-drag", "[]").ok()); });
     emitted.get();
     EXPECT_TRUE(m_windows.delivered().empty());
 
@@ -169,7 +172,7 @@ TEST_F(EventBridgeTest, EventsFromOneThreadArriveInOrder) {
                 const auto target = event == "overlay-effects-changed"
                                         ? std::optional<std::string>()
                                         : std::optional<std::string>("overlay");
-                m_events.emit(target, event, std::to_string(index));
+                EXPECT_TRUE(m_events.emit(target, event, std::to_string(index)).ok());
             }
         });
     }

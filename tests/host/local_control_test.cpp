@@ -177,12 +177,12 @@ class LocalControlTest : public ::testing::TestWithParam<ControlCase> {
     void SetUp() override { ASSERT_TRUE(local_game::add_local_commands(commands, rig.game).ok()); }
 
     void arrange(const Scene& scene) {
-        rig.windows.foreground = scene.main_in_front ? "main" : "elsewhere";
+        rig.app.set_foreground(scene.main_in_front ? "main" : "elsewhere");
         if (scene.main_unreadable) {
-            rig.windows.unreadable.insert("main");
+            rig.log.fail("window main is_foreground");
         }
         if (!scene.overlay_visible) {
-            rig.windows.hidden.insert("overlay");
+            rig.app.fake_window("overlay")->set_shown_by_desktop(false);
         }
         rig.focus.on = scene.focus_mode;
         if (scene.overlay_ready) {

@@ -70,9 +70,9 @@ TEST(LocalAvailable, FollowsReadinessVisibilityFocusModeAndNetwork) {
     EXPECT_FALSE(available()) << "nothing is available before the overlay page reports ready";
     rig.report_ready();
     EXPECT_TRUE(available());
-    rig.windows.hidden.insert("overlay");
+    rig.app.fake_window("overlay")->set_shown_by_desktop(false);
     EXPECT_FALSE(available());
-    rig.windows.hidden.clear();
+    rig.app.fake_window("overlay")->set_shown_by_desktop(true);
     rig.focus.on = true;
     EXPECT_FALSE(available());
     rig.focus.on = false;

@@ -45,14 +45,14 @@ class LocalFocusLossTest : public ::testing::TestWithParam<FocusLossCase> {};
 TEST_P(LocalFocusLossTest, StopsPlayOnlyWhenMainIsLeftWithoutCaptureOrChat) {
     const auto& test = GetParam();
     LocalGameRig rig;
-    rig.windows.foreground = test.foreground;
+    rig.app.set_foreground(test.foreground);
     if (test.unreadable) {
-        rig.windows.unreadable.insert(test.window);
+        rig.log.fail(std::string("window ") + test.window + " is_foreground");
     }
     rig.session.capturing.store(test.capturing);
-    rig.chat.open = test.chat_open;
+    rig.chat.is_open = test.chat_open;
 
-    local_game::handle_local_window_event(rig.game, *rig.windows.window(test.window),
+    local_game::handle_local_window_event(rig.game, *rig.app.window(test.window),
                                           WindowEvent::focus_changed(test.focused));
 
     EXPECT_EQ(rig.logged(stop_entry), test.stops);
@@ -65,13 +65,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocalFocusLossTest, ::testing::ValuesIn(focus_lo
 TEST(LocalOverlayLifecycle, DestroyedSendsFalseAndTheRebuiltOverlayOffersPlayAgain) {
     LocalGameRig rig;
     rig.report_ready();
-    const auto old_overlay = rig.windows.window("overlay");
+    const auto old_overlay = rig.app.window("overlay");
 
     local_game::handle_local_window_event(rig.game, *old_overlay, WindowEvent(WindowEventKind::destroyed));
     EXPECT_FALSE(rig.session.overlay_ready.load());
     EXPECT_EQ(rig.log.entries(), std::vector<std::string>{"emit main local-reset false"});
 
-    rig.windows.replace("overlay");
+    rig.rebuild("overlay");
     rig.report_ready();
     rig.log.clear();
     local_game::refresh_local_mode(rig.game);
@@ -80,9 +80,9 @@ TEST(LocalOverlayLifecycle, DestroyedSendsFalseAndTheRebuiltOverlayOffersPlayAga
 
 TEST(LocalOverlayLifecycle, LateDestroyedOfAnOldWindowKeepsTheNewWindowsReadiness) {
     LocalGameRig rig;
-    const auto old_overlay = rig.windows.window("overlay");
+    const auto old_overlay = rig.app.window("overlay");
     rig.report_ready();
-    rig.windows.replace("overlay");
+    rig.rebuild("overlay");
     rig.report_ready();
     rig.log.clear();
 
@@ -95,9 +95,9 @@ TEST(LocalOverlayLifecycle, LateDestroyedOfAnOldWindowKeepsTheNewWindowsReadines
 TEST(LocalOverlayLifecycle, OtherEventsChangeNothing) {
     LocalGameRig rig;
     rig.report_ready();
-    local_game::handle_local_window_event(rig.game, *rig.windows.window("main"),
+    local_game::handle_local_window_event(rig.game, *rig.app.window("main"),
                                           WindowEvent(WindowEventKind::destroyed));
-    local_game::handle_local_window_event(rig.game, *rig.windows.window("overlay"),
+    local_game::handle_local_window_event(rig.game, *rig.app.window("overlay"),
                                           WindowEvent(WindowEventKind::close_requested));
     EXPECT_TRUE(rig.session.overlay_ready.load());
     EXPECT_TRUE(rig.log.entries().empty());
@@ -131,16 +131,16 @@ TEST(StopLocalPlay, ClearsTheFlagsStopsTheCaptureAndTellsBothPagesEvenWhenAnEven
 
 // The real capture start clears `capturing` again only on failure; a stop that ran its capture
 // stop after a concurrent start set the flag would leave `capturing` claiming a dead capture.
-class TrackingCapture final : public local_game::KeyCapture {
+class TrackingCapture {
   public:
     explicit TrackingCapture(local_game::LocalSession& session) : m_session(session) {}
 
-    [[nodiscard]] Result<void> start() override {
+    [[nodiscard]] Result<void> start() {
         m_running.store(true);
         m_session.capturing.store(true);
         return {};
     }
-    void stop() override {
+    void stop() {
         if (m_session.capturing.load()) {
             m_stopped_a_flagged_capture.store(true);
         }
@@ -159,8 +159,17 @@ class TrackingCapture final : public local_game::KeyCapture {
 TEST(StopLocalPlay, RacingCaptureStartsLeaveTheFlagMatchingTheCapture) {
     LocalGameRig rig;
     TrackingCapture capture(rig.session);
-    local_game::LocalGame game{rig.session, rig.network, rig.events, rig.windows,
-                               rig.focus,   rig.chat,    capture,    rig.diagnostics};
+    local_game::LocalGame game{
+        .app = rig.app,
+        .session = rig.session,
+        .network = rig.network,
+        .chat = rig.chat,
+        .neighbours = {
+            .focus_mode_on = [] { return false; },
+            .start_key_capture = [&capture] { return capture.start(); },
+            .stop_key_capture = [&capture] { capture.stop(); },
+        },
+    };
     constexpr int rounds = 2000;
 
     std::vector<std::thread> threads;

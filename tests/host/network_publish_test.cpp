@@ -1,8 +1,9 @@
+#include "local_game/stop_local_play.hpp"
 #include "local_game_test_support.hpp"
-#include "network/network_queries.hpp"
+#include "network/network_commands.hpp"
+#include "network/network_publish.hpp"
 #include "network/network_record.hpp"
-#include "network/network_relay.hpp"
-#include "platform/fake/fake_application.hpp"
+#include "records/network_record_view.hpp"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -35,7 +36,7 @@ json record_of(const std::string& mode, json snapshot) {
 // The network relay on faked neighbours, with the commands registered as the setup step does.
 struct NetworkRig {
     NetworkRig() {
-        EXPECT_TRUE(network::add_network_commands(commands, relay, app).ok());
+        EXPECT_TRUE(network::add_network_commands(commands, relay).ok());
         local.report_ready();
     }
 
@@ -47,9 +48,16 @@ struct NetworkRig {
     }
 
     LocalGameRig local;
-    RecordingDragRegions drag_regions{local.log};
-    network::NetworkRelay relay{local.network, local.game, drag_regions};
-    fake::FakeApplication app{local.log};
+    fake::FakeApplication& app = local.app;
+    network::NetworkRelay relay{
+        .app = local.app,
+        .state = local.network,
+        .neighbours = {
+            .clear_drag_regions = [this] { local.log.record("clear drag regions"); },
+            .close_chat = [this] { local.log.record("close chat"); },
+            .stop_local_play = [this] { local_game::stop_local_play(local.game); },
+        },
+    };
     CommandRegistry commands;
 };
 

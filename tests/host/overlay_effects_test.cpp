@@ -1,4 +1,4 @@
-#include "main/command_registry.hpp"
+#include "bridge/command_registry.hpp"
 #include "overlay/overlay_commands.hpp"
 #include "overlay/overlay_status.hpp"
 #include "overlay/overlay_worker.hpp"
@@ -125,7 +125,7 @@ TEST_F(OverlayEffectsTest, TwoTogglesWriteOnThenOffWithTheirEventsInOrder) {
 TEST_F(OverlayEffectsTest, WriteFailureKeepsTheFlagAndStopsTheOverlay) {
     // Permissions cannot stop root, a regular file in place of the folder can.
     write_file(m_folder, "in the way");
-    overlay::request_overlay_visibility(m_overlay, false);
+    overlay::request_overlay_visibility(m_overlay, overlay::Visibility::shown);
     run_next();
     ASSERT_EQ(state(), OverlayState::shown);
     ASSERT_TRUE(m_surface.mapped("overlay"));
@@ -168,7 +168,7 @@ class OverlayCommandsTest : public OverlayEffectsTest {
         return prepared.value()();
     }
     void show() {
-        overlay::request_overlay_visibility(m_overlay, false);
+        overlay::request_overlay_visibility(m_overlay, overlay::Visibility::shown);
         run_next();
         m_log.clear();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/app_config.hpp"
-#include "main/window_entries.hpp"
+#include "app/app_config.hpp"
+#include "app/window_entries.hpp"
 #include "overlay/overlay.hpp"
 #include "platform/fake/fake_application.hpp"
 #include "platform/fake/fake_clock.hpp"

@@ -14,7 +14,7 @@ class OverlayWindowEventsTest : public testing::OverlayTest {
   protected:
     // A shown overlay with its window and watch, and a clean log.
     void show() {
-        overlay::request_overlay_visibility(m_overlay, false);
+        overlay::request_overlay_visibility(m_overlay, overlay::Visibility::shown);
         run_next();
         ASSERT_EQ(state(), OverlayState::shown);
         m_log.clear();
@@ -100,7 +100,7 @@ TEST_F(OverlayWindowEventsTest, RebuiltWindowIsWatchedAndTheOldWatchIsGone) {
     const auto stale = overlay_window();
     m_watch.change(*stale);
     run_all();
-    overlay::request_overlay_visibility(m_overlay, false);
+    overlay::request_overlay_visibility(m_overlay, overlay::Visibility::shown);
     // The stale window leaves on the main thread, which the run polls for on the clock.
     run_next(std::chrono::milliseconds(10));
 

@@ -21,11 +21,11 @@ const std::string stopped = "status " + std::string(overlay::status::stopped);
 class OverlayWorkerTest : public OverlayTest {
   protected:
     void show() {
-        overlay::request_overlay_visibility(m_overlay, false);
+        overlay::request_overlay_visibility(m_overlay, overlay::Visibility::shown);
         run_next();
     }
     void hide() {
-        overlay::request_overlay_visibility(m_overlay, true);
+        overlay::request_overlay_visibility(m_overlay, overlay::Visibility::hidden);
         run_next();
     }
 };
@@ -92,7 +92,7 @@ TEST_F(OverlayWorkerTest, StaleRebuildWaitsUntilTheOldWindowHasLeft) {
     ASSERT_EQ(state(), OverlayState::stopped);
 
     m_surface.set_destroys_linger(true);
-    overlay::request_overlay_visibility(m_overlay, false);
+    overlay::request_overlay_visibility(m_overlay, overlay::Visibility::shown);
     auto run = m_pool.start_next();
     while (!logged("overlay destroy")) {
         m_app.fake_main_thread().run_pending();
@@ -121,7 +121,7 @@ TEST_F(OverlayWorkerTest, StaleWindowThatNeverLeavesFailsTheShowAndStaysStale) {
     run_next();
     m_surface.set_destroys_linger(true);
 
-    overlay::request_overlay_visibility(m_overlay, false);
+    overlay::request_overlay_visibility(m_overlay, overlay::Visibility::shown);
     run_next(100ms);
 
     EXPECT_TRUE(logged("stderr Overlay suspended: Stale renderer did not close"));
@@ -132,7 +132,7 @@ TEST_F(OverlayWorkerTest, StaleWindowThatNeverLeavesFailsTheShowAndStaysStale) {
 }
 
 TEST_F(OverlayWorkerTest, ExitDuringAShowRunShowsNothingAndWritesNoStatus) {
-    overlay::request_overlay_visibility(m_overlay, false);
+    overlay::request_overlay_visibility(m_overlay, overlay::Visibility::shown);
     auto run = m_pool.start_next();
     while (m_app.fake_main_thread().pending() == 0) {
         std::this_thread::yield();
@@ -149,14 +149,14 @@ TEST_F(OverlayWorkerTest, ExitDuringAShowRunShowsNothingAndWritesNoStatus) {
 }
 
 TEST_F(OverlayWorkerTest, RunAfterExitTouchesNothing) {
-    overlay::request_overlay_visibility(m_overlay, false);
+    overlay::request_overlay_visibility(m_overlay, overlay::Visibility::shown);
     m_overlay.control.overlay_state = OverlayState::exiting;
     run_next();
     EXPECT_TRUE(m_log.entries().empty());
 }
 
 TEST_F(OverlayWorkerTest, StalledMainThreadTimesOutAndTheLateStepDoesNothing) {
-    overlay::request_overlay_visibility(m_overlay, false);
+    overlay::request_overlay_visibility(m_overlay, overlay::Visibility::shown);
     auto run = m_pool.start_next();
     m_clock.await_waiting(1);
     m_clock.advance(5s);
@@ -176,7 +176,7 @@ TEST_F(OverlayWorkerTest, PoisonedToggleLockEndsTheApplication) {
         throw std::runtime_error("failed while holding the lock");
     } catch (const std::runtime_error&) {
     }
-    overlay::request_overlay_visibility(m_overlay, false);
+    overlay::request_overlay_visibility(m_overlay, overlay::Visibility::shown);
     run_next();
     EXPECT_EQ(m_app.exit_code(), 1);
     EXPECT_FALSE(logged("create overlay"));
@@ -342,7 +342,8 @@ TEST_P(RequestTest, ChangesTheWantedStateAndStartsOneRun) {
     const auto& param = GetParam();
     m_overlay.control.overlay_state = param.before;
     m_overlay.control.focus_mode = param.focus_mode;
-    overlay::request_overlay_visibility(m_overlay, param.hide);
+    overlay::request_overlay_visibility(m_overlay, param.hide ? overlay::Visibility::hidden
+                                                              : overlay::Visibility::shown);
 
     EXPECT_EQ(state(), param.after);
     EXPECT_EQ(m_pool.waiting(), param.starts_run ? 1U : 0U);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/host_modules.hpp"
+#include "app/host_modules.hpp"
 #include "platform/fake/fake_log.hpp"
 
 #include <string>

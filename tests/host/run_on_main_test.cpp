@@ -1,6 +1,6 @@
-#include "main/run_on_main_and_wait.hpp"
 #include "platform/fake/fake_clock.hpp"
 #include "platform/fake/fake_main_thread.hpp"
+#include "platform/run_on_main_and_wait.hpp"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "main/second_instance.hpp"
+#include "app/second_instance.hpp"
 #include "platform/fake/fake_application.hpp"
 #include "platform/fake/fake_log.hpp"
 
@@ -98,9 +98,11 @@ TEST_F(SecondInstanceTest, WithoutAMainWindowTheLinkIsStillRecordedAndSent) {
 }
 
 TEST_F(SecondInstanceTest, AFailedAnnouncementStillRecordsTheLinkAndShowsMain) {
-    log.fail("emit * deep-link://new-url [\"" + invite + "\"]");
+    const std::string announcement = "emit * deep-link://new-url [\"" + invite + "\"]";
+    log.fail(announcement);
     on_second_instance(app, {"pebblewick", invite}, "/");
-    EXPECT_EQ(log.entries(), (Entries{"window main unminimize", "window main show", "window main focus"}));
+    EXPECT_EQ(log.entries(), (Entries{"stderr Could not announce deep link: " + announcement + " failed",
+                                      "window main unminimize", "window main show", "window main focus"}));
     EXPECT_EQ(app.deep_links().current(), Entries{invite});
 }
 

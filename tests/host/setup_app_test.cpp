@@ -1,10 +1,11 @@
-#include "drag/drag_regions.hpp"
-#include "local_game/local_session.hpp"
-#include "main/module_stand_ins.hpp"
-#include "main/setup_app.hpp"
-#include "network/network_state.hpp"
+#include "app/setup_app.hpp"
 #include "platform/fake/fake_application.hpp"
 #include "recording_modules.hpp"
+#include "records/chat_state.hpp"
+#include "records/control_state.hpp"
+#include "records/drag_regions.hpp"
+#include "records/local_session.hpp"
+#include "records/network_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,8 @@ TEST_P(SetupAppTest, RunsTheStepsInOrder) {
     // The records exist before any step that could fail.
     EXPECT_NE(state.find<local_game::LocalSession>(), nullptr);
     EXPECT_NE(state.find<network::NetworkState>(), nullptr);
-    EXPECT_NE(state.find<stand_in::ControlState>(), nullptr);
-    EXPECT_NE(state.find<stand_in::ChatState>(), nullptr);
+    EXPECT_NE(state.find<controls::ControlState>(), nullptr);
+    EXPECT_NE(state.find<chat::ChatState>(), nullptr);
     EXPECT_NE(state.find<drag::DragRegions>(), nullptr);
 }
 
@@ -114,8 +115,8 @@ TEST(SetupApp, RegistersTheRecordsWithTheirStartValues) {
     auto network = state.find<network::NetworkState>()->text.lock();
     ASSERT_TRUE(network.ok());
     EXPECT_EQ(*network.value(), R"({"mode":"local","snapshot":null})");
-    EXPECT_EQ(state.find<stand_in::ControlState>()->status.load(), stand_in::ShortcutStatus::loading);
-    EXPECT_FALSE(state.find<stand_in::ChatState>()->is_open.load());
+    EXPECT_EQ(state.find<controls::ControlState>()->status.load(), controls::ShortcutStatus::loading);
+    EXPECT_FALSE(state.find<chat::ChatState>()->is_open.load());
     const auto regions = state.find<drag::DragRegions>();
     EXPECT_FALSE(regions->available.load());
     auto list = regions->regions.lock();

@@ -1,4 +1,4 @@
-#include "main/window_events.hpp"
+#include "app/window_events.hpp"
 #include "platform/fake/fake_application.hpp"
 #include "recording_modules.hpp"
 

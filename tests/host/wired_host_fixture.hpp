@@ -1,13 +1,11 @@
 #pragma once
 
+#include "app/host_runtime.hpp"
+#include "app/window_entries.hpp"
+#include "app/wired_host_modules.hpp"
+#include "bridge/dispatch_command.hpp"
 #include "bridge_test_support.hpp"
-#include "main/dispatch_command.hpp"
-#include "main/host_runtime.hpp"
-#include "main/window_entries.hpp"
-#include "main/wired_host_modules.hpp"
 #include "overlay_test_support.hpp"
-#include "platform/fake/fake_window_geometry.hpp"
-#include "platform/fake/fake_window_queries.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -47,7 +45,11 @@ class WiredHostTest : public ::testing::Test {
                               const std::string& raw_args) {
         auto promise = std::make_shared<std::promise<Answer>>();
         auto answer = promise->get_future();
-        dispatch_command(m_access, m_runtime.commands, m_runtime.pools.task_runtime, {label, name, raw_args},
+        dispatch_command(CommandBridge{.access = m_access,
+                                       .commands = m_runtime.commands,
+                                       .task_runtime = m_runtime.pools.task_runtime,
+                                       .diagnostics = m_app.diagnostics()},
+                         platform::PageMessage{.label = label, .text = page_message_text(name, raw_args)},
                          std::make_unique<RecordingReply>(promise, std::make_shared<std::atomic<int>>(0)));
         return answer.get();
     }
@@ -72,18 +74,14 @@ class WiredHostTest : public ::testing::Test {
 
     [[nodiscard]] overlay::Control& control() { return m_modules.overlay()->control; }
 
-    [[nodiscard]] HostServices make_services() {
+    [[nodiscard]] platform::HostServices make_services() {
         auto surface = std::make_unique<fake::FakeOverlaySurface>(m_log, m_app.main_thread());
         m_surface = surface.get();
-        auto queries = std::make_unique<fake::FakeWindowQueries>(m_app);
-        m_queries = queries.get();
-        return HostServices{
+        return platform::HostServices{
             .clock = std::make_unique<fake::FakeClock>(),
             .overlay_surface = std::move(surface),
             .desktop_watch = std::make_unique<fake::FakeDesktopWatch>(m_log),
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(m_log),
-            .window_geometry = std::make_unique<fake::FakeWindowGeometry>(m_log),
-            .window_queries = std::move(queries),
             .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
         };
     }
@@ -95,7 +93,6 @@ class WiredHostTest : public ::testing::Test {
                                      "dev.pebblewick.app";
     HeldPool m_pool;
     fake::FakeOverlaySurface* m_surface = nullptr;
-    fake::FakeWindowQueries* m_queries = nullptr;
     HostRuntime m_runtime;
     WiredHostModules m_modules{m_runtime, [this](platform::Application&) { return make_services(); },
                                [this](std::function<void()> task) { m_pool.spawn(std::move(task)); },

@@ -1,10 +1,11 @@
-#include "drag/drag_regions.hpp"
-#include "local_game/local_session.hpp"
-#include "main/module_stand_ins.hpp"
-#include "network/network_state.hpp"
-#include "overlay/kept_menu_items.hpp"
+#include "app/kept_menu_items.hpp"
 #include "overlay/overlay_status.hpp"
 #include "overlay/overlay_worker.hpp"
+#include "records/chat_state.hpp"
+#include "records/control_state.hpp"
+#include "records/drag_regions.hpp"
+#include "records/local_session.hpp"
+#include "records/network_state.hpp"
 #include "wired_host_fixture.hpp"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ TEST_F(WiredHostTest, SetupRegistersTheRealRecordsAndTheOverlaysControl) {
     auto& state = m_runtime.state;
     EXPECT_NE(state.find<local_game::LocalSession>(), nullptr);
     EXPECT_NE(state.find<network::NetworkState>(), nullptr);
-    EXPECT_NE(state.find<stand_in::ControlState>(), nullptr);
-    EXPECT_NE(state.find<stand_in::ChatState>(), nullptr);
+    EXPECT_NE(state.find<controls::ControlState>(), nullptr);
+    EXPECT_NE(state.find<chat::ChatState>(), nullptr);
     EXPECT_FALSE(state.find<drag::DragRegions>()->available.load());
     ASSERT_NE(m_modules.overlay(), nullptr);
     EXPECT_EQ(state.find<overlay::Control>().get(), &control());
@@ -45,7 +46,7 @@ TEST_F(WiredHostTest, SetupEndsWithTheFirstShowThatPutsTheOverlayUp) {
 
     ASSERT_NE(m_app.fake_window("overlay"), nullptr);
     EXPECT_TRUE(m_surface->mapped("overlay"));
-    EXPECT_EQ(dynamic_cast<overlay::KeptMenuText&>(control().status_item).text(), overlay::status::showing);
+    EXPECT_EQ(dynamic_cast<stand_in::KeptMenuText&>(control().status_item).text(), overlay::status::showing);
 }
 
 struct CommandCase {
@@ -171,7 +172,7 @@ TEST_F(WiredHostTest, MainLosingTheForegroundStopsPlayThroughTheLocalHook) {
     listen("overlay", "local-input");
     const auto session = m_runtime.state.find<local_game::LocalSession>();
     session->playing = true;
-    m_queries->set_foreground("elsewhere");
+    m_app.set_foreground("elsewhere");
     m_log.clear();
 
     send("main", WindowEvent::focus_changed(false));
@@ -236,7 +237,7 @@ TEST_P(WiredExitTest, CleansUpThenExitsWithZero) {
 
     // Exiting is terminal: a later show request changes nothing and starts no worker.
     const auto waiting = m_pool.waiting();
-    overlay::request_overlay_visibility(*m_modules.overlay(), false);
+    overlay::request_overlay_visibility(*m_modules.overlay(), overlay::Visibility::shown);
     EXPECT_EQ(control().overlay_state.load(), overlay::OverlayState::exiting);
     EXPECT_EQ(m_pool.waiting(), waiting);
 }
@@ -279,7 +280,7 @@ TEST_P(PageLifecycleTest, ForgetsTheListenersOfAGonePage) {
     send(c.label, WindowEvent(c.kind));
     m_log.clear();
     for (const auto* label : {"main", "overlay"}) {
-        m_runtime.events->emit(std::string(label), "probe", "null");
+        EXPECT_TRUE(m_runtime.events->emit(std::string(label), "probe", "null").ok());
     }
 
     const auto entries = m_log.entries();

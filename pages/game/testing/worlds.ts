@@ -1,4 +1,5 @@
-import { defaultCombatRules, maxHitPoints } from "../combatConstants";
+import { defaultCombatRules } from "../combatConstants";
+import { maxHitPoints } from "../limits";
 import type { Projectile, WorldRules } from "../records";
 import type { SimulatedPlayer, SimulatedWorld } from "../simulation";
 import { deepFreeze } from "./deepFreeze";

@@ -63,14 +63,10 @@ void FakeAppBuilder::start_again(const std::vector<std::string>& args) {
     m_second_instance(*m_app, args, "/");
 }
 
-void FakeAppBuilder::send_command(platform::IncomingCommand command,
+void FakeAppBuilder::send_command(platform::PageMessage message,
                                   std::unique_ptr<platform::CommandReply> reply) {
-    m_command_handler(*m_app, std::move(command), std::move(reply));
+    m_command_handler(*m_app, std::move(message), std::move(reply));
 }
-
-} // namespace pebblewick::fake
-
-namespace pebblewick::fake {
 
 void FakeAppBuilder::send_window_event(std::string_view label, platform::WindowEvent& event) {
     m_window_events(*m_app, *m_app->window(label), event);

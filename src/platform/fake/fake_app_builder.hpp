@@ -33,7 +33,7 @@ class FakeAppBuilder final : public platform::AppBuilder {
     // The application of a primary build, for driving the registered hooks.
     [[nodiscard]] FakeApplication* application() { return m_app.get(); }
     void start_again(const std::vector<std::string>& args);
-    void send_command(platform::IncomingCommand command, std::unique_ptr<platform::CommandReply> reply);
+    void send_command(platform::PageMessage message, std::unique_ptr<platform::CommandReply> reply);
     // Hands one event of the live window `label` to the registered window-event handler.
     void send_window_event(std::string_view label, platform::WindowEvent& event);
     // Hands a termination request to the registered handler, as a termination signal does.

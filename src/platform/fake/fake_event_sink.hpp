@@ -5,17 +5,19 @@
 
 namespace pebblewick::fake {
 
-// Records "emit <label|*> <event> <payload>"; fails (records nothing) when that entry is set to fail.
+// Records "emit <label|*> <event> <payload>"; fails, recording nothing, when that entry is set to fail.
 class FakeEventSink final : public platform::EventSink {
   public:
     explicit FakeEventSink(FakeLog& log) : m_log(log) {}
 
-    void emit(std::optional<std::string> label, std::string event, std::string payload_json) override {
+    [[nodiscard]] Result<void> emit(std::optional<std::string> label, std::string event,
+                                    std::string payload_json) override {
         std::string entry = "emit " + label.value_or("*") + " " + event + " " + payload_json;
         if (m_log.should_fail(entry)) {
-            return;
+            return error(entry + " failed");
         }
         m_log.record(std::move(entry));
+        return {};
     }
 
   private:

@@ -10,7 +10,7 @@ namespace pebblewick::fake {
 // One ordered record of every call and event the fake platform sees, shared by all fakes
 // of a test, so a test can check the order of effects across windows, threads and events.
 class FakeLog {
-public:
+  public:
     void record(std::string entry) {
         std::lock_guard lock(m_mutex);
         m_entries.push_back(std::move(entry));
@@ -42,7 +42,7 @@ public:
         return m_failing.contains(call);
     }
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_entries;
     std::set<std::string> m_failing;

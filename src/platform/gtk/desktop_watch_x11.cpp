@@ -1,6 +1,6 @@
 #include "platform/gtk/desktop_watch_x11.hpp"
 
-#include "platform/gtk/overlay_native_window.hpp"
+#include "platform/gtk/native_window.hpp"
 
 #include <X11/Xlib.h>
 #include <exception>
@@ -79,7 +79,7 @@ GDBusConnection* X11DesktopWatch::system_bus() {
 }
 
 Result<void> X11DesktopWatch::install(platform::Window& window, std::function<void()> on_change) {
-    const auto found = overlay_native_window(window);
+    const auto found = native_window(window);
     if (!found.ok()) {
         return found.error();
     }
@@ -127,7 +127,7 @@ Result<void> X11DesktopWatch::install(platform::Window& window, std::function<vo
 }
 
 bool X11DesktopWatch::is_installed(const platform::Window& window) const {
-    const auto found = overlay_native_window(const_cast<platform::Window&>(window));
+    const auto found = native_window(const_cast<platform::Window&>(window));
     return found.ok() && m_watches.contains(found.value().window);
 }
 

@@ -3,13 +3,12 @@
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/host_script.hpp"
 #include "platform/gtk/script_reply.hpp"
-#include "platform/page_message.hpp"
 
 #include <exception>
 
 namespace pebblewick::gtk {
 
-GtkHostApplication::GtkHostApplication(platform::AppSettings settings, WebFolders folders,
+GtkHostApplication::GtkHostApplication(platform::AppSettings settings, const WebFolders& folders,
                                        platform::CommandHandler on_command,
                                        platform::WindowEventHandler on_window_event,
                                        std::function<void()> on_exit)
@@ -45,7 +44,7 @@ GtkHostApplication::create_window(const platform::WindowEntry& entry) {
     }
     WebKitWebView* view = m_engine.create_view(entry.label, entry.page);
     auto window = std::make_shared<GtkHostWindow>(
-        m_main_thread, entry, view,
+        m_main_thread, m_clock, entry, view,
         [this](GtkHostWindow& source, platform::WindowEvent& event) { on_window_event(source, event); });
     {
         std::lock_guard lock(m_mutex);
@@ -105,11 +104,13 @@ void GtkHostApplication::destroy_windows() {
     }
 }
 
-void GtkHostApplication::emit(std::optional<std::string> label, std::string event, std::string payload_json) {
+Result<void> GtkHostApplication::emit(std::optional<std::string> label, std::string event,
+                                      std::string payload_json) {
     m_main_thread.post([this, label = std::move(label), event = std::move(event),
                         payload = payload_json.empty() ? std::string("null") : std::move(payload_json)] {
         deliver(label, event, payload);
     });
+    return {};
 }
 
 void GtkHostApplication::deliver(const std::optional<std::string>& label, const std::string& event,
@@ -146,12 +147,7 @@ void GtkHostApplication::on_page_message(const std::string& label, JSCValue* mes
         return;
     }
     GCharPtr text(jsc_value_to_string(message));
-    auto command = platform::read_page_message(label, text.get());
-    if (!command.ok()) {
-        answer->reject(command.error().text);
-        return;
-    }
-    m_on_command(*this, std::move(command).value(), std::move(answer));
+    m_on_command(*this, platform::PageMessage{.label = label, .text = text.get()}, std::move(answer));
 }
 
 void GtkHostApplication::on_window_event(GtkHostWindow& window, platform::WindowEvent& event) {

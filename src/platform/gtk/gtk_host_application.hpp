@@ -6,6 +6,7 @@
 #include "platform/gtk/gtk_host_window.hpp"
 #include "platform/gtk/gtk_main_thread.hpp"
 #include "platform/gtk/web_engine.hpp"
+#include "platform/steady_clock.hpp"
 
 #include <map>
 #include <mutex>
@@ -24,7 +25,7 @@ struct WebFolders {
 class GtkHostApplication final : public platform::Application, public platform::EventSink {
   public:
     // `on_exit` is asked to end the event loop the first time exit() is called.
-    GtkHostApplication(platform::AppSettings settings, WebFolders folders,
+    GtkHostApplication(platform::AppSettings settings, const WebFolders& folders,
                        platform::CommandHandler on_command, platform::WindowEventHandler on_window_event,
                        std::function<void()> on_exit);
     ~GtkHostApplication() override;
@@ -40,7 +41,8 @@ class GtkHostApplication final : public platform::Application, public platform::
     platform::DeepLinkList& deep_links() override { return m_deep_links; }
     void exit(int code) override;
 
-    void emit(std::optional<std::string> label, std::string event, std::string payload_json) override;
+    [[nodiscard]] Result<void> emit(std::optional<std::string> label, std::string event,
+                                    std::string payload_json) override;
 
     [[nodiscard]] std::optional<int> exit_code() const;
     [[nodiscard]] const platform::AppSettings& settings() const { return m_settings; }
@@ -57,6 +59,7 @@ class GtkHostApplication final : public platform::Application, public platform::
 
     platform::AppSettings m_settings;
     GtkMainThread m_main_thread;
+    platform::SteadyClock m_clock;
     StderrDiagnostics m_diagnostics;
     platform::DeepLinkList m_deep_links;
     platform::CommandHandler m_on_command;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/host_services.hpp"
 #include "platform/application.hpp"
+#include "platform/host_services.hpp"
 
 #include <string_view>
 
@@ -9,6 +9,7 @@ namespace pebblewick::gtk {
 
 // The host's desktop services on GTK and X11, for the application `app` identified by `identifier`.
 // Main thread only.
-[[nodiscard]] HostServices make_host_services(platform::Application& app, std::string_view identifier);
+[[nodiscard]] platform::HostServices make_host_services(platform::Application& app,
+                                                        std::string_view identifier);
 
 } // namespace pebblewick::gtk

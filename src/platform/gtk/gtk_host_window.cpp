@@ -1,5 +1,8 @@
 #include "platform/gtk/gtk_host_window.hpp"
 
+#include "platform/gtk/window_questions.hpp"
+#include "platform/run_on_main_and_wait.hpp"
+
 #include <exception>
 #include <gdk/gdkx.h>
 #include <iostream>
@@ -67,9 +70,9 @@ guint32 server_time(GtkWindow* window) {
 
 } // namespace
 
-GtkHostWindow::GtkHostWindow(platform::MainThread& main_thread, const platform::WindowEntry& entry,
-                             WebKitWebView* view, EventCallback on_event)
-    : m_main_thread(main_thread), m_entry(entry),
+GtkHostWindow::GtkHostWindow(platform::MainThread& main_thread, platform::Clock& clock,
+                             const platform::WindowEntry& entry, WebKitWebView* view, EventCallback on_event)
+    : m_main_thread(main_thread), m_clock(clock), m_entry(entry),
       m_window(GTK_WINDOW(gtk_window_new(entry.focusable ? GTK_WINDOW_TOPLEVEL : GTK_WINDOW_POPUP))),
       m_view(view), m_on_event(std::move(on_event)) {
     apply_entry(m_window, m_view, m_entry);
@@ -165,6 +168,53 @@ Result<void> GtkHostWindow::destroy() {
         gtk_widget_destroy(GTK_WIDGET(self.m_window));
         return {};
     });
+}
+
+Result<bool> GtkHostWindow::ask_on_main(Result<bool> (*question)(GtkWindow*)) const {
+    return platform::run_on_main_and_wait<bool>(
+        m_main_thread, m_clock, [kept = shared_from_this(), question]() -> Result<bool> {
+            auto answer = question(kept->m_window);
+            if (!answer.ok()) {
+                return error("window " + kept->label() + " has no native window");
+            }
+            return answer;
+        });
+}
+
+Result<void> GtkHostWindow::require_main_thread() const {
+    if (!m_main_thread.is_current()) {
+        return error("window geometry is read on the main thread");
+    }
+    return {};
+}
+
+Result<bool> GtkHostWindow::is_foreground() const {
+    return ask_on_main(&is_active_and_not_iconified);
+}
+
+Result<bool> GtkHostWindow::is_visible() const {
+    return ask_on_main(&is_shown_and_mapped);
+}
+
+Result<double> GtkHostWindow::scale_factor() const {
+    if (auto on_main = require_main_thread(); !on_main.ok()) {
+        return on_main.error();
+    }
+    return window_scale_factor(m_window);
+}
+
+Result<platform::PhysicalPosition> GtkHostWindow::outer_position() const {
+    if (auto on_main = require_main_thread(); !on_main.ok()) {
+        return on_main.error();
+    }
+    return window_frame_position(m_window);
+}
+
+Result<platform::PhysicalSize> GtkHostWindow::inner_size() const {
+    if (auto on_main = require_main_thread(); !on_main.ok()) {
+        return on_main.error();
+    }
+    return window_content_size(m_window);
 }
 
 void GtkHostWindow::emit(platform::WindowEvent event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.hpp"
 #include "platform/main_thread.hpp"
 #include "platform/window.hpp"
 #include "platform/window_entry.hpp"
@@ -19,8 +20,8 @@ class GtkHostWindow final : public platform::Window, public std::enable_shared_f
     using EventCallback = std::function<void(GtkHostWindow&, platform::WindowEvent&)>;
 
     // Main thread only. `view` is a floating web view; the window takes it.
-    GtkHostWindow(platform::MainThread& main_thread, const platform::WindowEntry& entry, WebKitWebView* view,
-                  EventCallback on_event);
+    GtkHostWindow(platform::MainThread& main_thread, platform::Clock& clock,
+                  const platform::WindowEntry& entry, WebKitWebView* view, EventCallback on_event);
     GtkHostWindow(const GtkHostWindow&) = delete;
     GtkHostWindow& operator=(const GtkHostWindow&) = delete;
     ~GtkHostWindow() override;
@@ -36,6 +37,11 @@ class GtkHostWindow final : public platform::Window, public std::enable_shared_f
     [[nodiscard]] Result<void> set_position(platform::PhysicalPosition position) override;
     [[nodiscard]] Result<void> close() override;
     [[nodiscard]] Result<void> destroy() override;
+    [[nodiscard]] Result<bool> is_foreground() const override;
+    [[nodiscard]] Result<bool> is_visible() const override;
+    [[nodiscard]] Result<double> scale_factor() const override;
+    [[nodiscard]] Result<platform::PhysicalPosition> outer_position() const override;
+    [[nodiscard]] Result<platform::PhysicalSize> inner_size() const override;
 
     // Null once the window is destroyed; main thread only.
     [[nodiscard]] WebKitWebView* view() const { return m_view; }
@@ -43,6 +49,9 @@ class GtkHostWindow final : public platform::Window, public std::enable_shared_f
 
   private:
     [[nodiscard]] Result<void> on_main(std::function<Result<void>(GtkHostWindow&)> operation);
+    // Asks on the main thread and waits for the answer; the window stays alive until it comes.
+    [[nodiscard]] Result<bool> ask_on_main(Result<bool> (*question)(GtkWindow*)) const;
+    [[nodiscard]] Result<void> require_main_thread() const;
     void emit(platform::WindowEvent event);
 
     static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
@@ -53,6 +62,7 @@ class GtkHostWindow final : public platform::Window, public std::enable_shared_f
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self);
 
     platform::MainThread& m_main_thread;
+    platform::Clock& m_clock;
     platform::WindowEntry m_entry;
     GtkWindow* m_window;
     WebKitWebView* m_view;

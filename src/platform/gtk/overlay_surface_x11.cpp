@@ -1,6 +1,6 @@
 #include "platform/gtk/overlay_surface_x11.hpp"
 
-#include "platform/gtk/overlay_native_window.hpp"
+#include "platform/gtk/native_window.hpp"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
@@ -28,16 +28,16 @@ struct Native {
 };
 
 Result<Native> native_of(platform::Window& window) {
-    const auto found = overlay_native_window(window);
+    const auto found = native_window(window);
     if (!found.ok()) {
         return found.error();
     }
     GtkWindow* gtk_window = found.value().window;
-    const auto xid = overlay_xid(gtk_window);
+    const auto xid = x11_window_id(gtk_window);
     if (!xid.ok()) {
         return xid.error();
     }
-    Display* display = overlay_display(gtk_window);
+    Display* display = x11_display(gtk_window);
     // The server must have seen every request GTK queued before it is asked about them.
     XSync(display, False);
     return Native{gtk_window, display, xid.value()};
@@ -60,7 +60,7 @@ bool asks_for_input(Display* display, ::Window xid) {
 } // namespace
 
 Result<void> X11OverlaySurface::set_focusable(platform::Window& window, bool focusable) {
-    const auto found = overlay_native_window(window);
+    const auto found = native_window(window);
     if (!found.ok()) {
         return found.error();
     }
@@ -70,7 +70,7 @@ Result<void> X11OverlaySurface::set_focusable(platform::Window& window, bool foc
 }
 
 Result<void> X11OverlaySurface::set_ignore_cursor_events(platform::Window& window, bool ignore) {
-    const auto found = overlay_native_window(window);
+    const auto found = native_window(window);
     if (!found.ok()) {
         return found.error();
     }
@@ -81,7 +81,7 @@ Result<void> X11OverlaySurface::set_ignore_cursor_events(platform::Window& windo
 }
 
 Result<void> X11OverlaySurface::make_tool_window(platform::Window& window) {
-    const auto found = overlay_native_window(window);
+    const auto found = native_window(window);
     if (!found.ok()) {
         return found.error();
     }
@@ -178,7 +178,7 @@ Result<void> X11OverlaySurface::move_resize(platform::Window& window, platform::
 }
 
 Result<void> X11OverlaySurface::request_destroy(platform::Window& window) {
-    const auto found = overlay_native_window(window);
+    const auto found = native_window(window);
     if (!found.ok()) {
         return {};
     }

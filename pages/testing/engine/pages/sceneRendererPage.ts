@@ -1,5 +1,6 @@
-import type { InterpolationHint } from "../../../game/localSessionTypes";
-import { createSceneRenderer, type RendererStatus, type SceneRenderer } from "../../../scene/sceneRenderer";
+import { rendererServices } from "../../../host/rendererServices";
+import { createSceneRenderer, type RendererStatus, type SceneRenderer } from "../../../renderer/sceneRenderer";
+import type { InterpolationHint } from "../../../scene/localSessionTypes";
 import type { SceneProbe } from "./sceneRendererProbe";
 
 const stage = document.getElementById("stage") as HTMLElement;
@@ -34,7 +35,7 @@ function canvasElement(): HTMLCanvasElement | null {
 const probe: SceneProbe = {
   statuses,
   create(target) {
-    renderer = createSceneRenderer(stage, (status) => statuses.push(status), target);
+    renderer = createSceneRenderer(stage, (status) => statuses.push(status), rendererServices(target));
   },
   update(scene) {
     renderer?.update(scene);

@@ -1,6 +1,10 @@
 import type { Vec2 } from "../../../game";
+import type { ReducedEffectsTarget } from "../../../host/reducedEffects";
+import type { RendererStatus } from "../../../renderer/sceneRenderer";
 import type { Scene } from "../../../scene/scene";
-import type { RendererStatus, SceneRendererTarget } from "../../../scene/sceneRenderer";
+
+// The page the renderer draws for, which decides what the host is asked.
+export type ProbeTarget = ReducedEffectsTarget;
 
 export type ProbeHint = { previous: readonly { position: Vec2 }[]; alpha: number };
 
@@ -18,7 +22,7 @@ export type CanvasState = {
 // What the probe page offers the engine tests on window.sceneProbe.
 export type SceneProbe = {
   readonly statuses: RendererStatus[];
-  create(target: SceneRendererTarget): void;
+  create(target: ProbeTarget): void;
   update(scene: Scene): void;
   // Plays with a clock that counts its calls and returns the given hint.
   setPlaying(playing: boolean, hint?: ProbeHint): void;

@@ -1,0 +1,25 @@
+# pebblewick_layer(NAME FOLDER folder [LINKS target...] [EXCLUDE regex])
+# A static library pebblewick_NAME of src/FOLDER. Its include root holds one link, FOLDER ->
+# src/FOLDER, so a file sees the headers of its own layer and, through LINKS, of the layers
+# below; anything else does not resolve.
+set(PEBBLEWICK_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include-roots)
+
+function(pebblewick_layer name)
+  cmake_parse_arguments(LAYER "" "FOLDER;EXCLUDE" "LINKS" ${ARGN})
+  set(root ${PEBBLEWICK_INCLUDE_ROOTS}/${name})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${LAYER_FOLDER} ${root}/${LAYER_FOLDER} SYMBOLIC)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${LAYER_FOLDER}/*.cpp)
+  if(LAYER_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${LAYER_EXCLUDE}")
+  endif()
+  if(sources)
+    add_library(pebblewick_${name} STATIC ${sources})
+    target_include_directories(pebblewick_${name} PUBLIC ${root})
+    target_link_libraries(pebblewick_${name} PUBLIC ${LAYER_LINKS})
+  else()
+    add_library(pebblewick_${name} INTERFACE)
+    target_include_directories(pebblewick_${name} INTERFACE ${root})
+    target_link_libraries(pebblewick_${name} INTERFACE ${LAYER_LINKS})
+  endif()
+endfunction()

@@ -1,0 +1,186 @@
+// @vitest-environment happy-dom
+import { Graphics, Rectangle, Sprite, Texture, TextureSource } from "pixi.js";
+import { describe, expect, it } from "vitest";
+import type { CharacterMotion, SceneCharacter } from "../scene/scene";
+import { createCharacterView, type CharacterFrames } from "./characterView";
+
+const sheet = new TextureSource({ width: 64, height: 64 });
+
+function frame(label: string, cell: number, anchorY: number): Texture {
+  return new Texture({
+    source: sheet,
+    label,
+    frame: new Rectangle(0, 0, 8, 8),
+    orig: new Rectangle(0, 0, cell, cell),
+    defaultAnchor: { x: 0.5, y: anchorY },
+  });
+}
+
+function animation(name: string, count: number): Texture[] {
+  return Array.from({ length: count }, (_, index) => frame(`${name}-${index}`, 344, 336 / 344));
+}
+
+const frames: CharacterFrames = {
+  idle: animation("idle", 4),
+  walk: animation("walk", 4),
+  melee: animation("melee", 4),
+  throw: animation("throw", 2),
+  hit: animation("hit", 2),
+};
+const stunFrames = Array.from({ length: 4 }, (_, index) => frame(`stun-${index}`, 330, 0.5));
+
+function character(motion: CharacterMotion, fields: Partial<SceneCharacter> = {}): SceneCharacter {
+  return { id: "host", hp: 50, skin: "mochi", position: { x: 0, y: 0 }, facing: { x: 1, y: 0 }, motion, ...fields };
+}
+
+function parts(view: ReturnType<typeof createCharacterView>) {
+  const body = view.container.getChildByLabel("body") as Sprite;
+  const stars = view.container.getChildByLabel("stun") as Sprite;
+  const bar = view.container.getChildByLabel("hp") as Graphics;
+  return { body, stars, bar };
+}
+
+function shown(view: ReturnType<typeof createCharacterView>): string {
+  return parts(view).body.texture.label ?? "";
+}
+
+function tick(view: ReturnType<typeof createCharacterView>, ms: number): void {
+  view.update({ deltaMS: ms });
+}
+
+describe("createCharacterView", () => {
+  it("labels its group by id and takes no pointer input", () => {
+    const view = createCharacterView(frames, stunFrames);
+    view.apply(character({ kind: "idle" }), false, true);
+    expect(view.container.label).toBe("character:host");
+    expect(view.container.eventMode).toBe("none");
+  });
+
+  it.each([
+    { kind: "idle" as const, frame: "idle-0", stars: false },
+    { kind: "walk" as const, frame: "walk-0", stars: false },
+    { kind: "melee" as const, frame: "melee-2", stars: false },
+    { kind: "throw" as const, frame: "throw-1", stars: false },
+    { kind: "hit" as const, frame: "hit-1", stars: false },
+    { kind: "stun" as const, frame: "hit-1", stars: true },
+  ])("with reduced effects $kind holds $frame and nothing advances", ({ kind, frame: expected, stars }) => {
+    const view = createCharacterView(frames, stunFrames);
+    view.apply(character({ kind, actionId: `${kind}:1` }), true, true);
+    tick(view, 1000);
+    expect(shown(view)).toBe(expected);
+    expect(parts(view).stars.visible).toBe(stars);
+    expect(parts(view).stars.texture.label).toBe("stun-0");
+    expect(view.playing).toBe(false);
+  });
+
+  it("loops a walk by elapsed time", () => {
+    const view = createCharacterView(frames, stunFrames);
+    view.apply(character({ kind: "walk" }), false, true);
+    expect(view.playing).toBe(true);
+    tick(view, 119);
+    expect(shown(view)).toBe("walk-0");
+    tick(view, 1);
+    expect(shown(view)).toBe("walk-1");
+    tick(view, 360);
+    expect(shown(view)).toBe("walk-0");
+  });
+
+  it("stops on a hidden page and plays on from the same frame when shown", () => {
+    const view = createCharacterView(frames, stunFrames);
+    view.apply(character({ kind: "walk" }), false, true);
+    tick(view, 130);
+    view.syncMotion(false, false);
+    expect(view.playing).toBe(false);
+    tick(view, 1000);
+    expect(shown(view)).toBe("walk-1");
+    view.syncMotion(false, true);
+    tick(view, 110);
+    expect(shown(view)).toBe("walk-2");
+  });
+
+  it("plays a one-shot once, holds its last frame and stays still after later syncs", () => {
+    const view = createCharacterView(frames, stunFrames);
+    view.apply(character({ kind: "melee", actionId: "host:1" }), false, true);
+    tick(view, 250);
+    expect(shown(view)).toBe("melee-2");
+    tick(view, 100);
+    expect(shown(view)).toBe("melee-3");
+    expect(view.playing).toBe(false);
+    view.syncMotion(false, true);
+    expect(view.playing).toBe(false);
+    view.apply(character({ kind: "melee", actionId: "host:1" }), false, true);
+    expect(shown(view)).toBe("melee-3");
+    expect(view.playing).toBe(false);
+  });
+
+  it("restarts from the first frame on a new action id of the same kind", () => {
+    const view = createCharacterView(frames, stunFrames);
+    view.apply(character({ kind: "melee", actionId: "host:1" }), false, true);
+    tick(view, 500);
+    view.apply(character({ kind: "melee", actionId: "host:13" }), false, true);
+    expect(shown(view)).toBe("melee-0");
+    expect(view.playing).toBe(true);
+  });
+
+  it("holds the last hit frame in a stun while the stars loop", () => {
+    const view = createCharacterView(frames, stunFrames);
+    view.apply(character({ kind: "stun" }), false, true);
+    expect(shown(view)).toBe("hit-1");
+    expect(parts(view).stars.visible).toBe(true);
+    tick(view, 250);
+    expect(shown(view)).toBe("hit-1");
+    expect(parts(view).stars.texture.label).toBe("stun-2");
+    expect(view.playing).toBe(true);
+    view.apply(character({ kind: "idle" }), false, true);
+    expect(parts(view).stars.visible).toBe(false);
+  });
+
+  it("keeps looking left when a character turns to face straight down", () => {
+    const view = createCharacterView(frames, stunFrames);
+    view.apply(character({ kind: "walk" }, { facing: { x: -1, y: 0 } }), false, true);
+    view.layout(100, 100, 86);
+    view.apply(character({ kind: "walk" }, { facing: { x: 0, y: 1 } }), false, true);
+    view.layout(100, 100, 86);
+    expect(parts(view).body.scale.x).toBeCloseTo(-0.25);
+    view.apply(character({ kind: "walk" }, { facing: { x: 0.7, y: 0.7 } }), false, true);
+    view.layout(100, 100, 86);
+    expect(parts(view).body.scale.x).toBeCloseTo(0.25);
+  });
+
+  it("lays the cell centre on the given point and the stars above the head", () => {
+    const view = createCharacterView(frames, stunFrames);
+    view.apply(character({ kind: "stun" }), false, true);
+    view.layout(100.6, 49.4, 86);
+    const { body, stars } = parts(view);
+    expect([view.container.x, view.container.y]).toEqual([101, 49]);
+    expect(body.scale.y).toBeCloseTo(0.25);
+    expect(body.anchor.y).toBeCloseTo(336 / 344);
+    expect(body.y).toBeCloseTo(86 * (336 / 344 - 0.5));
+    expect(stars.y).toBeCloseTo(-0.65 * 86);
+    expect(stars.scale.y).toBeCloseTo((0.55 * 86) / 330);
+  });
+
+  it.each([
+    { label: "full", hp: 50, width: 0.65 * 100, fill: 0.65 * 100 - 2 },
+    { label: "knocked out", hp: 0, width: 0.65 * 100, fill: undefined },
+    { label: "without hit points", hp: undefined, width: undefined, fill: undefined },
+  ])("draws a $label hit-point bar", ({ hp, width, fill }) => {
+    const view = createCharacterView(frames, stunFrames);
+    const shape = hp === undefined ? character({ kind: "idle" }) : character({ kind: "idle" }, { hp });
+    if (hp === undefined) delete shape.hp;
+    view.apply(shape, false, true);
+    view.layout(0, 0, 100);
+    const { bar } = parts(view);
+    const widths = bar.context.instructions.map((instruction) => ("path" in instruction.data ? instruction.data.path.bounds.width : 0));
+    expect(widths).toEqual([width, fill].filter((value) => value !== undefined).map((value) => expect.closeTo(value, 5)));
+  });
+
+  it("destroys its display objects but not the shared frames", () => {
+    const view = createCharacterView(frames, stunFrames);
+    view.apply(character({ kind: "idle" }), false, true);
+    const { body } = parts(view);
+    view.destroy();
+    expect(body.destroyed).toBe(true);
+    expect(frames.idle[0]?.destroyed).toBe(false);
+  });
+});

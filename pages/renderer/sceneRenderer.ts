@@ -1,0 +1,236 @@
+import "pixi.js/unsafe-eval";
+import { autoDetectRenderer, Container, type Renderer } from "pixi.js";
+import { defaultScene } from "../scene/defaultScene";
+import { pageFrameClock } from "../scene/frameClock";
+import type { InterpolationHint } from "../scene/localSessionTypes";
+import type { Scene } from "../scene/scene";
+import { validateScene } from "../scene/sceneValidation";
+import { watchPageConditions, type PageConditions } from "./pageConditions";
+import { quietSystemTicker } from "./quietSystemTicker";
+import { createRendererFrameClock, type FrameTick } from "./rendererFrameClock";
+import { loadRendererFrames } from "./rendererFrames";
+import { sceneAriaDescription, sceneAriaLabel } from "./sceneAccessibleText";
+import { createSceneStage, type SceneStage, type SurfaceSize } from "./sceneStage";
+import type { LoadedSheet } from "./sheetLoader";
+import { watchContextLoss } from "./webglLoss";
+
+export type RendererStatus = "loading" | "ready" | "error";
+export type SceneClock = (time: number) => InterpolationHint | undefined;
+
+// Handed in by the page, so that drawing code never speaks to the host bridge itself.
+export type RendererServices = {
+  subscribeReducedEffects(onValue: (reduced: boolean) => void, onError: (error: unknown) => void): () => void;
+  reportFailure(): Promise<void>;
+};
+
+export type SceneRenderer = {
+  setPlaying(playing: boolean, clock?: SceneClock): void;
+  update(scene: Scene): void;
+  dispose(): void;
+};
+
+const playingFps = 60;
+const idleFps = 30;
+
+function pixelRatio(): number {
+  return window.devicePixelRatio || 1;
+}
+
+function elementSize(element: HTMLElement): SurfaceSize {
+  return { width: Math.max(1, element.clientWidth), height: Math.max(1, element.clientHeight) };
+}
+
+export function createSceneRenderer(
+  element: HTMLElement,
+  onStatus: (status: RendererStatus) => void,
+  services: RendererServices,
+): SceneRenderer {
+  let disposed = false;
+  let failed = false;
+  let starting = true;
+  let ready = false;
+  let renderer: Renderer | undefined;
+  let stage: Container | undefined;
+  let sceneStage: SceneStage | undefined;
+  let conditions: PageConditions | undefined;
+  let endContextWatch: (() => void) | undefined;
+  let endPreference: (() => void) | undefined;
+  const sheets: LoadedSheet[] = [];
+  let surface: SurfaceSize = elementSize(element);
+  let lastScene: Scene | undefined;
+  let playing = false;
+  let clock: SceneClock | undefined;
+  let preferenceReduced = true;
+  const frameClock = createRendererFrameClock(pageFrameClock, guarded(frameStep));
+
+  const stopped = (): boolean => disposed || failed;
+  const visible = (): boolean => conditions?.visible ?? false;
+  const reduced = (): boolean => preferenceReduced || (conditions?.prefersReducedMotion ?? false);
+
+  function guarded<Args extends unknown[]>(step: (...args: Args) => void): (...args: Args) => void {
+    return (...args) => {
+      try {
+        step(...args);
+      } catch (error) {
+        fail(error);
+      }
+    };
+  }
+
+  function fail(error: unknown): void {
+    if (failed) return;
+    failed = true;
+    if (!starting) tearDown();
+    if (disposed) return;
+    console.error("오버레이 캐릭터 렌더링 실패", error);
+    onStatus("error");
+    services.reportFailure().catch((reportError: unknown) => {
+      console.error("오버레이 렌더 오류 보고 실패", reportError);
+    });
+  }
+
+  function tearDown(): void {
+    ready = false;
+    frameClock.stop();
+    conditions?.end();
+    conditions = undefined;
+    endPreference?.();
+    endPreference = undefined;
+    if (renderer !== undefined) {
+      endContextWatch?.();
+      sceneStage?.destroy();
+      stage?.destroy({ children: true });
+      renderer.destroy({ removeView: true });
+    }
+    renderer = undefined;
+    stage = undefined;
+    sceneStage = undefined;
+    endContextWatch = undefined;
+    for (const sheet of sheets) sheet.destroy();
+    sheets.length = 0;
+    lastScene = undefined;
+    clock = undefined;
+  }
+
+  function renderStage(): void {
+    if (renderer !== undefined && stage !== undefined) renderer.render(stage);
+  }
+
+  function decideClock(): void {
+    const moving = playing || (!reduced() && (sceneStage?.playing ?? false));
+    if (visible() && moving) frameClock.start();
+    else frameClock.stop();
+  }
+
+  function refresh(): void {
+    decideClock();
+    if (!playing) sceneStage?.layout(surface);
+    if (!frameClock.running && visible()) renderStage();
+  }
+
+  function drawScene(scene: Scene): void {
+    if (sceneStage === undefined || renderer === undefined) return;
+    sceneStage.draw(scene, reduced(), visible());
+    const canvas = renderer.canvas as HTMLCanvasElement;
+    canvas.setAttribute("aria-label", sceneAriaLabel(scene));
+    canvas.setAttribute("aria-description", sceneAriaDescription(scene));
+  }
+
+  function motionChange(): void {
+    if (!ready || stopped()) return;
+    sceneStage?.syncMotion(reduced(), visible());
+    refresh();
+  }
+
+  function resize(): void {
+    if (!ready || stopped() || renderer === undefined) return;
+    surface = elementSize(element);
+    renderer.resize(surface.width, surface.height, pixelRatio());
+    drawScene(lastScene ?? defaultScene(surface.width, surface.height));
+    motionChange();
+  }
+
+  function frameStep(tick: FrameTick): void {
+    const hint = clock?.(tick.time);
+    if (!ready || sceneStage === undefined) return;
+    sceneStage.update(tick.deltaMS);
+    sceneStage.layout(surface, hint);
+    decideClock();
+    renderStage();
+  }
+
+  async function start(): Promise<void> {
+    try {
+      onStatus("loading");
+      quietSystemTicker();
+      renderer = await autoDetectRenderer({
+        preference: ["webgl", "canvas"],
+        width: surface.width,
+        height: surface.height,
+        resolution: pixelRatio(),
+        autoDensity: true,
+        backgroundAlpha: 0,
+        antialias: false,
+      });
+      stage = new Container({ eventMode: "none", interactiveChildren: false });
+      if (stopped()) return;
+
+      const frames = await loadRendererFrames({ sheets, wanted: () => !stopped() });
+      if (frames === undefined || stopped()) return;
+
+      frameClock.setMaxFps(playing ? playingFps : idleFps);
+      sceneStage = createSceneStage(stage, frames);
+      const canvas = renderer.canvas as HTMLCanvasElement;
+      canvas.setAttribute("role", "img");
+      // A block box: an inline canvas adds a line's descent below itself, and
+      // an element sized by its content would then grow with every resize.
+      canvas.style.display = "block";
+      endContextWatch = watchContextLoss(canvas, fail);
+      element.append(canvas);
+      conditions = watchPageConditions(element, { onResize: guarded(resize), onMotionChange: guarded(motionChange) });
+
+      ready = true;
+      resize();
+      endPreference = services.subscribeReducedEffects((value: boolean) => {
+        preferenceReduced = value;
+        guarded(motionChange)();
+      }, fail);
+      if (ready && !stopped()) onStatus("ready");
+    } catch (error) {
+      fail(error);
+    } finally {
+      starting = false;
+      if (stopped()) tearDown();
+    }
+  }
+
+  void start();
+
+  return {
+    setPlaying(nextPlaying, nextClock) {
+      if (stopped()) return;
+      playing = nextPlaying;
+      clock = nextClock;
+      if (!ready) return;
+      frameClock.setMaxFps(playing ? playingFps : idleFps);
+      guarded(refresh)();
+    },
+    update(scene) {
+      if (stopped()) return;
+      try {
+        validateScene(scene);
+        lastScene = scene;
+        if (!ready) return;
+        drawScene(scene);
+        refresh();
+      } catch (error) {
+        fail(error);
+      }
+    },
+    dispose() {
+      if (disposed) return;
+      disposed = true;
+      if (!starting) tearDown();
+    },
+  };
+}

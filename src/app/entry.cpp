@@ -1,0 +1,28 @@
+#include "app/app_main.hpp"
+#include "app/embedded_assets.hpp"
+#include "app/host_runtime.hpp"
+#include "app/window_entries.hpp"
+#include "app/wired_host_modules.hpp"
+#include "platform/gtk/gtk_app_builder.hpp"
+#include "platform/gtk/gtk_host_services.hpp"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    using namespace pebblewick;
+    gtk::GtkAppBuilder builder(argc, argv);
+    // Never destroyed: pool threads may still use them while the process ends with _exit.
+    auto* runtime = new HostRuntime;
+    auto* modules = new WiredHostModules(
+        *runtime, [](platform::Application& app) { return gtk::make_host_services(app, app_identifier); },
+        [runtime](std::function<void()> task) { runtime->pools.blocking.spawn(std::move(task)); },
+        overlay_window_entry());
+    const int code = app_main(
+        builder, [] { return build_app_config(embedded_asset_table()); }, make_app_hooks(*runtime, *modules));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Worker threads may still run and emit through the application: end without running any
+    // destructor under them.
+    _exit(code);
+}

@@ -1,0 +1,28 @@
+#include "app/stand_ins.hpp"
+
+namespace pebblewick::stand_in {
+
+Result<void> spawn_drag_thread_without_hook() {
+    return {};
+}
+
+void stop_absent_drag_thread() {}
+
+Result<void> install_hotkey_subclass_without_hotkey(platform::Window&) {
+    return {};
+}
+
+void spawn_controls_load_without_file() {}
+
+Result<void> start_key_capture_without_thread(local_game::LocalSession& session) {
+    session.capturing.exchange(true);
+    return {};
+}
+
+void stop_absent_key_capture() {}
+
+void close_chat_never_opened() {}
+
+void handle_chat_window_event_without_chat(platform::Window&, platform::WindowEvent&) {}
+
+} // namespace pebblewick::stand_in

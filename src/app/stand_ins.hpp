@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/window.hpp"
+#include "records/local_session.hpp"
+#include "support/result.hpp"
+
+// Stand-ins for the calls of the modules not built yet (controls and hotkey, keyboard capture,
+// chat, the drag hook thread). Each leaves its module's records at their start values.
+namespace pebblewick::stand_in {
+
+// No drag hook thread: the mouse hook is never installed, so DragRegions' `available` stays
+// false and there is no thread to stop.
+[[nodiscard]] Result<void> spawn_drag_thread_without_hook();
+void stop_absent_drag_thread();
+// No toggle hotkey: the shortcut status stays "loading".
+[[nodiscard]] Result<void> install_hotkey_subclass_without_hotkey(platform::Window& main_window);
+// No controls file is read: the default bindings stay.
+void spawn_controls_load_without_file();
+// No keyboard capture thread: starting play only marks `capturing`, and there is nothing to
+// stop.
+[[nodiscard]] Result<void> start_key_capture_without_thread(local_game::LocalSession& session);
+void stop_absent_key_capture();
+// The chat editor never opens: closing it has nothing to do, and no chat window has events to
+// act on.
+void close_chat_never_opened();
+void handle_chat_window_event_without_chat(platform::Window& window, platform::WindowEvent& event);
+
+} // namespace pebblewick::stand_in

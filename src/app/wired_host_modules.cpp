@@ -1,0 +1,195 @@
+#include "app/wired_host_modules.hpp"
+
+#include "app/kept_menu_items.hpp"
+#include "app/stand_ins.hpp"
+#include "app/tray_stand_in.hpp"
+#include "drag/drag_commands.hpp"
+#include "local_game/local_commands.hpp"
+#include "local_game/local_reset.hpp"
+#include "local_game/local_window_event.hpp"
+#include "local_game/stop_local_play.hpp"
+#include "network/network_commands.hpp"
+#include "network/network_publish.hpp"
+#include "overlay/display_change.hpp"
+#include "overlay/overlay_status.hpp"
+#include "records/chat_state.hpp"
+#include "records/control_queries.hpp"
+#include "records/drag_regions.hpp"
+
+#include <optional>
+#include <stdexcept>
+
+namespace pebblewick {
+namespace {
+
+template <typename Record> std::shared_ptr<Record> registered(const ManagedState& state) {
+    auto record = state.find<Record>();
+    if (!record) {
+        throw std::logic_error("a shared record is used before the setup step registered it");
+    }
+    return record;
+}
+
+} // namespace
+
+// The one place where the modules meet: each receives the records it reads and the operations
+// of the others as callables.
+struct WiredHostModules::Parts {
+    Parts(platform::Application& app, HostRuntime& runtime, platform::HostServices host_services)
+        : services(std::move(host_services)), state(runtime.state),
+          session(registered<local_game::LocalSession>(state)),
+          network(registered<network::NetworkState>(state)), chat(registered<chat::ChatState>(state)),
+          regions(registered<drag::DragRegions>(state)),
+          local{
+              .app = app,
+              .session = *session,
+              .network = *network,
+              .chat = *chat,
+              .neighbours = {
+                  .focus_mode_on = [this] { return overlay::focus_mode_on(state); },
+                  .start_key_capture =
+                      [this] { return stand_in::start_key_capture_without_thread(*session); },
+                  .stop_key_capture = [] { stand_in::stop_absent_key_capture(); },
+              },
+          },
+          relay{
+              .app = app,
+              .state = *network,
+              .neighbours = {
+                  .clear_drag_regions = [this] { drag::clear_drag_regions(*regions); },
+                  .close_chat = [] { stand_in::close_chat_never_opened(); },
+                  .stop_local_play = [this] { local_game::stop_local_play(local); },
+              },
+          } {}
+
+    platform::HostServices services;
+    ManagedState& state;
+    std::shared_ptr<local_game::LocalSession> session;
+    std::shared_ptr<network::NetworkState> network;
+    std::shared_ptr<chat::ChatState> chat;
+    std::shared_ptr<drag::DragRegions> regions;
+    local_game::LocalGame local;
+    network::NetworkRelay relay;
+    // The tray is not built yet: its two overlay items keep what the overlay sets.
+    stand_in::KeptCheckMark reduce_effects_item{true};
+    stand_in::KeptMenuText status_item{std::string(overlay::status::preparing)};
+    std::optional<overlay::Overlay> overlay;
+};
+
+WiredHostModules::WiredHostModules(HostRuntime& runtime, platform::MakeHostServices make_services,
+                                   overlay::SpawnBlocking spawn_blocking,
+                                   std::optional<platform::WindowEntry> overlay_entry)
+    : m_runtime(runtime), m_make_services(std::move(make_services)),
+      m_spawn_blocking(std::move(spawn_blocking)), m_overlay_entry(std::move(overlay_entry)) {}
+
+WiredHostModules::~WiredHostModules() = default;
+
+Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
+    m_parts = std::make_shared<Parts>(app, m_runtime, m_make_services(app));
+    auto& commands = m_runtime.commands;
+    if (auto added = local_game::add_local_commands(commands, m_parts->local); !added.ok()) {
+        return added;
+    }
+    if (auto added = network::add_network_commands(commands, m_parts->relay); !added.ok()) {
+        return added;
+    }
+    return drag::add_drag_commands(commands, m_runtime.state, app);
+}
+
+Result<void> WiredHostModules::spawn_drag_thread(platform::Application&) {
+    return stand_in::spawn_drag_thread_without_hook();
+}
+
+Result<void> WiredHostModules::install_hotkey_subclass(platform::Application&,
+                                                       platform::Window& main_window) {
+    return stand_in::install_hotkey_subclass_without_hotkey(main_window);
+}
+
+void WiredHostModules::spawn_controls_load(platform::Application&) {
+    stand_in::spawn_controls_load_without_file();
+}
+
+Result<void> WiredHostModules::build_tray(platform::Application& app) {
+    auto& parts = *m_parts;
+    parts.overlay.emplace(
+        overlay::OverlayPlatform{
+            .app = app,
+            .clock = *parts.services.clock,
+            .spawn_blocking = m_spawn_blocking,
+            .surface = *parts.services.overlay_surface,
+            .watch = *parts.services.desktop_watch,
+            .immediate_exit = *parts.services.immediate_exit,
+        },
+        overlay::OverlayNeighbours{
+            .clear_drag_regions = [&parts] { drag::clear_drag_regions(*parts.regions); },
+            .close_chat = [] { stand_in::close_chat_never_opened(); },
+            .stop_local_play = [&parts] { local_game::stop_local_play(parts.local); },
+            .refresh_local_mode = [&parts] { local_game::refresh_local_mode(parts.local); },
+        },
+        overlay::OverlaySettings{
+            .entry = m_overlay_entry,
+            .preference_folder = parts.services.preference_folder,
+        },
+        parts.reduce_effects_item, parts.status_item);
+    auto& built = *parts.overlay;
+    // The record shares the overlay's lifetime: Control is a part of it.
+    static_cast<void>(m_runtime.state.manage(std::shared_ptr<overlay::Control>(m_parts, &built.control)));
+    return stand_in::build_tray_without_menu(built, m_runtime.commands);
+}
+
+void WiredHostModules::handle_overlay_window_event(platform::Application&, platform::Window& window,
+                                                   platform::WindowEvent& event) {
+    if (m_parts && m_parts->overlay) {
+        overlay::handle_overlay_window_event(*m_parts->overlay, window, event);
+    }
+}
+
+void WiredHostModules::handle_local_window_event(platform::Application&, platform::Window& window,
+                                                 platform::WindowEvent& event) {
+    if (m_parts) {
+        local_game::handle_local_window_event(m_parts->local, window, event);
+    }
+}
+
+void WiredHostModules::handle_chat_window_event(platform::Application&, platform::Window& window,
+                                                platform::WindowEvent& event) {
+    stand_in::handle_chat_window_event_without_chat(window, event);
+}
+
+void WiredHostModules::reset_network_state_on_main_load(platform::Application&) {
+    if (m_parts) {
+        network::reset_network_state_on_main_load(m_parts->relay);
+    }
+}
+
+void WiredHostModules::clear_drag_regions(platform::Application&) {
+    drag::clear_drag_regions(m_runtime.state);
+}
+
+void WiredHostModules::stop_drag_thread(platform::Application&) {
+    stand_in::stop_absent_drag_thread();
+}
+
+void WiredHostModules::mark_overlay_exiting(platform::Application&) {
+    // The exit paths are the only writers that bypass the compare-and-swap: Exiting is terminal
+    // and wins over whatever was wanted.
+    if (const auto control = m_runtime.state.find<overlay::Control>()) {
+        control->overlay_state.store(overlay::OverlayState::exiting);
+    }
+}
+
+void WiredHostModules::close_chat(platform::Application&) {
+    stand_in::close_chat_never_opened();
+}
+
+void WiredHostModules::stop_local_play(platform::Application&) {
+    if (m_parts) {
+        local_game::stop_local_play(m_parts->local);
+    }
+}
+
+overlay::Overlay* WiredHostModules::overlay() {
+    return m_parts && m_parts->overlay ? &*m_parts->overlay : nullptr;
+}
+
+} // namespace pebblewick

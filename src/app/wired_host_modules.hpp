@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/host_modules.hpp"
+#include "app/host_runtime.hpp"
+#include "overlay/overlay.hpp"
+#include "platform/host_services.hpp"
+
+#include <memory>
+#include <optional>
+
+namespace pebblewick {
+
+// The host modules built so far, joined to each other and to the shared records; the modules not
+// built yet answer through their stand-ins. Lives for the whole process, as the runtime does.
+class WiredHostModules final : public HostModules {
+  public:
+    // `overlay_entry` is the configuration's entry of the overlay window.
+    WiredHostModules(HostRuntime& runtime, platform::MakeHostServices make_services,
+                     overlay::SpawnBlocking spawn_blocking,
+                     std::optional<platform::WindowEntry> overlay_entry);
+    WiredHostModules(const WiredHostModules&) = delete;
+    WiredHostModules& operator=(const WiredHostModules&) = delete;
+    ~WiredHostModules() override;
+
+    [[nodiscard]] Result<void> add_module_commands(platform::Application& app) override;
+    [[nodiscard]] Result<void> spawn_drag_thread(platform::Application& app) override;
+    [[nodiscard]] Result<void> install_hotkey_subclass(platform::Application& app,
+                                                       platform::Window& main_window) override;
+    void spawn_controls_load(platform::Application& app) override;
+    [[nodiscard]] Result<void> build_tray(platform::Application& app) override;
+    void handle_overlay_window_event(platform::Application& app, platform::Window& window,
+                                     platform::WindowEvent& event) override;
+    void handle_local_window_event(platform::Application& app, platform::Window& window,
+                                   platform::WindowEvent& event) override;
+    void handle_chat_window_event(platform::Application& app, platform::Window& window,
+                                  platform::WindowEvent& event) override;
+    void reset_network_state_on_main_load(platform::Application& app) override;
+    void clear_drag_regions(platform::Application& app) override;
+    void stop_drag_thread(platform::Application& app) override;
+    void mark_overlay_exiting(platform::Application& app) override;
+    void close_chat(platform::Application& app) override;
+    void stop_local_play(platform::Application& app) override;
+
+    // The overlay once the tray has built it, else null; for tests.
+    [[nodiscard]] overlay::Overlay* overlay();
+
+  private:
+    struct Parts;
+
+    HostRuntime& m_runtime;
+    platform::MakeHostServices m_make_services;
+    overlay::SpawnBlocking m_spawn_blocking;
+    std::optional<platform::WindowEntry> m_overlay_entry;
+    // Built in the setup step on the main thread, before any other thread can reach them; a
+    // window event or a termination that comes earlier finds nothing to act on.
+    std::shared_ptr<Parts> m_parts;
+};
+
+} // namespace pebblewick

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "bridge/command_arguments.hpp"
+#include "bridge/command_result.hpp"
+#include "bridge/window_label.hpp"
+#include "support/json_member.hpp"
+#include "support/result.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+namespace pebblewick {
+
+enum class Runs { main_thread, task_runtime };
+
+struct CommandSpec {
+    std::string name;
+    // The one window whose calls the body accepts; empty for the framework's own commands,
+    // which every window may call.
+    std::optional<WindowLabel> window;
+    Runs runs = Runs::main_thread;
+};
+
+// Who called: the label of the view that sent the message, never anything the page wrote.
+struct Caller {
+    std::string label;
+};
+
+// The commands the bridge knows. Each module adds its commands during the setup step on the
+// main thread, before the first call is answered; the table is only read after that.
+class CommandRegistry {
+  public:
+    // A decoded call, ready to run its guard and body on the thread its command runs on.
+    using Prepared = std::function<CommandResult()>;
+    struct Entry {
+        Runs runs;
+        std::function<Result<Prepared>(const Caller&, nlohmann::json)> prepare;
+    };
+
+    // The body receives the caller and one decoded value per decoder, in the decoders' order:
+    // CommandResult body(const Caller&, Decoders::Value...).
+    template <typename Body, typename... Decoders>
+    [[nodiscard]] Result<void> add(const CommandSpec& spec, Body body, Decoders... decoders) {
+        auto name = spec.name;
+        auto window = spec.window;
+        return insert(
+            spec,
+            [name = std::move(name), window, body = std::move(body), decoders = std::make_tuple(decoders...)](
+                const Caller& caller, nlohmann::json args) -> Result<Prepared> {
+                auto values = decode_all(name, args, decoders, std::index_sequence_for<Decoders...>{});
+                if (!values.ok()) {
+                    return values.error();
+                }
+                return Prepared(
+                    [caller, window, body, values = std::move(values).value()]() mutable -> CommandResult {
+                        if (window && caller.label != label_of(*window)) {
+                            return only_code(*window);
+                        }
+                        return std::apply([&](auto&... value) { return body(caller, std::move(value)...); },
+                                          values);
+                    });
+            });
+    }
+
+    // For the commands that check their arguments themselves: the body receives the argument
+    // value exactly as the page sent it, whatever its type: CommandResult body(const Caller&, json).
+    template <typename Body>
+    [[nodiscard]] Result<void> add_whole_arguments(const CommandSpec& spec, Body body) {
+        auto window = spec.window;
+        return insert(
+            spec,
+            [window, body = std::move(body)](const Caller& caller, nlohmann::json args) -> Result<Prepared> {
+                return Prepared([caller, window, body, args = std::move(args)]() mutable -> CommandResult {
+                    if (window && caller.label != label_of(*window)) {
+                        return only_code(*window);
+                    }
+                    return body(caller, std::move(args));
+                });
+            });
+    }
+
+    [[nodiscard]] const Entry* find(std::string_view name) const;
+
+  private:
+    [[nodiscard]] Result<void> insert(const CommandSpec& spec,
+                                      std::function<Result<Prepared>(const Caller&, nlohmann::json)> prepare);
+
+    // Decodes in the table's order; the first refusal ends the call.
+    template <typename... Decoders, std::size_t... Index>
+    static Result<std::tuple<typename Decoders::Value...>>
+    decode_all(std::string_view command, const nlohmann::json& args, const std::tuple<Decoders...>& decoders,
+               std::index_sequence<Index...>) {
+        std::tuple<std::optional<typename Decoders::Value>...> slots;
+        std::optional<Error> refusal;
+        [[maybe_unused]] const auto decode_one = [&](const auto& decoder, auto& slot) {
+            if (refusal) {
+                return;
+            }
+            auto value =
+                decoder.decode(arguments::Site{command, decoder.key}, find_member(args, decoder.key));
+            if (!value.ok()) {
+                refusal = value.error();
+                return;
+            }
+            slot.emplace(std::move(value).value());
+        };
+        (decode_one(std::get<Index>(decoders), std::get<Index>(slots)), ...);
+        if (refusal) {
+            return *refusal;
+        }
+        return std::tuple<typename Decoders::Value...>(std::move(*std::get<Index>(slots))...);
+    }
+
+    std::map<std::string, Entry, std::less<>> m_entries;
+};
+
+} // namespace pebblewick

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "support/result.hpp"
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace pebblewick {
+
+// The largest message a page may send. The biggest real one (a world snapshot of six players,
+// 32 stones and 64 effects) is some tens of kilobytes.
+inline constexpr std::size_t max_page_message_bytes = 1024 * 1024;
+// Deeper nesting of the arguments than any real call has; the JSON library copies and writes
+// values recursively, so a deep enough value would exhaust the stack.
+inline constexpr std::size_t max_arguments_depth = 64;
+
+// One page message, {"command": <text>, "args": <JSON>}, read once. The arguments are kept
+// apart from the name: a call whose arguments are refused must still pass the access table and
+// the name match first, so the refusal is only answered after them.
+struct PageCall {
+    std::string command;
+    // An object when the message has no "args"; otherwise the invalid-arguments text of the
+    // command bridge when they are too deep, not UTF-8, hold a lone surrogate or are no JSON.
+    Result<nlohmann::json> arguments;
+};
+
+// Fails with the text the page receives when the message as a whole is unusable: larger than
+// the limit, or without a command name that can be read.
+[[nodiscard]] Result<PageCall> read_page_message(std::string_view text);
+
+} // namespace pebblewick

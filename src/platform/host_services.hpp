@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/application.hpp"
+#include "platform/clock.hpp"
+#include "platform/desktop_watch.hpp"
+#include "platform/immediate_exit.hpp"
+#include "platform/overlay_surface.hpp"
+#include "support/result.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace pebblewick::platform {
+
+// The desktop services the host modules work through. They are built once the application
+// exists, because some of them are bound to its main thread.
+struct HostServices {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<OverlaySurface> overlay_surface;
+    std::unique_ptr<DesktopWatch> desktop_watch;
+    std::unique_ptr<ImmediateExit> immediate_exit;
+    // The roaming application-data folder of the program.
+    std::function<Result<std::filesystem::path>()> preference_folder;
+};
+
+using MakeHostServices = std::function<HostServices(Application& app)>;
+
+} // namespace pebblewick::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/menu_item.hpp"
+#include "records/overlay_state.hpp"
+#include "support/guarded.hpp"
+
+#include <atomic>
+#include <variant>
+
+namespace pebblewick::overlay {
+
+// The overlay's shared record: one per process, read and written from every thread.
+struct Control {
+    Control(platform::CheckMenuItem& reduce_effects, platform::MenuItem& status)
+        : reduce_effects_item(reduce_effects), status_item(status) {}
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    platform::CheckMenuItem& reduce_effects_item;
+    // Its text is the overlay status.
+    platform::MenuItem& status_item;
+    // Held for the whole of each worker run and each reduced-effects toggle, so they run one at
+    // a time. The main thread never takes it: it waits for nothing that a holder waits for.
+    Guarded<std::monostate> toggle_lock;
+    std::atomic<OverlayState> overlay_state{OverlayState::hidden};
+    std::atomic<bool> placing{false};
+    // The existing overlay window is stale: the next show removes it and builds a new one.
+    std::atomic<bool> renderer_failed{false};
+    std::atomic<bool> effects_loaded{false};
+    std::atomic<bool> reduced_effects{true};
+    std::atomic<bool> focus_mode{false};
+};
+
+} // namespace pebblewick::overlay
