@@ -22,7 +22,8 @@ void run_and_reply(const std::string& command, const CommandRegistry::Prepared& 
 
 void dispatch_command(const CommandBridge& bridge, platform::PageMessage message,
                       std::unique_ptr<platform::CommandReply> reply) {
-    auto read = read_page_message(message.text);
+    auto read = message.oversized ? Result<PageCall>(error(std::string(message_too_large)))
+                                  : read_page_message(message.text);
     if (!read.ok()) {
         ReplyOnce("", std::move(reply)).refuse(read.error().text);
         return;

@@ -11,7 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view too_large = "Command message too large";
 constexpr std::string_view unreadable = "Invalid command message";
 
 // Reads the whole message without building it, so nothing recurses whatever the nesting:
@@ -99,7 +98,7 @@ Error refused_arguments(std::string_view command, std::string_view description) 
 
 Result<PageCall> read_page_message(std::string_view text) {
     if (text.size() > max_page_message_bytes) {
-        return error(std::string(too_large));
+        return error(std::string(message_too_large));
     }
     MessageScan scan;
     const bool read_whole = json::sax_parse(text, &scan, json::input_format_t::json, true);

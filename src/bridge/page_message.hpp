@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/command_bridge.hpp"
 #include "support/result.hpp"
 
 #include <cstddef>
@@ -9,9 +10,8 @@
 
 namespace pebblewick {
 
-// The largest message a page may send. The biggest real one (a world snapshot of six players,
-// 32 stones and 64 effects) is some tens of kilobytes.
-inline constexpr std::size_t max_page_message_bytes = 1024 * 1024;
+using platform::max_page_message_bytes;
+inline constexpr std::string_view message_too_large = "Command message too large";
 // Deeper nesting of the arguments than any real call has; the JSON library copies and writes
 // values recursively, so a deep enough value would exhaust the stack.
 inline constexpr std::size_t max_arguments_depth = 64;

@@ -1,11 +1,13 @@
 #include "overlay/effects_preference.hpp"
 
 #include "support/atomic_file.hpp"
+#include "support/file_descriptor.hpp"
 #include "support/utf8.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -33,32 +35,38 @@ struct ReadOutcome {
     std::string bytes;
 };
 
+// Opened without blocking, and only a regular file is read: a FIFO or a device in the file's
+// place would otherwise hold the reader, and with it the overlay worker's lock, for good.
 Result<ReadOutcome> read_small_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid()) {
         if (errno == ENOENT) {
             return ReadOutcome{.missing = true, .bytes = {}};
         }
         return system_error_text(errno);
     }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        return system_error_text(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return error("not a regular file");
+    }
     ReadOutcome outcome;
     char buffer[512];
     while (outcome.bytes.size() <= read_limit) {
-        const auto count = ::read(fd, buffer, sizeof buffer);
+        const auto count = ::read(file.get(), buffer, sizeof buffer);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            const int code = errno;
-            ::close(fd);
-            return system_error_text(code);
+            return system_error_text(errno);
         }
         if (count == 0) {
             break;
         }
         outcome.bytes.append(buffer, static_cast<std::size_t>(count));
     }
-    ::close(fd);
     return outcome;
 }
 
@@ -87,14 +95,10 @@ Result<bool> read_effects_preference(const std::filesystem::path& folder) {
 }
 
 Result<void> write_effects_preference(const std::filesystem::path& folder, bool reduced) {
-    std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    if (failure) {
-        return error(failure.message());
+    if (auto created = create_folders_durably(folder); !created.ok()) {
+        return created;
     }
-    return replace_file_atomically(
-        folder / effects_preference_name,
-        folder / (std::string(".") + std::string(effects_preference_name) + ".tmp"), reduced ? "1\n" : "0\n");
+    return replace_file_atomically(folder / effects_preference_name, reduced ? "1\n" : "0\n");
 }
 
 } // namespace pebblewick::overlay

@@ -2,6 +2,7 @@
 
 #include "support/result.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,7 +16,13 @@ namespace pebblewick::platform {
 struct PageMessage {
     std::string label;
     std::string text;
+    // The platform did not convert a message that could only be too large; `text` is empty.
+    bool oversized = false;
 };
+
+// The largest message a page may send, in bytes of UTF-8. The biggest real one (a world snapshot
+// of six players, 32 stones and 64 effects) is some tens of kilobytes.
+inline constexpr std::size_t max_page_message_bytes = 1024 * 1024;
 
 // Exactly one of resolve or reject is called, once, from any thread; the platform hands the
 // answer to the page on the main thread. The texts are JSON (a reject carries a JSON string).

@@ -8,10 +8,17 @@
 namespace pebblewick {
 
 // Replaces `target` so that a crash or power loss leaves either the old or the new bytes, never
-// a mix: the bytes go to `temporary` (same folder), are flushed to disk, then renamed over the
-// target, and the folder entry is flushed too. On failure the temporary file is removed.
+// a mix: the bytes go to a temporary file of a name of its own in the same folder (created
+// exclusively, readable by the user alone), are flushed to disk, then renamed over the target,
+// and the folder entry is flushed too. Several writers may replace one file at once: the last
+// rename wins and each reports its own outcome. Temporary files that a killed writer left are
+// removed by the next write. Succeeds once the new bytes are in place, even when the folder
+// could not be flushed afterwards, since a reader already sees them.
 [[nodiscard]] Result<void> replace_file_atomically(const std::filesystem::path& target,
-                                                   const std::filesystem::path& temporary,
                                                    std::string_view bytes);
+
+// Creates `folder` and any missing parents, flushing each parent that gained an entry so that
+// the new folders survive a power loss.
+[[nodiscard]] Result<void> create_folders_durably(const std::filesystem::path& folder);
 
 } // namespace pebblewick

@@ -17,12 +17,15 @@ const echoed = await outcome(host.invoke("echo", { label: "main", n: 1 }));
 const noArgs = await outcome(host.invoke("echo"));
 const failed = await outcome(host.invoke("fail", {}));
 const oversized = await outcome(host.invoke("echo", { text: "a".repeat(1024 * 1024) }));
+const hugeRaw = JSON.parse(await window.webkit.messageHandlers.pebblewick.postMessage("x".repeat(64 * 1024 * 1024)));
+const loneSurrogate = await outcome(host.invoke("echo", { text: "\ud800" }));
+const nulCut = JSON.parse(await window.webkit.messageHandlers.pebblewick.postMessage('{"command":"echo"}\u0000 not JSON'));
 let replaced = true;
 try { window.__PEBBLEWICK_HOST__ = null; } catch { replaced = false; }
 await host.listen("ping", (payload) => host.invoke("pinged", { payload }));
 const unlisten = await host.listen("gone", (payload) => host.invoke("gone-delivered", { payload }));
 await unlisten();
-await host.invoke("ready", { echoed, noArgs, failed, oversized, replaced: replaced && window.__PEBBLEWICK_HOST__ === null });
+await host.invoke("ready", { echoed, noArgs, failed, oversized, hugeRaw, loneSurrogate, nulCut, replaced: replaced && window.__PEBBLEWICK_HOST__ === null });
 )";
 
 class Bridge : public testing::Test {
@@ -40,6 +43,12 @@ TEST_F(Bridge, CommandsCarryTheSendingViewsLabelAndAnswerOnce) {
     EXPECT_EQ(args["noArgs"]["resolved"]["args"], nlohmann::json::object());
     EXPECT_EQ(args["failed"], (nlohmann::json{{"rejected", "MAIN_ONLY"}}));
     EXPECT_EQ(args["oversized"], (nlohmann::json{{"rejected", "Command message too large"}}));
+    EXPECT_EQ(args["hugeRaw"], (nlohmann::json{{"err", "Command message too large"}}));
+    EXPECT_EQ(args["loneSurrogate"],
+              (nlohmann::json{
+                  {"rejected", "invalid args `args` for command `echo`: payload holds a lone surrogate"}}));
+    EXPECT_EQ(args["nulCut"],
+              (nlohmann::json{{"err", "invalid args `args` for command `echo`: payload is not valid JSON"}}));
     EXPECT_EQ(args["replaced"], false);
 }
 

@@ -71,7 +71,8 @@ TestHost::TestHost(const std::map<std::string, std::string>& pages, std::string 
         std::move(settings), WebFolders{.data = m_folder + "/data", .cache = m_folder + "/cache"},
         [this](platform::Application&, platform::PageMessage message,
                std::unique_ptr<platform::CommandReply> reply) {
-            auto call = read_page_message(message.text);
+            auto call = message.oversized ? Result<PageCall>(error(std::string(message_too_large)))
+                                          : read_page_message(message.text);
             if (!call.ok() || !call.value().arguments.ok()) {
                 reply->reject(
                     nlohmann::json(call.ok() ? call.value().arguments.error().text : call.error().text)

@@ -98,6 +98,17 @@ TEST_F(OverlayEffectsTest, UnresolvableOrUnreadablePlaceMeansOn) {
               std::vector<std::string>{"stderr Could not read effects preference: Not a directory"});
 }
 
+// Opening a FIFO for reading waits for a writer that never comes, and the overlay worker would
+// hold its lock for good.
+TEST_F(OverlayEffectsTest, SomethingOtherThanAFileInItsPlaceMeansOnAndNeverBlocks) {
+    std::filesystem::create_directories(m_folder);
+    ASSERT_EQ(::mkfifo((m_folder / "reduced-effects").c_str(), 0600), 0);
+    ASSERT_TRUE(overlay::load_reduced_effects(m_overlay).ok());
+    EXPECT_TRUE(m_overlay.control.reduced_effects);
+    EXPECT_EQ(entries_starting("stderr"),
+              std::vector<std::string>{"stderr Could not read effects preference: not a regular file"});
+}
+
 TEST_F(OverlayEffectsTest, LoadsOncePerProcessEvenAfterAFailure) {
     m_log.fail("check reduce-effects false");
     EXPECT_FALSE(overlay::load_reduced_effects(m_overlay).ok());

@@ -1,10 +1,19 @@
 #include "support/atomic_file.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace pebblewick {
 namespace {
@@ -15,6 +24,7 @@ class AtomicFileTest : public ::testing::Test {
   protected:
     AtomicFileTest()
         : m_folder(fs::temp_directory_path() / ("pebblewick-atomic-" + std::to_string(::getpid()))) {
+        fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }
     ~AtomicFileTest() override { fs::remove_all(m_folder); }
@@ -26,41 +36,137 @@ class AtomicFileTest : public ::testing::Test {
         return bytes.str();
     }
 
+    [[nodiscard]] std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(m_folder)) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
     fs::path m_folder;
 };
 
-TEST_F(AtomicFileTest, ReplacesTheTargetAndLeavesNoTemporary) {
+TEST_F(AtomicFileTest, ReplacesTheTargetReadableByTheUserAloneAndLeavesNoTemporary) {
     const auto target = m_folder / "controls";
-    const auto temporary = m_folder / "controls.tmp";
-    ASSERT_TRUE(replace_file_atomically(target, temporary, "old\n").ok());
-    ASSERT_TRUE(replace_file_atomically(target, temporary, "new\n").ok());
+    ASSERT_TRUE(replace_file_atomically(target, "old\n").ok());
+    ASSERT_TRUE(replace_file_atomically(target, "new\n").ok());
 
     EXPECT_EQ(read(target), "new\n");
-    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_EQ(names(), std::vector<std::string>{"controls"});
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(AtomicFileTest, FailedRenameKeepsTheOldBytesAndRemovesTheTemporary) {
     // A folder in the target's place makes the rename fail after the temporary was written.
     const auto target = m_folder / "device-credential.bin";
-    const auto temporary = m_folder / "device-credential.tmp";
     fs::create_directories(target / "occupied");
 
-    const auto result = replace_file_atomically(target, temporary, "secret");
+    const auto result = replace_file_atomically(target, "secret");
 
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.error().text.find("Could not replace"), std::string::npos) << result.error().text;
     EXPECT_TRUE(fs::is_directory(target));
-    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_EQ(names(), std::vector<std::string>{"device-credential.bin"});
 }
 
 TEST_F(AtomicFileTest, TemporaryThatCannotBeCreatedLeavesTheTargetAlone) {
+    ASSERT_FALSE(replace_file_atomically(m_folder / "missing" / "reduced-effects", "0\n").ok());
+    EXPECT_TRUE(names().empty());
+}
+
+TEST_F(AtomicFileTest, RemovesWhatADeadWriterLeftButNotWhatALiveOneHolds) {
+    const auto abandoned = m_folder / ".controls.Ab12Cd.tmp";
+    const auto in_use = m_folder / ".controls.Ef34Gh.tmp";
+    const auto other_file = m_folder / ".reduced-effects.Ij56Kl.tmp";
+    for (const auto& path : {abandoned, in_use, other_file}) {
+        std::ofstream(path) << "half";
+    }
+    const int held = ::open(in_use.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(replace_file_atomically(m_folder / "controls", "new\n").ok());
+
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{".controls.Ef34Gh.tmp", ".reduced-effects.Ij56Kl.tmp", "controls"}));
+    ::close(held);
+}
+
+TEST_F(AtomicFileTest, ConcurrentWritersAllSucceedAndReadersSeeOnlyWholeValues) {
     const auto target = m_folder / "reduced-effects";
-    ASSERT_TRUE(replace_file_atomically(target, m_folder / "reduced-effects.tmp", "1\n").ok());
+    ASSERT_TRUE(replace_file_atomically(target, "0\n").ok());
+    std::atomic<bool> writing{true};
+    std::atomic<int> failures{0};
+    std::atomic<int> torn_reads{0};
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < 4; ++writer) {
+        writers.emplace_back([&, writer] {
+            for (int round = 0; round < 200; ++round) {
+                if (!replace_file_atomically(target, writer % 2 == 0 ? "0\n" : "1\n").ok()) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    std::thread reader([&] {
+        while (writing) {
+            const auto bytes = read(target);
+            if (bytes != "0\n" && bytes != "1\n") {
+                ++torn_reads;
+            }
+        }
+    });
+    for (auto& writer : writers) {
+        writer.join();
+    }
+    writing = false;
+    reader.join();
 
-    const auto result = replace_file_atomically(target, m_folder / "missing" / "reduced-effects.tmp", "0\n");
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(torn_reads.load(), 0);
+    EXPECT_EQ(names(), std::vector<std::string>{"reduced-effects"});
+}
 
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(read(target), "1\n");
+// A writer killed at any moment leaves the old or the new whole value, and the next write
+// clears whatever temporary it left.
+TEST_F(AtomicFileTest, AKilledWriterNeverTearsTheFile) {
+    const auto target = m_folder / "reduced-effects";
+    const std::string old_value(4096, 'a');
+    const std::string new_value(4096, 'b');
+    ASSERT_TRUE(replace_file_atomically(target, old_value).ok());
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> delay_us(0, 3000);
+    for (int kill = 0; kill < 300; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                static_cast<void>(replace_file_atomically(target, kill % 2 == 0 ? new_value : old_value));
+            }
+        }
+        ::usleep(static_cast<useconds_t>(delay_us(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        const auto bytes = read(target);
+        ASSERT_TRUE(bytes == old_value || bytes == new_value)
+            << "after kill " << kill << ": " << bytes.size();
+        ASSERT_LE(names().size(), 2U) << "temporaries pile up";
+    }
+    ASSERT_TRUE(replace_file_atomically(target, old_value).ok());
+    EXPECT_EQ(names(), std::vector<std::string>{"reduced-effects"});
+}
+
+TEST_F(AtomicFileTest, CreatesMissingFoldersWithTheirParents) {
+    const auto folder = m_folder / "config" / "dev.pebblewick.app";
+    ASSERT_TRUE(create_folders_durably(folder).ok());
+    EXPECT_TRUE(fs::is_directory(folder));
+    ASSERT_TRUE(create_folders_durably(folder).ok());
+
+    std::ofstream(m_folder / "file") << "x";
+    EXPECT_FALSE(create_folders_durably(m_folder / "file" / "below").ok());
 }
 
 } // namespace

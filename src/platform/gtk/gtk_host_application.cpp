@@ -2,6 +2,7 @@
 
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/host_script.hpp"
+#include "platform/gtk/page_message_text.hpp"
 #include "platform/gtk/script_reply.hpp"
 
 #include <exception>
@@ -146,8 +147,11 @@ void GtkHostApplication::on_page_message(const std::string& label, JSCValue* mes
         answer->reject(R"("Invalid command message")");
         return;
     }
-    GCharPtr text(jsc_value_to_string(message));
-    m_on_command(*this, platform::PageMessage{.label = label, .text = text.get()}, std::move(answer));
+    auto text = page_message_text(message, platform::max_page_message_bytes);
+    m_on_command(
+        *this,
+        platform::PageMessage{.label = label, .text = text.value_or(""), .oversized = !text.has_value()},
+        std::move(answer));
 }
 
 void GtkHostApplication::on_window_event(GtkHostWindow& window, platform::WindowEvent& event) {

@@ -1,0 +1,30 @@
+#include "platform/gtk/page_message_text.hpp"
+
+#include "platform/gtk/gobject_ptr.hpp"
+
+namespace pebblewick::gtk {
+namespace {
+
+// The string's length as JavaScript counts it; the engine knows it without converting anything.
+double length_of(JSCValue* message) {
+    GObjectPtr<JSCValue> measure(
+        jsc_context_evaluate(jsc_value_get_context(message), "(text) => text.length", -1));
+    GObjectPtr<JSCValue> length(jsc_value_function_call(measure.get(), JSC_TYPE_VALUE, message, G_TYPE_NONE));
+    return jsc_value_to_double(length.get());
+}
+
+} // namespace
+
+std::optional<std::string> page_message_text(JSCValue* message, std::size_t max_units) {
+    if (length_of(message) > static_cast<double>(max_units)) {
+        return std::nullopt;
+    }
+    GBytes* bytes = jsc_value_to_string_as_bytes(message);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text(data == nullptr ? "" : data, size);
+    g_bytes_unref(bytes);
+    return text;
+}
+
+} // namespace pebblewick::gtk
