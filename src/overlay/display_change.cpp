@@ -55,7 +55,12 @@ bool handle_display_change(Overlay& overlay) {
     return true;
 }
 
-void on_display_change(Overlay& overlay, platform::Window& window) {
+void on_display_change(Overlay& overlay, platform::Window& window, platform::DesktopChange change) {
+    if (change == platform::DesktopChange::compositing_lost &&
+        overlay.control.overlay_state != OverlayState::exiting) {
+        overlay.platform.app.diagnostics().write_line("Overlay suspended: " +
+                                                      std::string(platform::no_compositor_reason));
+    }
     if (!handle_display_change(overlay)) {
         return;
     }

@@ -3,7 +3,13 @@
 #include "platform/window.hpp"
 #include "support/result.hpp"
 
+#include <string_view>
+
 namespace pebblewick::platform {
+
+// Why the overlay cannot be shown on a desktop without a compositing manager: every transparent
+// pixel would be opaque black, over the whole screen.
+inline constexpr std::string_view no_compositor_reason = "Overlay needs a compositing window manager";
 
 // The native side of the overlay window: what the desktop can do to it and report about it
 // beyond the ordinary window operations. Main thread only. Each call fails when the window has

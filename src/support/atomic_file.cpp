@@ -17,9 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view temporary_suffix = ".tmp";
-// A temporary file can be removed under a writer by another writer's clean-up in the moment
-// between its creation and its lock; the writer then starts over.
-constexpr int write_attempts = 3;
 
 Error system_error(std::string_view action, const fs::path& path) {
     return error(std::string(action) + " " + path.string() + ": " + std::generic_category().message(errno));
@@ -52,29 +49,37 @@ Result<void> write_all(int fd, std::string_view bytes, const fs::path& path) {
     return {};
 }
 
-// A temporary file is in use while its writer holds a lock on it; the lock ends with the
-// writer's process, so a file nobody holds was left by a writer that died.
-void remove_abandoned_temporaries(const fs::path& target) {
+void remove_temporaries(const fs::path& target) {
     const auto prefix = temporary_prefix(target);
     std::error_code failure;
-    for (const auto& entry : fs::directory_iterator(folder_of(target), failure)) {
-        const auto name = entry.path().filename().string();
-        if (!name.starts_with(prefix) || !name.ends_with(temporary_suffix)) {
-            continue;
-        }
-        FileDescriptor file(::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-        if (file.valid() && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) {
-            ::unlink(entry.path().c_str());
+    for (fs::directory_iterator entry(folder_of(target), failure), end; !failure && entry != end;
+         entry.increment(failure)) {
+        const auto name = entry->path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(temporary_suffix)) {
+            ::unlink(entry->path().c_str());
         }
     }
 }
 
-struct Temporary {
-    FileDescriptor file;
-    fs::path path;
-};
+// Every writer holds the folder shared while its temporary file exists, and the lock ends with
+// its process. So a writer that gets the folder to itself knows that every temporary file there
+// was left by a writer that died, and removes them before it writes.
+Result<FileDescriptor> enter_folder(const fs::path& target) {
+    const auto folder = folder_of(target);
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.valid()) {
+        return system_error("Could not open", folder);
+    }
+    if (::flock(directory.get(), LOCK_EX | LOCK_NB) == 0) {
+        remove_temporaries(target);
+    }
+    if (::flock(directory.get(), LOCK_SH) != 0) {
+        return system_error("Could not lock", folder);
+    }
+    return directory;
+}
 
-Result<Temporary> create_temporary(const fs::path& target) {
+Result<fs::path> write_temporary(const fs::path& target, std::string_view bytes) {
     std::string name = (folder_of(target) / (temporary_prefix(target) + "XXXXXX")).string();
     name += temporary_suffix;
     std::vector<char> buffer(name.begin(), name.end());
@@ -85,59 +90,37 @@ Result<Temporary> create_temporary(const fs::path& target) {
         return system_error("Could not create", name);
     }
     fs::path path(buffer.data());
-    if (::flock(file.get(), LOCK_EX) != 0) {
-        auto failure = system_error("Could not lock", path);
-        ::unlink(path.c_str());
-        return failure;
-    }
-    return Temporary{std::move(file), std::move(path)};
-}
-
-enum class Attempt { done, temporary_lost };
-
-Result<Attempt> write_once(const fs::path& target, std::string_view bytes) {
-    auto created = create_temporary(target);
-    if (!created.ok()) {
-        return created.error();
-    }
-    auto temporary = std::move(created).value();
-    auto written = write_all(temporary.file.get(), bytes, temporary.path);
-    if (written.ok() && ::fsync(temporary.file.get()) != 0) {
-        written = system_error("Could not flush", temporary.path);
+    auto written = write_all(file.get(), bytes, path);
+    if (written.ok() && ::fsync(file.get()) != 0) {
+        written = system_error("Could not flush", path);
     }
     if (!written.ok()) {
-        ::unlink(temporary.path.c_str());
+        ::unlink(path.c_str());
         return written.error();
     }
-    // Renamed while still locked, so no clean-up can take the file between the flush and here.
-    if (::rename(temporary.path.c_str(), target.c_str()) != 0) {
-        if (errno == ENOENT) {
-            return Attempt::temporary_lost;
-        }
-        auto failure = system_error("Could not replace", target);
-        ::unlink(temporary.path.c_str());
-        return failure;
-    }
-    return Attempt::done;
+    return path;
 }
 
 } // namespace
 
 Result<void> replace_file_atomically(const fs::path& target, std::string_view bytes) {
-    remove_abandoned_temporaries(target);
-    for (int attempt = 0; attempt < write_attempts; ++attempt) {
-        auto outcome = write_once(target, bytes);
-        if (!outcome.ok()) {
-            return outcome.error();
-        }
-        if (outcome.value() == Attempt::done) {
-            // The rename has taken effect for every reader; a failed flush only weakens what a
-            // power loss keeps, so it does not turn the write into a failure.
-            static_cast<void>(flush_folder(folder_of(target)));
-            return {};
-        }
+    auto folder = enter_folder(target);
+    if (!folder.ok()) {
+        return folder.error();
     }
-    return error("Could not replace " + target.string() + ": its temporary file kept disappearing");
+    const auto temporary = write_temporary(target, bytes);
+    if (!temporary.ok()) {
+        return temporary.error();
+    }
+    if (::rename(temporary.value().c_str(), target.c_str()) != 0) {
+        auto failure = system_error("Could not replace", target);
+        ::unlink(temporary.value().c_str());
+        return failure;
+    }
+    // The rename has taken effect for every reader; a failed flush only weakens what a power
+    // loss keeps, so it does not turn the write into a failure.
+    static_cast<void>(::fsync(folder.value().get()));
+    return {};
 }
 
 Result<void> create_folders_durably(const fs::path& folder) {

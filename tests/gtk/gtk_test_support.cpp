@@ -91,7 +91,14 @@ TestHost::TestHost(const std::map<std::string, std::string>& pages, std::string 
         [this](platform::Application&, platform::Window& window, platform::WindowEvent& event) {
             static constexpr const char* kinds[] = {"close_requested", "destroyed", "focus_changed",
                                                     "moved",           "resized",   "page_load_started"};
-            m_window_events.push_back(window.label() + " " + kinds[static_cast<int>(event.kind())]);
+            std::string seen = window.label() + " " + kinds[static_cast<int>(event.kind())];
+            if (event.kind() == platform::WindowEventKind::focus_changed) {
+                // What a handler hears when it asks at this moment whether the window is in front.
+                const auto in_front = window.is_foreground();
+                seen += std::string(event.focused() ? " in" : " out") +
+                        (in_front.ok() && in_front.value() ? " in-front" : " not-in-front");
+            }
+            m_window_events.push_back(std::move(seen));
             if (event.kind() == platform::WindowEventKind::close_requested && m_cancel_close) {
                 event.prevent_close();
             }

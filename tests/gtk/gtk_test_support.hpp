@@ -54,7 +54,9 @@ class TestHost {
     ~TestHost();
 
     GtkHostApplication& app() { return *m_app; }
-    // Window events seen so far, as "<label> <kind>"; close requests are cancelled when asked.
+    // Window events seen so far, as "<label> <kind>", focus changes with what the window's
+    // in-front question answered then ("main focus_changed out not-in-front"); close requests are
+    // cancelled when asked.
     [[nodiscard]] const std::vector<std::string>& window_events() const { return m_window_events; }
     void cancel_close_requests(bool cancel) { m_cancel_close = cancel; }
     std::shared_ptr<GtkHostWindow> open(const std::string& label, const std::string& page,

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <gdk/gdkx.h>
 #include <memory>
 #include <string>
@@ -256,6 +257,63 @@ TEST_P(DesktopChangeTest, UnmapsAtOnceStopsWithOneRunAndTheNextShowBuildsANewWin
 
 INSTANTIATE_TEST_SUITE_P(Overlay, DesktopChangeTest, ::testing::ValuesIn(desktop_change_cases()),
                          [](const auto& row) { return row.param.description; });
+
+// The same value written again, as a window manager does when it reconfigures, is no change.
+void rewrite_work_area(Display* display) {
+    const Atom work_area = XInternAtom(display, "_NET_WORKAREA", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, DefaultRootWindow(display), work_area, 0, 1024, False, XA_CARDINAL,
+                                 &type, &format, &items, &remaining, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    XChangeProperty(display, DefaultRootWindow(display), work_area, XA_CARDINAL, 32, PropModeReplace, data,
+                    static_cast<int>(items));
+    XFree(data);
+    XSync(display, False);
+}
+
+TEST_F(OverlayX11Test, NoticesThatChangeNothingKeepTheOverlayShown) {
+    if (!composited()) {
+        GTEST_SKIP() << "needs a compositing manager";
+    }
+    show();
+    const auto xid = x11_window_id();
+
+    rewrite_work_area(display());
+    ASSERT_EQ(std::system("openbox --reconfigure"), 0);
+    pump_until([] { return false; }, std::chrono::milliseconds(500));
+
+    EXPECT_EQ(state(), OverlayState::shown);
+    EXPECT_TRUE(geometry(xid).viewable);
+    EXPECT_EQ(m_status.text(), overlay::status::showing);
+}
+
+TEST_F(OverlayX11Test, ACompositorThatLeavesTakesTheOverlayOffTheScreenAtOnce) {
+    if (!composited()) {
+        GTEST_SKIP() << "needs a compositing manager";
+    }
+    show();
+    const auto xid = x11_window_id();
+
+    const auto left = std::chrono::steady_clock::now();
+    ASSERT_EQ(std::system("pkill -x xcompmgr"), 0);
+    EXPECT_TRUE(pump_until([&] { return !geometry(xid).viewable; }));
+    std::cout << "unmapped " << std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - left)
+                                     .count()
+              << " ms after the compositor was told to end\n";
+    EXPECT_TRUE(pump_until([&] { return state() == OverlayState::stopped; }));
+    EXPECT_TRUE(run_to_end());
+    EXPECT_EQ(m_status.text(), overlay::status::stopped);
+
+    // The rest of the session's tests run on a composited desktop again.
+    ASSERT_EQ(std::system("xcompmgr >/dev/null 2>&1 &"), 0);
+    EXPECT_TRUE(pump_until([&] { return composited(); }));
+}
 
 TEST_F(OverlayX11Test, WithoutACompositorTheShowFailsAndNothingIsMapped) {
     if (composited()) {

@@ -138,6 +138,26 @@ TEST_F(WindowServices, TheFocusedWindowIsInFrontUntilAnotherTakesTheFocus) {
     }));
 }
 
+// A handler of the focus loss asks whether the window is still in front: it must hear "no",
+// or leaving the main window for another one would never end local play.
+TEST_F(WindowServices, AFocusLossIsReportedWhenTheWindowNoLongerCountsAsInFront) {
+    auto main_window = host.open("main", "index.html");
+    auto chat = host.open("chat", "index.html");
+    ASSERT_TRUE(mapped(*main_window) && mapped(*chat));
+    ASSERT_TRUE(main_window->set_focus().ok());
+    ASSERT_TRUE(saw_times("main focus_changed in in-front", 1));
+
+    ASSERT_TRUE(chat->set_focus().ok());
+
+    ASSERT_TRUE(pump_until([&] {
+        return std::ranges::count_if(host.window_events(), [](const std::string& seen) {
+                   return seen.starts_with("main focus_changed out");
+               }) > 0;
+    }));
+    EXPECT_EQ(std::ranges::count(host.window_events(), "main focus_changed out in-front"), 0);
+    EXPECT_TRUE(saw_times("main focus_changed out not-in-front", 1));
+}
+
 TEST_F(WindowServices, QuestionsAboutADestroyedWindowFail) {
     auto window = host.open("chat", "index.html");
     ASSERT_TRUE(window->destroy().ok());

@@ -61,6 +61,19 @@ std::vector<DisplayChangeCase> display_change_cases() {
     };
 }
 
+TEST_F(OverlayWindowEventsTest, ACompositorThatLeavesStopsTheOverlayAndSaysWhy) {
+    show();
+    m_watch.change(*overlay_window(), platform::DesktopChange::compositing_lost);
+
+    EXPECT_FALSE(m_surface.mapped("overlay"));
+    EXPECT_EQ(state(), OverlayState::stopped);
+    EXPECT_EQ(entries_starting("stderr"),
+              std::vector<std::string>{"stderr Overlay suspended: Overlay needs a compositing window manager"});
+    run_all();
+    EXPECT_EQ(entries_starting("status "),
+              std::vector<std::string>{"status " + std::string(overlay::status::stopped)});
+}
+
 class QuietDisplayChangeTest : public OverlayWindowEventsTest,
                                public ::testing::WithParamInterface<DisplayChangeCase> {};
 

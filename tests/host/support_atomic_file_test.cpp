@@ -77,21 +77,21 @@ TEST_F(AtomicFileTest, TemporaryThatCannotBeCreatedLeavesTheTargetAlone) {
     EXPECT_TRUE(names().empty());
 }
 
-TEST_F(AtomicFileTest, RemovesWhatADeadWriterLeftButNotWhatALiveOneHolds) {
-    const auto abandoned = m_folder / ".controls.Ab12Cd.tmp";
-    const auto in_use = m_folder / ".controls.Ef34Gh.tmp";
-    const auto other_file = m_folder / ".reduced-effects.Ij56Kl.tmp";
-    for (const auto& path : {abandoned, in_use, other_file}) {
-        std::ofstream(path) << "half";
+TEST_F(AtomicFileTest, RemovesWhatADeadWriterLeftButNothingWhileAnotherWriterIsAtWork) {
+    for (const char* name : {".controls.Ab12Cd.tmp", ".reduced-effects.Ij56Kl.tmp"}) {
+        std::ofstream(m_folder / name) << "half";
     }
-    const int held = ::open(in_use.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-
+    // Another writer at work holds the folder shared: its temporary file must stay.
+    const int other_writer = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other_writer, LOCK_SH), 0);
     ASSERT_TRUE(replace_file_atomically(m_folder / "controls", "new\n").ok());
-
     EXPECT_EQ(names(),
-              (std::vector<std::string>{".controls.Ef34Gh.tmp", ".reduced-effects.Ij56Kl.tmp", "controls"}));
-    ::close(held);
+              (std::vector<std::string>{".controls.Ab12Cd.tmp", ".reduced-effects.Ij56Kl.tmp", "controls"}));
+    ::close(other_writer);
+
+    ASSERT_TRUE(replace_file_atomically(m_folder / "controls", "newer\n").ok());
+    EXPECT_EQ(names(), (std::vector<std::string>{".reduced-effects.Ij56Kl.tmp", "controls"}));
+    EXPECT_EQ(read(m_folder / "controls"), "newer\n");
 }
 
 TEST_F(AtomicFileTest, ConcurrentWritersAllSucceedAndReadersSeeOnlyWholeValues) {

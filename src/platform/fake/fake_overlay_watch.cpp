@@ -12,7 +12,8 @@ const FakeDesktopWatch::Watch* FakeDesktopWatch::find(const platform::Window& wi
     return nullptr;
 }
 
-Result<void> FakeDesktopWatch::install(platform::Window& window, std::function<void()> on_change) {
+Result<void> FakeDesktopWatch::install(platform::Window& window,
+                                       std::function<void(platform::DesktopChange)> on_change) {
     auto* fake = dynamic_cast<FakeWindow*>(&window);
     if (fake == nullptr || fake->destroyed()) {
         return error(window.label() + " has no native window");
@@ -33,10 +34,10 @@ bool FakeDesktopWatch::is_installed(const platform::Window& window) const {
     return find(window) != nullptr;
 }
 
-void FakeDesktopWatch::change(const platform::Window& window) {
+void FakeDesktopWatch::change(const platform::Window& window, platform::DesktopChange change) {
     if (const auto* watch = find(window)) {
         const auto on_change = watch->on_change;
-        on_change();
+        on_change(change);
     }
 }
 

@@ -16,16 +16,19 @@ class FakeDesktopWatch final : public platform::DesktopWatch {
   public:
     explicit FakeDesktopWatch(FakeLog& log) : m_log(log) {}
 
-    [[nodiscard]] Result<void> install(platform::Window& window, std::function<void()> on_change) override;
+    [[nodiscard]] Result<void> install(platform::Window& window,
+                                       std::function<void(platform::DesktopChange)> on_change) override;
     [[nodiscard]] bool is_installed(const platform::Window& window) const override;
 
-    // Main thread: what the desktop does when a monitor, the work area or the power state changes.
-    void change(const platform::Window& window);
+    // Main thread: what the desktop does when a monitor, the work area or the power state
+    // changes, or the compositing manager leaves.
+    void change(const platform::Window& window,
+                platform::DesktopChange change = platform::DesktopChange::layout);
 
   private:
     struct Watch {
         std::weak_ptr<FakeWindow> window;
-        std::function<void()> on_change;
+        std::function<void(platform::DesktopChange)> on_change;
     };
     [[nodiscard]] const Watch* find(const platform::Window& window) const;
 

@@ -11,19 +11,23 @@
 namespace pebblewick::gtk {
 
 struct X11DesktopWatch::Watch {
-    std::function<void()> on_change;
+    std::function<void(platform::DesktopChange)> on_change;
     GtkWindow* window = nullptr;
     GdkWindow* root = nullptr;
     Atom work_area = 0;
     Atom window_manager = 0;
+    // The properties' values as last seen: window managers write them again unchanged when they
+    // reconfigure, which is no change of the desktop.
+    std::vector<unsigned char> last_work_area;
+    std::vector<unsigned char> last_window_manager;
     std::vector<std::pair<GObject*, gulong>> handlers;
     GDBusConnection* bus = nullptr;
     guint sleep_subscription = 0;
     gulong destroy_handler = 0;
 
-    void changed() {
+    void changed(platform::DesktopChange change = platform::DesktopChange::layout) {
         try {
-            on_change();
+            on_change(change);
         } catch (const std::exception& failure) {
             std::cerr << "Display change handler failed: " << failure.what() << std::endl;
         }
@@ -44,14 +48,56 @@ void on_prepare_for_sleep(GDBusConnection*, const gchar*, const gchar*, const gc
     on_signal(data);
 }
 
+// The raw bytes of a root-window property; empty when it is not set.
+std::vector<unsigned char> root_property(Display* display, ::Window root, Atom property) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, property, 0, 1024, False, AnyPropertyType, &type, &format, &items,
+                           &remaining, &data) != Success ||
+        data == nullptr) {
+        return {};
+    }
+    // Xlib hands 32-bit items as longs.
+    const auto item_bytes = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+    std::vector<unsigned char> bytes(data, data + items * item_bytes);
+    XFree(data);
+    return bytes;
+}
+
+bool value_changed(std::vector<unsigned char>& last, Display* display, ::Window root, Atom property) {
+    auto now = root_property(display, root, property);
+    if (now == last) {
+        return false;
+    }
+    last = std::move(now);
+    return true;
+}
+
 GdkFilterReturn on_root_event(GdkXEvent* native, GdkEvent*, gpointer data) {
     const auto* event = static_cast<XEvent*>(native);
     auto* watch = static_cast<Watch*>(data);
-    if (event->type == PropertyNotify &&
-        (event->xproperty.atom == watch->work_area || event->xproperty.atom == watch->window_manager)) {
+    if (event->type != PropertyNotify) {
+        return GDK_FILTER_CONTINUE;
+    }
+    Display* display = event->xproperty.display;
+    const ::Window root = event->xproperty.window;
+    const Atom property = event->xproperty.atom;
+    if ((property == watch->work_area && value_changed(watch->last_work_area, display, root, property)) ||
+        (property == watch->window_manager &&
+         value_changed(watch->last_window_manager, display, root, property))) {
         watch->changed();
     }
     return GDK_FILTER_CONTINUE;
+}
+
+void on_composited_changed(gpointer data, GdkScreen* screen) {
+    // A compositor that arrives changes nothing shown; one that leaves turns transparency black.
+    if (gdk_screen_is_composited(screen) == FALSE) {
+        static_cast<Watch*>(data)->changed(platform::DesktopChange::compositing_lost);
+    }
 }
 
 void connect(Watch& watch, gpointer object, const char* signal, GCallback callback) {
@@ -78,7 +124,8 @@ GDBusConnection* X11DesktopWatch::system_bus() {
     return m_system_bus;
 }
 
-Result<void> X11DesktopWatch::install(platform::Window& window, std::function<void()> on_change) {
+Result<void> X11DesktopWatch::install(platform::Window& window,
+                                      std::function<void(platform::DesktopChange)> on_change) {
     const auto found = native_window(window);
     if (!found.ok()) {
         return found.error();
@@ -98,6 +145,10 @@ Result<void> X11DesktopWatch::install(platform::Window& window, std::function<vo
     watch->root = gdk_screen_get_root_window(screen);
     watch->work_area = gdk_x11_get_xatom_by_name_for_display(display, "_NET_WORKAREA");
     watch->window_manager = gdk_x11_get_xatom_by_name_for_display(display, "_NET_SUPPORTING_WM_CHECK");
+    Display* x_display = gdk_x11_display_get_xdisplay(display);
+    const ::Window x_root = gdk_x11_window_get_xid(watch->root);
+    watch->last_work_area = root_property(x_display, x_root, watch->work_area);
+    watch->last_window_manager = root_property(x_display, x_root, watch->window_manager);
 
     // Swapped handlers receive the watch as their first argument.
     const auto screen_changed = G_CALLBACK(+[](gpointer data, GdkScreen*) { on_signal(data); });
@@ -105,6 +156,7 @@ Result<void> X11DesktopWatch::install(platform::Window& window, std::function<vo
     const auto setting_changed = G_CALLBACK(+[](gpointer data, GParamSpec*) { on_signal(data); });
     connect(*watch, screen, "monitors-changed", screen_changed);
     connect(*watch, screen, "size-changed", screen_changed);
+    connect(*watch, screen, "composited-changed", G_CALLBACK(on_composited_changed));
     connect(*watch, display, "monitor-added", monitor_changed);
     connect(*watch, display, "monitor-removed", monitor_changed);
     connect(*watch, gtk_settings_get_for_screen(screen), "notify::gtk-xft-dpi", setting_changed);

@@ -12,7 +12,8 @@ namespace pebblewick::gtk {
 
 // Desktop changes as X11 and the session tell of them: GDK's monitor and screen-size signals,
 // the Xft DPI setting, root-window properties that change with the work area or a restarted
-// window manager, and logind's PrepareForSleep (suspend and resume) when a system bus exists.
+// window manager (a notice that rewrites the same value is none), logind's PrepareForSleep
+// (suspend and resume) when a system bus exists, and the compositing manager leaving.
 // Each watch belongs to one window and goes with that window's "destroy".
 class X11DesktopWatch final : public platform::DesktopWatch {
   public:
@@ -21,7 +22,8 @@ class X11DesktopWatch final : public platform::DesktopWatch {
     X11DesktopWatch& operator=(const X11DesktopWatch&) = delete;
     ~X11DesktopWatch() override;
 
-    [[nodiscard]] Result<void> install(platform::Window& window, std::function<void()> on_change) override;
+    [[nodiscard]] Result<void> install(platform::Window& window,
+                                       std::function<void(platform::DesktopChange)> on_change) override;
     [[nodiscard]] bool is_installed(const platform::Window& window) const override;
 
     struct Watch;

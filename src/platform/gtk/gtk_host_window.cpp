@@ -90,8 +90,10 @@ GtkHostWindow::~GtkHostWindow() {
 void GtkHostWindow::start() {
     g_signal_connect(m_window, "delete-event", G_CALLBACK(&GtkHostWindow::on_delete), this);
     g_signal_connect(m_window, "destroy", G_CALLBACK(&GtkHostWindow::on_destroy), this);
-    g_signal_connect(m_window, "focus-in-event", G_CALLBACK(&GtkHostWindow::on_focus_in), this);
-    g_signal_connect(m_window, "focus-out-event", G_CALLBACK(&GtkHostWindow::on_focus_out), this);
+    // After GTK's own handlers, which update the window's active flag: a handler that asks
+    // whether the window is still in front must hear the answer of after the change.
+    g_signal_connect_after(m_window, "focus-in-event", G_CALLBACK(&GtkHostWindow::on_focus_in), this);
+    g_signal_connect_after(m_window, "focus-out-event", G_CALLBACK(&GtkHostWindow::on_focus_out), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(&GtkHostWindow::on_configure), this);
     // A reload or a new page after a crashed web process starts a load as well: the listeners
     // of the old page are gone then.

@@ -129,8 +129,7 @@ Result<void> X11OverlaySurface::map_without_activation(platform::Window& window)
     }
     GtkWindow* gtk_window = native.value().window;
     if (!gdk_screen_is_composited(gtk_window_get_screen(gtk_window))) {
-        // Without a compositor every transparent pixel would be opaque black, over the whole screen.
-        return error("Overlay needs a compositing window manager");
+        return error(std::string(platform::no_compositor_reason));
     }
     gtk_widget_show(GTK_WIDGET(gtk_window));
     XSync(native.value().display, False);
