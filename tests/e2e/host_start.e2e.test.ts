@@ -37,17 +37,21 @@ describe("process start and single instance", () => {
     expect(await mainWindowShown(5_000)).toBeDefined();
   });
 
+  const minimize = (id: string) => execFileSync("xdotool", ["windowminimize", "--sync", id]);
+  const unmap = (id: string) => execFileSync("xdotool", ["windowunmap", "--sync", id]);
   it.each([
-    { label: "minimized", putAway: (id: string) => execFileSync("xdotool", ["windowminimize", "--sync", id]) },
-    { label: "hidden", putAway: (id: string) => execFileSync("xdotool", ["windowunmap", "--sync", id]) },
-  ])("a second start exits 0 and brings back a $label main window", async ({ putAway }) => {
+    { label: "minimized", putAway: minimize, args: [] },
+    { label: "hidden", putAway: unmap, args: [] },
+    // GApplication's own option is an argument like any other: no link, so main comes forward.
+    { label: "hidden (--gapplication-service)", putAway: unmap, args: ["--gapplication-service"] },
+  ])("a second start exits 0 and brings back a $label main window", async ({ putAway, args }) => {
     const program = startFirst();
     const windowId = await mainWindowShown(5_000);
     expect(windowId).toBeDefined();
     putAway(windowId!);
     expect(mapState(windowId!)).toBe("IsUnMapped");
 
-    const second = startAgain();
+    const second = startAgain(args);
     expect(second.status).toBe(0);
     expect(await becomesTrue(() => mapState(windowId!) === "IsViewable", 5_000)).toBe(true);
     expect(program.exitCode).toBeNull();
@@ -55,9 +59,12 @@ describe("process start and single instance", () => {
 
   it("a second start with an invite link hands it over, exits 0 and opens no window", async () => {
     startFirst();
-    expect(await mainWindowShown(5_000)).toBeDefined();
+    const windowId = await mainWindowShown(5_000);
+    expect(windowId).toBeDefined();
+    unmap(windowId!);
     const second = startAgain(["pebblewick://join/AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_AbCdE"]);
     expect(second.status).toBe(0);
+    expect(await becomesTrue(() => mapState(windowId!) === "IsViewable", 5_000)).toBe(true);
     expect(windowsTitled(mainWindowTitle)).toHaveLength(1);
   });
 

@@ -22,7 +22,12 @@ std::string folder_for(const char* base, const std::string& identifier) {
 
 } // namespace
 
-GtkAppBuilder::GtkAppBuilder(int argc, char** argv) : m_args(argv, argv + argc), m_argc(argc), m_argv(argv) {
+GtkAppBuilder::GtkAppBuilder(int argc, char** argv) : m_args(argv, argv + argc) {
+    static char end_of_options[] = "--";
+    m_run_argv.push_back(argv[0]);
+    m_run_argv.push_back(end_of_options);
+    m_run_argv.insert(m_run_argv.end(), argv + 1, argv + argc);
+    m_run_argv.push_back(nullptr);
     // Hook threads open their own X connections; Xlib must be thread-aware before GTK starts.
     XInitThreads();
     gdk_set_allowed_backends("x11");
@@ -72,7 +77,7 @@ Result<platform::InstanceRole> GtkAppBuilder::build(platform::AppSettings settin
         return error(std::string("GApplication registration failed: ") + failure->message);
     }
     if (g_application_get_is_remote(G_APPLICATION(m_application.get()))) {
-        (void)g_application_run(G_APPLICATION(m_application.get()), m_argc, m_argv);
+        (void)g_application_run(G_APPLICATION(m_application.get()), run_argc(), m_run_argv.data());
         return platform::InstanceRole::second_start;
     }
     watchdog.cancel();
@@ -100,7 +105,7 @@ int GtkAppBuilder::run() {
     for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         g_unix_signal_add(signal_number, &GtkAppBuilder::on_termination_signal, this);
     }
-    (void)g_application_run(G_APPLICATION(m_application.get()), m_argc, m_argv);
+    (void)g_application_run(G_APPLICATION(m_application.get()), run_argc(), m_run_argv.data());
     m_host->destroy_windows();
     // Let the web processes see their views go, so web storage is written before the exit.
     while (g_main_context_pending(nullptr)) {
@@ -153,6 +158,11 @@ int GtkAppBuilder::on_command_line(GApplication*, GApplicationCommandLine* comma
         gchar** raw = g_application_command_line_get_arguments(command_line, &count);
         std::vector<std::string> args(raw, raw + count);
         g_strfreev(raw);
+        // The "--" that every start puts after the program's name, so that GApplication leaves
+        // the arguments alone; the instance sees them as they were given.
+        if (args.size() >= 2 && args[1] == "--") {
+            args.erase(args.begin() + 1);
+        }
         const gchar* cwd = g_application_command_line_get_cwd(command_line);
         builder.m_on_second_instance(*builder.m_host, args, cwd != nullptr ? cwd : "");
     } catch (const std::exception& failure) {

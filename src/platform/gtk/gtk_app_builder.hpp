@@ -32,14 +32,17 @@ class GtkAppBuilder final : public platform::AppBuilder {
 
   private:
     void start_windows_and_setup();
+    [[nodiscard]] int run_argc() const { return static_cast<int>(m_run_argv.size() - 1); }
     static int on_command_line(GApplication* application, GApplicationCommandLine* command_line,
                                gpointer self);
     static gboolean on_loop_ready(gpointer self);
     static gboolean on_termination_signal(gpointer self);
 
     std::vector<std::string> m_args;
-    int m_argc;
-    char** m_argv;
+    // The arguments as GApplication receives them: "--" after the program's name, so that its
+    // own options (--gapplication-service, ...) are handed on as plain arguments like any other
+    // instead of changing how the program runs.
+    std::vector<char*> m_run_argv;
     StderrDiagnostics m_diagnostics;
     bool m_deep_links = false;
     platform::SecondInstanceCallback m_on_second_instance;
