@@ -200,6 +200,25 @@ describe("effects and deadlines", () => {
     expect(next.effects[0]).toBe(world.effects[1]);
   });
 
+  // A stun holds while the tick is below its deadline: the tick that reaches it is free again.
+  it.each([
+    { action: "melee" as const, tick: 8, acts: false, targetHp: 50 },
+    { action: "melee" as const, tick: 9, acts: true, targetHp: 47 },
+    { action: "stone" as const, tick: 8, acts: false, targetHp: 50 },
+    { action: "stone" as const, tick: 9, acts: true, targetHp: 49 },
+  ])("lets a player stunned until tick 9 take a $action in tick $tick: $acts", ({ action, tick, acts, targetHp }) => {
+    const world = frozenWorld({
+      tick: tick - 1,
+      players: [
+        player("a", { stunnedUntilTick: 9, invulnerableUntilTick: 9 }),
+        player("b", { position: { x: 150, y: 100 }, facing: { x: -1, y: 0 } }),
+      ],
+    });
+    const next = stepWorld(world, [act("a", action)]);
+    expect(playerById(next, "a").lastAction).toEqual(acts ? { kind: action, tick } : null);
+    expect(playerById(next, "b").hp).toBe(targetHp);
+  });
+
   it("fails the whole step when a deadline would pass the safe ticks", () => {
     const world = frozenWorld({ tick: Number.MAX_SAFE_INTEGER - 2, players: [player("a")] });
     const copy = structuredClone(world);

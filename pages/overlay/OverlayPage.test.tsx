@@ -43,7 +43,7 @@ vi.mock("../host/reducedEffects", () => ({
 }));
 vi.mock("../host/rendererFailure", () => ({ reportRendererFailure: harness.reportRendererFailure }));
 
-const { OverlayPage, modeBadgeMs } = await import("./OverlayPage");
+const { OverlayPage } = await import("./OverlayPage");
 
 function badge(): HTMLElement {
   return screen.getByText((_, element) => element?.classList.contains("mode-badge") ?? false);
@@ -95,7 +95,7 @@ describe("OverlayPage", () => {
     expect(badge().textContent).toBe("플레이 모드");
     expect(glow().dataset["playing"]).toBe("true");
 
-    act(() => vi.advanceTimersByTime(modeBadgeMs - 1));
+    act(() => vi.advanceTimersByTime(2199));
     expect(badge().hidden).toBe(false);
     act(() => vi.advanceTimersByTime(1));
     expect(badge().hidden).toBe(true);
@@ -107,6 +107,14 @@ describe("OverlayPage", () => {
     expect(badge().hidden).toBe(false);
     expect(badge().textContent).toBe("작업 모드 · 드래그로 이동");
     expect(badge().dataset["mode"]).toBe("work");
+
+    // A switch while the badge shows keeps it up for a full 2200 ms from the switch.
+    act(() => vi.advanceTimersByTime(1000));
+    act(() => harness.controller?.onPlayChange(true));
+    act(() => vi.advanceTimersByTime(2199));
+    expect(badge().hidden).toBe(false);
+    act(() => vi.advanceTimersByTime(1));
+    expect(badge().hidden).toBe(true);
   });
 
   it("follows the reduced-effects preference on the glow", () => {

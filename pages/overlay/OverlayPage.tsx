@@ -5,7 +5,7 @@ import { rendererServices } from "../host/rendererServices";
 import { createSceneRenderer, type RendererStatus } from "../renderer/sceneRenderer";
 import { createOverlayController } from "./overlayController";
 
-export const modeBadgeMs = 2200;
+const modeBadgeMs = 2200;
 
 const statusTexts = {
   loading: "캐릭터를 불러오는 중…",

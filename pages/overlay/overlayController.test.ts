@@ -1,9 +1,11 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Player } from "../game/records";
 import { ana, at, ben, snapshot } from "../game/testing/snapshots";
 import type { NetworkStateRecord } from "../host/networkState";
 import { useFakeHost } from "../host/testing/useFakeHost";
-import type { SceneRenderer } from "../renderer/sceneRenderer";
+import type { SceneClock, SceneRenderer } from "../renderer/sceneRenderer";
+import { characterChoiceKey } from "../scene/characterChoice";
 import type { Scene } from "../scene/scene";
 import { createOverlayController } from "./overlayController";
 
@@ -22,6 +24,7 @@ let visibility: DocumentVisibilityState = "visible";
 
 beforeEach(() => {
   vi.useFakeTimers();
+  localStorage.clear();
   visibility = "visible";
   Object.defineProperty(document, "visibilityState", { configurable: true, get: () => visibility });
 });
@@ -87,6 +90,143 @@ async function startController(network: NetworkStateRecord = localRecord) {
     publish: (record: NetworkStateRecord) => fake.emit("network-world", JSON.stringify(record)),
   };
 }
+
+type Overlay = Awaited<ReturnType<typeof startController>>;
+
+// The skin picked in another page of the origin, as the storage event brings it.
+function chooseSkin(skin: string): void {
+  localStorage.setItem(characterChoiceKey, skin);
+  window.dispatchEvent(new StorageEvent("storage", { key: characterChoiceKey, storageArea: localStorage }));
+}
+
+// The clock the overlay handed the renderer with its last play switch.
+function localClock(overlay: Overlay): SceneClock {
+  const clock: unknown = overlay.renderer.setPlaying.mock.lastCall?.[1];
+  if (typeof clock !== "function") throw new Error("no local clock");
+  return clock as SceneClock;
+}
+
+function drawnHost(overlay: Overlay) {
+  return overlay.lastScene()?.characters.find((character) => character.id === "host");
+}
+
+const online: NetworkStateRecord = { mode: "host", playerId: ana, snapshot: snapshot() };
+const walkRight = { kind: "input", seq: 2, movement: { x: 1, y: 0 } };
+
+// Online, the own character changed by the given fields; the snapshot's tick is 10.
+function onlineWithOwn(fields: Partial<Player>): NetworkStateRecord {
+  return { ...online, snapshot: snapshot({ players: [at(ana, 100, 100, fields), at(ben, 300)] }) };
+}
+
+describe("local session wiring", () => {
+  it.each<{
+    label: string;
+    network?: NetworkStateRecord;
+    act(overlay: Overlay): Promise<void> | void;
+    observe(overlay: Overlay): unknown;
+    expected: unknown;
+  }>([
+    {
+      label: "a skin chosen online leaves the online room on screen",
+      network: online,
+      act: () => chooseSkin("sunny"),
+      observe: (overlay) => overlay.lastScene()?.characters.map((character) => character.id),
+      expected: [ana, ben],
+    },
+    {
+      label: "the skin chosen online dresses the host on the return to local",
+      network: online,
+      act: (overlay) => {
+        chooseSkin("sunny");
+        overlay.publish(localRecord);
+      },
+      observe: (overlay) => overlay.lastScene()?.characters.map((character) => character.skin),
+      expected: ["sunny", "mint"],
+    },
+    {
+      label: "a page hidden for a second does not stall the session when shown again",
+      act: async () => {
+        await settle(100);
+        setVisibility("hidden");
+        await settle(1000);
+        setVisibility("visible");
+        await settle(200);
+      },
+      observe: (overlay) => overlay.readiness(),
+      expected: [true, false, true],
+    },
+    {
+      label: "an idle world steps on a 50 ms beat",
+      act: async (overlay) => {
+        overlay.fake.emit("character-drag", ["host", 0, 0, "start"]);
+        overlay.fake.emit("character-drag", ["host", 30, 0, "move"]);
+        // The first beat only reads the clock; the second steps the world, and the host,
+        // shown walking where it was put, stands idle again.
+        await settle(100);
+      },
+      observe: (overlay) => drawnHost(overlay)?.motion.kind,
+      expected: "idle",
+    },
+    {
+      label: "no beat steps the world while playing: only the renderer's clock does",
+      act: async (overlay) => {
+        overlay.fake.emit("local-input", play);
+        overlay.fake.emit("local-input", walkRight);
+        await settle(500);
+      },
+      observe: (overlay) => drawnHost(overlay)?.position.x,
+      expected: 428,
+    },
+    {
+      label: "a stall ends play and reports ready again",
+      act: (overlay) => {
+        overlay.fake.emit("local-input", play);
+        const clock = localClock(overlay);
+        clock(1000);
+        clock(1300);
+      },
+      observe: (overlay) => ({ readiness: overlay.readiness(), plays: overlay.onPlayChange.mock.calls }),
+      expected: { readiness: [true, true], plays: [[true], [false]] },
+    },
+    {
+      label: "a failed tick reports the error and pauses the session",
+      act: (overlay) => {
+        overlay.fake.emit("local-input", play);
+        const clock = localClock(overlay);
+        clock(1000);
+        expect(clock(Number.NaN)).toBeUndefined();
+      },
+      // A paused session has left play and forgotten its clock: no hint, no step.
+      observe: (overlay) => ({ errors: overlay.onError.mock.calls.length, hint: localClock(overlay)(1050) }),
+      expected: { errors: 1, hint: undefined },
+    },
+    {
+      label: "a drag of the own character in its hit motion places nothing",
+      network: onlineWithOwn({ knockbackUntilTick: 12, lastHitTick: 10 }),
+      act: (overlay) => {
+        overlay.fake.emit("character-drag", [ana, 0, 0, "start"]);
+        overlay.fake.emit("character-drag", [ana, 50, 0, "end"]);
+      },
+      observe: (overlay) => overlay.placements(),
+      expected: [],
+    },
+    {
+      label: "a drag of the own character while stunned places nothing",
+      network: onlineWithOwn({ stunnedUntilTick: 20 }),
+      act: (overlay) => {
+        overlay.fake.emit("character-drag", [ana, 0, 0, "start"]);
+        overlay.fake.emit("character-drag", [ana, 50, 0, "end"]);
+      },
+      observe: (overlay) => overlay.placements(),
+      expected: [],
+    },
+  ])("$label", async ({ network, act, observe, expected }) => {
+    const overlay = await startController(network);
+    await act(overlay);
+    await settle();
+    expect(observe(overlay)).toEqual(expected);
+  });
+});
 
 describe("start-up", () => {
   it("draws the local arena, sends both characters' regions and reports ready", async () => {

@@ -3,9 +3,9 @@ import type { EnginePage } from "../testing/engine/enginePage";
 import { startEngineSession, type EngineSession } from "../testing/engine/engineSession";
 
 type Placed = {
-  caption: { x: number; y: number; width: number; height: number; text: string };
-  box: { visible: boolean; x: number; y: number; width: number; height: number; alpha: number };
-  bubble: { x: number; y: number; width: number; height: number };
+  caption: { x: number; y: number; width: number; height: number; text: string; style: object };
+  box: { visible: boolean; x: number; y: number; width: number; height: number; alpha: number; shapes: unknown[] };
+  bubble: { x: number; y: number; width: number; height: number; alpha: number; style: object };
 };
 
 const surface = { width: 640, height: 360 };
@@ -33,10 +33,23 @@ async function place(character: object, x: number, y: number): Promise<Placed> {
     caption.apply(${JSON.stringify(character)});
     caption.place(${JSON.stringify({ x, y, size: cell, ...surface })});
     const [text, box, bubble] = caption.container.children;
+    const { fontSize, fill, align, wordWrap, wordWrapWidth, breakWords, lineHeight } = bubble.style;
+    const { color, width } = text.style.stroke;
     const result = {
-      caption: { x: text.x, y: text.y, width: text.width, height: text.height, text: text.text },
-      box: { visible: box.visible, x: box.x, y: box.y, width: box.width, height: box.height, alpha: box.alpha },
-      bubble: { x: bubble.x, y: bubble.y, width: bubble.width, height: bubble.height },
+      caption: {
+        x: text.x, y: text.y, width: text.width, height: text.height, text: text.text,
+        style: { fontSize: text.style.fontSize, fill: text.style.fill, stroke: { color, width }, align: text.style.align },
+      },
+      box: {
+        visible: box.visible, x: box.x, y: box.y, width: box.width, height: box.height, alpha: box.alpha,
+        shapes: box.context.instructions.flatMap(({ data: { style, path } }) =>
+          path.instructions.filter((step) => step.action === "roundRect").map((step) => ({ radius: step.data[4], fill: style.color })),
+        ),
+      },
+      bubble: {
+        x: bubble.x, y: bubble.y, width: bubble.width, height: bubble.height, alpha: bubble.alpha,
+        style: { fontSize, fill, align, wordWrap, wordWrapWidth, breakWords, lineHeight },
+      },
     };
     caption.destroy();
     return result;
@@ -63,6 +76,22 @@ describe("caption and bubble with real text metrics", () => {
     expect(placed.caption.width).toBeGreaterThan(40);
     expect(placed.caption.height).toBeGreaterThan(26);
     expect(placed.box.alpha).toBe(0.5);
+    expect(placed.bubble.alpha).toBe(0.5);
+  });
+
+  it("sets white 13 px captions with a 3 px outline and dark 15 px chat wrapped at 220 px in a white box rounded by 9 px", async () => {
+    const { caption, box, bubble } = await place(chatting, 320, 180);
+    expect(caption.style).toEqual({ fontSize: 13, fill: 0xffffff, stroke: { color: 0x171923, width: 3 }, align: "center" });
+    expect(bubble.style).toEqual({
+      fontSize: 15,
+      fill: 0x171923,
+      align: "center",
+      wordWrap: true,
+      wordWrapWidth: 220,
+      breakWords: true,
+      lineHeight: 20,
+    });
+    expect(box.shapes).toEqual([{ radius: 9, fill: 0xffffff }]);
   });
 
   it.each([

@@ -40,6 +40,21 @@ function parts(view: ReturnType<typeof createCharacterView>) {
   return { body, stars, bar };
 }
 
+// Each drawn shape as [shape, x, y, width, height, corner radius, colour].
+function barShapes(bar: Graphics): (string | number)[][] {
+  return bar.context.instructions.flatMap((instruction) => {
+    if (!("path" in instruction.data)) return [];
+    const { style, path } = instruction.data;
+    return path.instructions
+      .filter((step) => step.action === "rect" || step.action === "roundRect")
+      .map((step) => {
+        const [x, y, width, height, radius] = step.data as number[];
+        const geometry = [x, y, width, height, step.action === "roundRect" ? radius : 0];
+        return [step.action, ...geometry.map((value) => Math.round((value ?? Number.NaN) * 1000) / 1000), style.color];
+      });
+  });
+}
+
 function shown(view: ReturnType<typeof createCharacterView>): string {
   return parts(view).body.texture.label ?? "";
 }
@@ -71,6 +86,23 @@ describe("createCharacterView", () => {
     expect(parts(view).stars.visible).toBe(stars);
     expect(parts(view).stars.texture.label).toBe("stun-0");
     expect(view.playing).toBe(false);
+  });
+
+  it.each([
+    { kind: "idle" as const, frameMs: 220, part: "body" as const, first: "idle-0", second: "idle-1" },
+    { kind: "walk" as const, frameMs: 120, part: "body" as const, first: "walk-0", second: "walk-1" },
+    { kind: "melee" as const, frameMs: 100, part: "body" as const, first: "melee-0", second: "melee-1" },
+    { kind: "throw" as const, frameMs: 150, part: "body" as const, first: "throw-0", second: "throw-1" },
+    { kind: "hit" as const, frameMs: 220, part: "body" as const, first: "hit-0", second: "hit-1" },
+    { kind: "stun" as const, frameMs: 120, part: "stars" as const, first: "stun-0", second: "stun-1" },
+  ])("shows each frame of $kind ($part) for $frameMs ms", ({ kind, frameMs, part, first, second }) => {
+    const view = createCharacterView(frames, stunFrames);
+    view.apply(character({ kind, actionId: `${kind}:1` }), false, true);
+    const showing = () => parts(view)[part].texture.label;
+    tick(view, frameMs - 1);
+    expect(showing()).toBe(first);
+    tick(view, 1);
+    expect(showing()).toBe(second);
   });
 
   it("loops a walk by elapsed time", () => {
@@ -161,18 +193,42 @@ describe("createCharacterView", () => {
   });
 
   it.each([
-    { label: "full", hp: 50, width: 0.65 * 100, fill: 0.65 * 100 - 2 },
-    { label: "knocked out", hp: 0, width: 0.65 * 100, fill: undefined },
-    { label: "without hit points", hp: undefined, width: undefined, fill: undefined },
-  ])("draws a $label hit-point bar", ({ hp, width, fill }) => {
+    {
+      label: "full in a 100 px cell",
+      size: 100,
+      hp: 50,
+      shapes: [
+        ["roundRect", -32.5, 42, 65, 6, 3, 0x171923],
+        ["rect", -31.5, 43, 63, 4, 0, 0x8dde8c],
+      ],
+    },
+    {
+      label: "half full",
+      size: 100,
+      hp: 25,
+      shapes: [
+        ["roundRect", -32.5, 42, 65, 6, 3, 0x171923],
+        ["rect", -31.5, 43, 31.5, 4, 0, 0x8dde8c],
+      ],
+    },
+    {
+      label: "no thinner than 4 px in a 40 px cell",
+      size: 40,
+      hp: 50,
+      shapes: [
+        ["roundRect", -13, 16.8, 26, 4, 2, 0x171923],
+        ["rect", -12, 17.8, 24, 2, 0, 0x8dde8c],
+      ],
+    },
+    { label: "only its dark ground when knocked out", size: 100, hp: 0, shapes: [["roundRect", -32.5, 42, 65, 6, 3, 0x171923]] },
+    { label: "nothing without hit points", size: 100, hp: undefined, shapes: [] },
+  ])("draws the hit-point bar: $label", ({ size, hp, shapes }) => {
     const view = createCharacterView(frames, stunFrames);
-    const shape = hp === undefined ? character({ kind: "idle" }) : character({ kind: "idle" }, { hp });
+    const shape = character({ kind: "idle" }, hp === undefined ? {} : { hp });
     if (hp === undefined) delete shape.hp;
     view.apply(shape, false, true);
-    view.layout(0, 0, 100);
-    const { bar } = parts(view);
-    const widths = bar.context.instructions.map((instruction) => ("path" in instruction.data ? instruction.data.path.bounds.width : 0));
-    expect(widths).toEqual([width, fill].filter((value) => value !== undefined).map((value) => expect.closeTo(value, 5)));
+    view.layout(0, 0, size);
+    expect(barShapes(parts(view).bar)).toEqual(shapes);
   });
 
   it("destroys its display objects but not the shared frames", () => {

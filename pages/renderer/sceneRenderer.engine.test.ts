@@ -3,7 +3,7 @@ import { decodePng, keepArtefact, type PixelRegion } from "../testing/engine/scr
 import { startEngineSession, type EngineSession } from "../testing/engine/engineSession";
 import type { EnginePage } from "../testing/engine/enginePage";
 import type { Scene, SceneCharacter } from "../scene/scene";
-import type { ProbeHint, ProbeTarget } from "../testing/engine/pages/sceneRendererProbe";
+import type { DrawnObject, ProbeHint, ProbeTarget } from "../testing/engine/pages/sceneRendererProbe";
 
 const probePath = "testing/engine/pages/sceneRenderer.html";
 const magenta = { r: 255, g: 0, b: 255 };
@@ -78,6 +78,18 @@ function character(id: string, fields: Partial<SceneCharacter> = {}): SceneChara
     motion: { kind: "idle" },
     ...fields,
   };
+}
+
+async function drawn(page: EnginePage): Promise<DrawnObject[]> {
+  return page.page.evaluate(() => sceneProbe.drawn());
+}
+
+// The object reached from the stage through the given labels, one per level.
+function drawnAt(objects: readonly DrawnObject[], ...labels: string[]): DrawnObject {
+  const [label, ...rest] = labels;
+  const found = objects.find((object) => object.label === label);
+  if (found === undefined) throw new Error(`nothing drawn as ${labels.join(" > ")}`);
+  return rest.length === 0 ? found : drawnAt(found.children, ...rest);
 }
 
 function around(x: number, y: number, half: number): PixelRegion {
@@ -171,6 +183,51 @@ describe("start", () => {
     await startReady(page);
     const canvas = await page.page.evaluate(() => sceneProbe.canvas());
     expect([canvas.bufferWidth, canvas.bufferHeight]).toEqual([1, 1]);
+  });
+});
+
+describe("what is drawn", () => {
+  it("captions the default scene, dresses a new skin from its own sheet and sizes stones and effects", async () => {
+    const page = await openProbe({ reducedEffects: true });
+    await startReady(page);
+
+    const start = await drawn(page);
+    // Each caption lies right over its own character and under the characters after it.
+    expect(start.map((object) => object.label)).toEqual(["character:host", "caption:host", "character:guest", "caption:guest"]);
+    for (const [id, x] of [["host", 248], ["guest", 392]] as const) {
+      const caption = drawnAt(start, `caption:${id}`, "caption");
+      expect(caption).toMatchObject({ text: "HP 50/50", visible: true, x });
+      // Its top edge is the bottom of the 96 px cell centred at half height.
+      expect(caption.y).toBe(180 + 48);
+      expect(caption.width).toBeGreaterThan(30);
+    }
+    expect(drawnAt(start, "character:host", "body")).toMatchObject({ sheet: "mochi-v2.png", frame: "mochi-0", visible: true });
+
+    // A world twice the surface's size: one world unit is half a pixel.
+    await update(page, {
+      bounds: { width: 1280, height: 720 },
+      characters: [
+        character("host", { skin: "sunny", position: { x: 496, y: 360 } }),
+        character("guest", { skin: "mint", position: { x: 784, y: 360 }, facing: { x: -1, y: 0 } }),
+      ],
+      projectiles: [{ id: "s1", position: { x: 400, y: 200 } }],
+      effects: [{ id: "e1", kind: "impact", position: { x: 900, y: 500 } }],
+    });
+
+    const fight = await drawn(page);
+    expect(fight.map((object) => object.label)).toEqual([
+      "character:guest",
+      "caption:guest",
+      "character:host",
+      "caption:host",
+      "stone:s1",
+      "effect:e1",
+    ]);
+    expect(drawnAt(fight, "character:host", "body")).toMatchObject({ sheet: "sunny-v2.png", frame: "sunny-0" });
+    expect(drawnAt(fight, "character:guest", "body")).toMatchObject({ sheet: "mint-v2.png" });
+    expect(drawnAt(fight, "stone:s1")).toMatchObject({ visible: true, x: 200, y: 100, height: 16 });
+    expect(drawnAt(fight, "effect:e1")).toMatchObject({ visible: true, x: 450, y: 250, height: 32 });
+    expect(page.consoleErrors).toEqual([]);
   });
 });
 

@@ -61,6 +61,7 @@ describe("createLocalSession", () => {
   it.each([
     { label: "no time", gapMs: 0, steps: 0, alpha: 0, stalls: 0, playing: true },
     { label: "two ticks and a bit", gapMs: 120, steps: 2, alpha: 0.4, stalls: 0, playing: true },
+    { label: "five whole ticks, the longest gap that is no stall", gapMs: 250, steps: 5, alpha: 0, stalls: 0, playing: true },
     { label: "a stall", gapMs: 300, steps: 5, alpha: undefined, stalls: 1, playing: false },
   ])("a gap of $gapMs ms: $label", ({ gapMs, steps, alpha, stalls, playing }) => {
     const { session, stalls: stallCount } = start();

@@ -1,7 +1,8 @@
+import { Sprite, Text, type Container, type Renderer } from "pixi.js";
 import { rendererServices } from "../../../host/rendererServices";
 import { createSceneRenderer, type RendererStatus, type SceneRenderer } from "../../../renderer/sceneRenderer";
 import type { InterpolationHint } from "../../../scene/localSessionTypes";
-import type { SceneProbe } from "./sceneRendererProbe";
+import type { DrawnObject, SceneProbe } from "./sceneRendererProbe";
 
 const stage = document.getElementById("stage") as HTMLElement;
 const statuses: RendererStatus[] = [];
@@ -9,6 +10,13 @@ let renderer: SceneRenderer | undefined;
 let frames = 0;
 let clockCalls = 0;
 let hidden = false;
+let pixiRenderer: Renderer | undefined;
+
+// The library's own developer-tools hook hands over every renderer it makes, so
+// the stage can be read without the scene renderer exposing anything for tests.
+globalThis.__PIXI_RENDERER_INIT__ = (made) => {
+  pixiRenderer = "renderer" in made ? made.renderer : made;
+};
 
 const pageRequestFrame = window.requestAnimationFrame.bind(window);
 window.requestAnimationFrame = (callback) =>
@@ -27,6 +35,27 @@ if (new URLSearchParams(location.search).get("webgl") === "off") {
 
 Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
 Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+
+function summarise(object: Container, parentVisible: boolean): DrawnObject {
+  const visible = parentVisible && object.visible;
+  const at = object.getGlobalPosition();
+  const drawn: DrawnObject = {
+    label: object.label,
+    visible,
+    x: at.x,
+    y: at.y,
+    width: object.width,
+    height: object.height,
+    children: object.children.map((child) => summarise(child, visible)),
+  };
+  if (object instanceof Text) {
+    drawn.text = object.text;
+  } else if (object instanceof Sprite) {
+    drawn.frame = object.texture.label ?? "";
+    drawn.sheet = object.texture.source.label;
+  }
+  return drawn;
+}
 
 function canvasElement(): HTMLCanvasElement | null {
   return stage.querySelector("canvas");
@@ -68,6 +97,10 @@ const probe: SceneProbe = {
       cssWidth: canvas?.style.width ?? "",
       cssHeight: canvas?.style.height ?? "",
     };
+  },
+  drawn() {
+    const drawnStage = pixiRenderer?.lastObjectRendered;
+    return drawnStage === undefined ? [] : drawnStage.children.map((child) => summarise(child, drawnStage.visible));
   },
   sizeStage(width, height) {
     stage.style.width = `${width}px`;

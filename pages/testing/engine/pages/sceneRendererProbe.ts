@@ -19,6 +19,23 @@ export type CanvasState = {
   cssHeight: string;
 };
 
+// One display object of the renderer's stage as the engine tests read it. Positions and
+// sizes are CSS pixels of the surface; the groups themselves are never scaled.
+export type DrawnObject = {
+  label: string;
+  // Shown, together with every group above it.
+  visible: boolean;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  text?: string;
+  // The frame a sprite shows, and the sheet that frame was cut from.
+  frame?: string;
+  sheet?: string;
+  children: DrawnObject[];
+};
+
 // What the probe page offers the engine tests on window.sceneProbe.
 export type SceneProbe = {
   readonly statuses: RendererStatus[];
@@ -32,6 +49,9 @@ export type SceneProbe = {
   clockCalls(): number;
   resetCounts(): void;
   canvas(): CanvasState;
+  // The stage the renderer last drew, in drawing order; empty before the first
+  // drawing, and with the canvas fallback, which the library's hook does not report.
+  drawn(): DrawnObject[];
   sizeStage(width: number, height: number): void;
   loseContext(): boolean;
   // Stands in for the page being hidden or shown again.
