@@ -1,6 +1,7 @@
 #include "bench_start.hpp"
 
 #include "app/embedded_assets.hpp"
+#include "platform/gtk/desktop_process.hpp"
 
 #include <X11/Xlib.h>
 #include <cstdio>
@@ -15,8 +16,7 @@ gtk::WebFolders BenchStart::web_folders() const {
 }
 
 std::optional<BenchStart> start_bench(int& argc, char**& argv, const char* name) {
-    XInitThreads();
-    gdk_set_allowed_backends("x11");
+    gtk::prepare_desktop_process();
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "%s needs a display\n", name);
         return std::nullopt;

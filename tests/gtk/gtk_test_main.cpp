@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 // clang-format on
+#include "platform/gtk/desktop_process.hpp"
+
 #include <cstdio>
 #include <gtk/gtk.h>
 
@@ -12,8 +14,8 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
-    XInitThreads();
-    gdk_set_allowed_backends("x11");
+    // What ships: the program's own set-up of the process, painting choice included.
+    pebblewick::gtk::prepare_desktop_process();
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "These tests need a display (run them through scripts/with-display.sh)\n");
         return 1;

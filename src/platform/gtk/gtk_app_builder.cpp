@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_app_builder.hpp"
 
+#include "platform/gtk/desktop_process.hpp"
 #include "platform/gtk/hand_over_watchdog.hpp"
 
 #include <X11/Xlib.h>
@@ -28,9 +29,7 @@ GtkAppBuilder::GtkAppBuilder(int argc, char** argv) : m_args(argv, argv + argc) 
     m_run_argv.push_back(end_of_options);
     m_run_argv.insert(m_run_argv.end(), argv + 1, argv + argc);
     m_run_argv.push_back(nullptr);
-    // Hook threads open their own X connections; Xlib must be thread-aware before GTK starts.
-    XInitThreads();
-    gdk_set_allowed_backends("x11");
+    prepare_desktop_process();
 }
 
 GtkAppBuilder::~GtkAppBuilder() = default;
