@@ -21,8 +21,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <gdk/gdkx.h>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -302,9 +302,10 @@ TEST_F(OverlayX11Test, ACompositorThatLeavesTakesTheOverlayOffTheScreenAtOnce) {
     const auto left = std::chrono::steady_clock::now();
     ASSERT_EQ(std::system("pkill -x xcompmgr"), 0);
     EXPECT_TRUE(pump_until([&] { return !geometry(xid).viewable; }));
-    std::cout << "unmapped " << std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now() - left)
-                                     .count()
+    std::cout << "unmapped "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                       left)
+                     .count()
               << " ms after the compositor was told to end\n";
     EXPECT_TRUE(pump_until([&] { return state() == OverlayState::stopped; }));
     EXPECT_TRUE(run_to_end());

@@ -67,8 +67,9 @@ TEST_F(OverlayWindowEventsTest, ACompositorThatLeavesStopsTheOverlayAndSaysWhy) 
 
     EXPECT_FALSE(m_surface.mapped("overlay"));
     EXPECT_EQ(state(), OverlayState::stopped);
-    EXPECT_EQ(entries_starting("stderr"),
-              std::vector<std::string>{"stderr Overlay suspended: Overlay needs a compositing window manager"});
+    EXPECT_EQ(
+        entries_starting("stderr"),
+        std::vector<std::string>{"stderr Overlay suspended: Overlay needs a compositing window manager"});
     run_all();
     EXPECT_EQ(entries_starting("status "),
               std::vector<std::string>{"status " + std::string(overlay::status::stopped)});
