@@ -1,4 +1,7 @@
-.PHONY: run test setup build
+.PHONY: run test setup build fuzz
+
+# Seconds each fuzz target runs: make fuzz FUZZ_SECONDS=600
+FUZZ_SECONDS ?= 60
 
 run:
 	scripts/run.sh
@@ -11,3 +14,6 @@ setup:
 
 build: setup
 	scripts/build.sh
+
+fuzz: setup
+	scripts/fuzz.sh $(FUZZ_SECONDS)

@@ -17,10 +17,16 @@ run_layer() {
 }
 
 run_layer host "$root/scripts/with-display.sh" ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
-# The host's format and static checks take minutes of CPU but wait for nothing: they run beside
-# the test layers, most of which wait on windows and pages, and are collected at the end.
+# The host's format and static checks, its tests under the sanitizers and the fuzz targets over
+# their seed corpora take minutes of CPU but wait for nothing: they run (niced) beside the test
+# layers, most of which wait on windows and pages, and are collected at the end.
+background_checks=(style sanitizers fuzz)
 "$root/scripts/check-host-style.sh" >"$log_dir/style.log" 2>&1 &
-style_check=$!
+style_pid=$!
+"$root/scripts/sanitizer-tests.sh" >"$log_dir/sanitizers.log" 2>&1 &
+sanitizers_pid=$!
+"$root/scripts/fuzz.sh" --corpus-only >"$log_dir/fuzz.log" 2>&1 &
+fuzz_pid=$!
 cd "$root/pages"
 run_layer lint npm run --silent lint
 run_layer pages npx vitest run --project unit
@@ -33,12 +39,16 @@ run_layer bare-host "$root/scripts/with-display.sh" "$root/build/pebblewick_gtk_
 run_layer bare-program "$root/scripts/with-display.sh" npx vitest run --project e2e overlay-window
 unset PEBBLEWICK_NO_COMPOSITOR
 
-echo "== host style"
-if ! wait "$style_check"; then
-    cat "$log_dir/style.log"
-    exit 1
-fi
-cat "$log_dir/style.log"
+background_failed=0
+for check in "${background_checks[@]}"; do
+    pid_variable="${check}_pid"
+    echo "== $check"
+    status=0
+    wait "${!pid_variable}" || status=$?
+    cat "$log_dir/$check.log"
+    [ "$status" -eq 0 ] || background_failed=1
+done
+[ "$background_failed" -eq 0 ] || exit 1
 
 passed=0
 passed=$((passed + $(grep -oE 'tests passed, 0 tests failed out of [0-9]+' "$log_dir/host.log" | grep -oE '[0-9]+$' || echo 0)))

@@ -42,6 +42,7 @@ struct WiredHostModules::Parts {
           regions(registered<drag::DragRegions>(state)),
           local{
               .app = app,
+              .events = *runtime.events,
               .session = *session,
               .network = *network,
               .chat = *chat,
@@ -54,6 +55,7 @@ struct WiredHostModules::Parts {
           },
           relay{
               .app = app,
+              .events = *runtime.events,
               .state = *network,
               .neighbours = {
                   .clear_drag_regions = [this] { drag::clear_drag_regions(*regions); },
@@ -93,7 +95,7 @@ Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
     if (auto added = network::add_network_commands(commands, m_parts->relay); !added.ok()) {
         return added;
     }
-    return drag::add_drag_commands(commands, m_runtime.state, app);
+    return drag::add_drag_commands(commands, m_runtime.state, app, *m_runtime.events);
 }
 
 Result<void> WiredHostModules::spawn_drag_thread(platform::Application&) {
@@ -114,6 +116,7 @@ Result<void> WiredHostModules::build_tray(platform::Application& app) {
     parts.overlay.emplace(
         overlay::OverlayPlatform{
             .app = app,
+            .events = *m_runtime.events,
             .clock = *parts.services.clock,
             .spawn_blocking = m_spawn_blocking,
             .surface = *parts.services.overlay_surface,

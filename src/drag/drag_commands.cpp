@@ -8,7 +8,8 @@
 
 namespace pebblewick::drag {
 
-Result<void> add_drag_commands(CommandRegistry& commands, ManagedState& state, platform::Application& app) {
+Result<void> add_drag_commands(CommandRegistry& commands, ManagedState& state, platform::Application& app,
+                               platform::EventSink& events) {
     auto regions = commands.add(
         {"overlay_drag_regions", WindowLabel::overlay, Runs::main_thread},
         [&state, &app](const Caller& caller, const std::vector<RegionArgument>& list) -> CommandResult {
@@ -20,9 +21,9 @@ Result<void> add_drag_commands(CommandRegistry& commands, ManagedState& state, p
     }
     return commands.add(
         {"overlay_place", WindowLabel::overlay, Runs::main_thread},
-        [&state, &app](const Caller&, const std::string& player_id, const arguments::JsonNumber& x,
-                       const arguments::JsonNumber& y) -> CommandResult {
-            return overlay_place(state, app, player_id, x.value, y.value);
+        [&state, &events](const Caller&, const std::string& player_id, const arguments::JsonNumber& x,
+                          const arguments::JsonNumber& y) -> CommandResult {
+            return overlay_place(state, events, player_id, x.value, y.value);
         },
         arguments::Text{"playerId"}, arguments::Number{"x"}, arguments::Number{"y"});
 }

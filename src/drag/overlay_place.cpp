@@ -20,7 +20,7 @@ bool within_world(double value) {
 
 } // namespace
 
-CommandResult overlay_place(const ManagedState& state, platform::Application& app,
+CommandResult overlay_place(const ManagedState& state, platform::EventSink& events,
                             const std::string& player_id, double x, double y) {
     const auto session = state.find<local_game::LocalSession>();
     if (session && session->play_active()) {
@@ -47,9 +47,7 @@ CommandResult overlay_place(const ManagedState& state, platform::Application& ap
     if (!within_world(x) || !within_world(y)) {
         return error_codes::invalid_position;
     }
-    if (!app.events()
-             .emit(std::string("main"), "character-place", nlohmann::json::array({x, y}).dump())
-             .ok()) {
+    if (!events.emit(std::string("main"), "character-place", nlohmann::json::array({x, y}).dump()).ok()) {
         return error_codes::drag_event_failed;
     }
     return nlohmann::json(nullptr);

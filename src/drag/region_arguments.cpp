@@ -1,5 +1,9 @@
 #include "drag/region_arguments.hpp"
 
+#include "records/drag_region.hpp"
+
+#include <algorithm>
+
 namespace pebblewick::drag {
 namespace {
 
@@ -38,8 +42,9 @@ Result<std::vector<RegionArgument>> Regions::decode(const arguments::Site& site,
     if (!value->is_array()) {
         return arguments::wrong_type(site, *value, "a sequence");
     }
+    // The count limit is checked after decoding; a page's long list must not size the memory.
     std::vector<RegionArgument> regions;
-    regions.reserve(value->size());
+    regions.reserve(std::min(value->size(), max_drag_regions));
     for (const auto& element : *value) {
         auto region = region_at(site, element);
         if (!region.ok()) {

@@ -6,7 +6,7 @@ namespace pebblewick::local_game {
 
 Result<void> send_event(LocalGame& game, std::string_view label, std::string_view event,
                         const nlohmann::json& payload) {
-    return game.app.events().emit(std::string(label), std::string(event), payload.dump());
+    return game.events.emit(std::string(label), std::string(event), payload.dump());
 }
 
 } // namespace pebblewick::local_game

@@ -22,8 +22,10 @@ struct LocalGameNeighbours {
 };
 
 // Everything the local-game relay reaches; the application owns the parts and outlives it.
+// Events go out through `events`, the bridge that knows which page listens to what.
 struct LocalGame {
     platform::Application& app;
+    platform::EventSink& events;
     LocalSession& session;
     network::NetworkState& network;
     const chat::ChatState& chat;

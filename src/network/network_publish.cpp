@@ -37,9 +37,7 @@ CommandResult store_and_relay(NetworkRelay& relay, const json& record, std::stri
         relay.neighbours.close_chat();
         relay.neighbours.stop_local_play();
     }
-    if (!relay.app.events()
-             .emit(std::string("overlay"), "network-world", json(std::move(text)).dump())
-             .ok()) {
+    if (!relay.events.emit(std::string("overlay"), "network-world", json(std::move(text)).dump()).ok()) {
         return error_codes::network_event_failed;
     }
     return json(nullptr);

@@ -17,6 +17,7 @@ struct NetworkNeighbours {
 // Everything the network-state relay reaches; the application owns the parts.
 struct NetworkRelay {
     platform::Application& app;
+    platform::EventSink& events;
     NetworkState& state;
     NetworkNeighbours neighbours;
 };

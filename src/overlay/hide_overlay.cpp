@@ -15,7 +15,7 @@ Result<void> hide_overlay(Overlay& overlay) {
     overlay.neighbours.stop_local_play();
     // The main page learns of the end of play from stop_local_play as well; a lost second
     // notice changes nothing there.
-    static_cast<void>(app.events().emit(std::string("main"), "local-reset", "false"));
+    static_cast<void>(overlay.platform.events.emit(std::string("main"), "local-reset", "false"));
     if (const auto window = app.window(overlay_label)) {
         if (auto concealed = conceal_overlay(overlay, window); !concealed.ok()) {
             return concealed;

@@ -25,6 +25,8 @@ using SpawnBlocking = std::function<void(std::function<void()>)>;
 // The platform services the overlay works through.
 struct OverlayPlatform {
     platform::Application& app;
+    // The bridge to the pages' listeners.
+    platform::EventSink& events;
     platform::Clock& clock;
     SpawnBlocking spawn_blocking;
     platform::OverlaySurface& surface;

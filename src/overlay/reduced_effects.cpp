@@ -31,8 +31,8 @@ Result<void> tell_everyone(Overlay& overlay, bool reduced) {
     if (auto checked = overlay.control.reduce_effects_item.set_checked(reduced); !checked.ok()) {
         return checked;
     }
-    return overlay.platform.app.events().emit(std::nullopt, std::string(effects_changed_event),
-                                              reduced ? "true" : "false");
+    return overlay.platform.events.emit(std::nullopt, std::string(effects_changed_event),
+                                        reduced ? "true" : "false");
 }
 
 } // namespace

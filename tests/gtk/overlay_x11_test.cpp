@@ -70,6 +70,7 @@ class OverlayX11Test : public ::testing::Test {
         m_overlay = std::make_unique<overlay::Overlay>(
             overlay::OverlayPlatform{
                 .app = *m_app,
+                .events = m_app->events(),
                 .clock = m_clock,
                 .spawn_blocking =
                     [this](std::function<void()> task) {

@@ -115,9 +115,9 @@ TEST(DragPlaceEvent, NonFinitePositionIsRefused) {
         *text.value() = record("guest");
     }
     for (const double bad : {std::numeric_limits<double>::infinity(), std::nan("")}) {
-        EXPECT_EQ(drag::overlay_place(fixture.state, fixture.app, own_id, bad, 1).code(),
+        EXPECT_EQ(drag::overlay_place(fixture.state, fixture.app.events(), own_id, bad, 1).code(),
                   error_codes::invalid_position);
-        EXPECT_EQ(drag::overlay_place(fixture.state, fixture.app, own_id, 1, bad).code(),
+        EXPECT_EQ(drag::overlay_place(fixture.state, fixture.app.events(), own_id, 1, bad).code(),
                   error_codes::invalid_position);
     }
     EXPECT_TRUE(fixture.log.entries().empty());

@@ -35,7 +35,7 @@ struct DragFixture {
             state.manage(std::shared_ptr<overlay::Control>(control_owner, &control_owner->control)));
         regions->available.store(true);
         control.overlay_state.store(overlay::OverlayState::shown);
-        const auto added = drag::add_drag_commands(bridge.commands(), state, app);
+        const auto added = drag::add_drag_commands(bridge.commands(), state, app, app.events());
         EXPECT_TRUE(added.ok());
     }
 

@@ -52,6 +52,7 @@ struct LocalGameRig {
     SwitchableFocusMode focus;
     local_game::LocalGame game{
         .app = app,
+        .events = app.events(),
         .session = session,
         .network = network,
         .chat = chat,

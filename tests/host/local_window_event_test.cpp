@@ -161,6 +161,7 @@ TEST(StopLocalPlay, RacingCaptureStartsLeaveTheFlagMatchingTheCapture) {
     TrackingCapture capture(rig.session);
     local_game::LocalGame game{
         .app = rig.app,
+        .events = rig.app.events(),
         .session = rig.session,
         .network = rig.network,
         .chat = rig.chat,

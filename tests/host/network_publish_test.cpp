@@ -51,6 +51,7 @@ struct NetworkRig {
     fake::FakeApplication& app = local.app;
     network::NetworkRelay relay{
         .app = local.app,
+        .events = local.app.events(),
         .state = local.network,
         .neighbours = {
             .clear_drag_regions = [this] { local.log.record("clear drag regions"); },

@@ -138,6 +138,7 @@ class OverlayTest : public ::testing::Test {
     overlay::Overlay m_overlay{
         overlay::OverlayPlatform{
             .app = m_app,
+            .events = m_app.events(),
             .clock = m_clock,
             .spawn_blocking = [this](std::function<void()> task) { m_pool.spawn(std::move(task)); },
             .surface = m_surface,

@@ -156,6 +156,21 @@ INSTANTIATE_TEST_SUITE_P(Framework, FrameworkCallTest,
                          }),
                          [](const auto& row) { return row.param.description; });
 
+// Every module's events go through the bridge, which hands them only to pages that listen.
+TEST_F(WiredHostTest, ModulesEventsReachOnlyTheWindowsThatListen) {
+    set_up_host();
+    const auto sent_to_main = [this] {
+        return std::ranges::count(m_log.entries(), std::string("emit main local-reset false"));
+    };
+
+    ASSERT_EQ(call("overlay", "local_overlay_status", R"({"ready":false})").kind, Answer::Kind::resolved);
+    EXPECT_EQ(sent_to_main(), 0);
+
+    listen("main", "local-reset");
+    ASSERT_EQ(call("overlay", "local_overlay_status", R"({"ready":false})").kind, Answer::Kind::resolved);
+    EXPECT_EQ(sent_to_main(), 1);
+}
+
 TEST_F(WiredHostTest, ClosingMainHidesItAndKeepsTheProgram) {
     set_up_host();
 
