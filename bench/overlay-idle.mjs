@@ -3,8 +3,9 @@
 // characters and nothing moving. Run it on a virtual desktop:
 //   scripts/with-display.sh node bench/overlay-idle.mjs [seconds]
 // Two cases: reduced effects on (the preference file holds "1"), and off (the idle animations
-// run at 30 frames per second). Prints the CPU of the host and of every process it started (the
-// web and network processes) as a share of one core. Goal: under 1 % with reduced effects on.
+// turn a frame every 220 ms and the overlay draws only then). Prints the CPU of the host and of
+// every process it started (the web and network processes) as a share of one core. Goal: under
+// 1 % with reduced effects on.
 
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";

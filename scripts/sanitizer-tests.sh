@@ -21,7 +21,7 @@ done
 [ "${#kinds[@]}" -gt 0 ] || kinds=(asan tsan)
 
 cores=$(nproc)
-jobs=$((cores < 4 ? cores : 4))
+jobs=$cores
 
 # The project configures only with the page bundle present, which it embeds into the program.
 if [ ! -f "$root/pages/dist/index.html" ]; then

@@ -16,10 +16,9 @@ run_layer() {
     "$@" 2>&1 | tee "$log_dir/$name.log"
 }
 
-run_layer host "$root/scripts/with-display.sh" ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 # The host's format and static checks, its tests under the sanitizers and the fuzz targets over
-# their seed corpora take minutes of CPU but wait for nothing: they run (niced) beside the test
-# layers, most of which wait on windows and pages, and are collected at the end.
+# their seed corpora take minutes of CPU and no display: they run (niced) beside the host and page
+# unit layers, and are collected before the layers whose timing a loaded machine would disturb.
 background_checks=(style sanitizers fuzz)
 "$root/scripts/check-host-style.sh" >"$log_dir/style.log" 2>&1 &
 style_pid=$!
@@ -27,18 +26,11 @@ style_pid=$!
 sanitizers_pid=$!
 "$root/scripts/fuzz.sh" --corpus-only >"$log_dir/fuzz.log" 2>&1 &
 fuzz_pid=$!
+
+run_layer host "$root/scripts/with-display.sh" ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 cd "$root/pages"
 run_layer lint npm run --silent lint
 run_layer pages npx vitest run --project unit
-run_layer engine "$root/scripts/with-display.sh" npx vitest run --project engine --passWithNoTests
-run_layer program "$root/scripts/with-display.sh" npx vitest run --project e2e --passWithNoTests
-# What must hold on a desktop without a compositing manager: the overlay is never shown.
-export PEBBLEWICK_NO_COMPOSITOR=1
-run_layer bare-host "$root/scripts/with-display.sh" "$root/build/pebblewick_gtk_tests" \
-    --gtest_filter='*Compositor*:*CompositingManager*'
-run_layer bare-program "$root/scripts/with-display.sh" npx vitest run --project e2e overlay-window
-unset PEBBLEWICK_NO_COMPOSITOR
-
 background_failed=0
 for check in "${background_checks[@]}"; do
     pid_variable="${check}_pid"
@@ -49,6 +41,15 @@ for check in "${background_checks[@]}"; do
     [ "$status" -eq 0 ] || background_failed=1
 done
 [ "$background_failed" -eq 0 ] || exit 1
+run_layer engine "$root/scripts/with-display.sh" npx vitest run --project engine --passWithNoTests
+run_layer program "$root/scripts/with-display.sh" npx vitest run --project e2e --passWithNoTests
+# What must hold on a desktop without a compositing manager: the overlay is never shown.
+export PEBBLEWICK_NO_COMPOSITOR=1
+run_layer bare-host "$root/scripts/with-display.sh" "$root/build/pebblewick_gtk_tests" \
+    --gtest_filter='*Compositor*:*CompositingManager*'
+run_layer bare-program "$root/scripts/with-display.sh" npx vitest run --project e2e overlay-window
+unset PEBBLEWICK_NO_COMPOSITOR
+
 
 passed=0
 passed=$((passed + $(grep -oE 'tests passed, 0 tests failed out of [0-9]+' "$log_dir/host.log" | grep -oE '[0-9]+$' || echo 0)))

@@ -29,7 +29,7 @@ afterAll(async () => {
 async function place(character: object, x: number, y: number): Promise<Placed> {
   const probe = `(async () => {
     const { createCharacterCaption } = await import("/renderer/characterCaption.ts");
-    const caption = createCharacterCaption();
+    const caption = createCharacterCaption(() => {});
     caption.apply(${JSON.stringify(character)});
     caption.place(${JSON.stringify({ x, y, size: cell, ...surface })});
     const [text, box, bubble] = caption.container.children;

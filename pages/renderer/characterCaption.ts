@@ -1,6 +1,7 @@
 import { Container, Graphics, Text, type TextStyleOptions } from "pixi.js";
 import type { SceneCharacter } from "../scene/scene";
 import { bubbleBox, bubbleText, bubbleTextLift, captionText, placeBubble, placeCaption, type CaptionSurface } from "./captionLayout";
+import { setPoint, type MarkChanged } from "./stageChanges";
 
 export type CharacterCaption = {
   readonly container: Container;
@@ -35,7 +36,7 @@ const bubbleStyle: TextStyleOptions = {
   lineHeight: 20,
 };
 
-export function createCharacterCaption(): CharacterCaption {
+export function createCharacterCaption(changed: MarkChanged): CharacterCaption {
   const container = new Container({ eventMode: "none", interactiveChildren: false });
   const caption = new Text({ label: "caption", style: captionStyle, anchor: { x: 0.5, y: 0 }, roundPixels: true });
   const background = new Graphics({ label: "bubble", visible: false });
@@ -47,26 +48,31 @@ export function createCharacterCaption(): CharacterCaption {
     container,
     apply(character) {
       container.label = `caption:${character.id}`;
-      caption.text = captionText(character);
-      caption.visible = caption.text !== "";
-      bubble.text = bubbleText(character.chat);
+      const text = captionText(character);
+      const said = bubbleText(character.chat);
       const opacity = character.chat?.opacity ?? 1;
+      if (caption.text === text && bubble.text === said && bubble.alpha === opacity) return;
+      changed();
+      caption.text = text;
+      caption.visible = text !== "";
+      bubble.text = said;
       bubble.alpha = opacity;
       background.alpha = opacity;
     },
     place(surface) {
       const captionAt = placeCaption({ width: caption.width, height: caption.height }, surface);
-      caption.position.set(captionAt.x, captionAt.y);
+      setPoint(caption.position, captionAt.x, captionAt.y, changed);
       background.visible = bubble.text !== "";
       if (!background.visible) return;
       const box = bubbleBox({ width: bubble.width, height: bubble.height });
       if (drawnBox === undefined || drawnBox.width !== box.width || drawnBox.height !== box.height) {
         drawnBox = box;
+        changed();
         background.clear().roundRect(-box.width / 2, -box.height, box.width, box.height, 9).fill(paper);
       }
       const boxAt = placeBubble(box, surface);
-      background.position.set(boxAt.x, boxAt.y);
-      bubble.position.set(boxAt.x, boxAt.y - bubbleTextLift);
+      setPoint(background.position, boxAt.x, boxAt.y, changed);
+      setPoint(bubble.position, boxAt.x, boxAt.y - bubbleTextLift, changed);
     },
     destroy() {
       container.destroy({ children: true });

@@ -65,7 +65,7 @@ function tick(view: ReturnType<typeof createCharacterView>, ms: number): void {
 
 describe("createCharacterView", () => {
   it("labels its group by id and takes no pointer input", () => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     view.apply(character({ kind: "idle" }), false, true);
     expect(view.container.label).toBe("character:host");
     expect(view.container.eventMode).toBe("none");
@@ -79,7 +79,7 @@ describe("createCharacterView", () => {
     { kind: "hit" as const, frame: "hit-1", stars: false },
     { kind: "stun" as const, frame: "hit-1", stars: true },
   ])("with reduced effects $kind holds $frame and nothing advances", ({ kind, frame: expected, stars }) => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     view.apply(character({ kind, actionId: `${kind}:1` }), true, true);
     tick(view, 1000);
     expect(shown(view)).toBe(expected);
@@ -96,7 +96,7 @@ describe("createCharacterView", () => {
     { kind: "hit" as const, frameMs: 220, part: "body" as const, first: "hit-0", second: "hit-1" },
     { kind: "stun" as const, frameMs: 120, part: "stars" as const, first: "stun-0", second: "stun-1" },
   ])("shows each frame of $kind ($part) for $frameMs ms", ({ kind, frameMs, part, first, second }) => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     view.apply(character({ kind, actionId: `${kind}:1` }), false, true);
     const showing = () => parts(view)[part].texture.label;
     tick(view, frameMs - 1);
@@ -106,7 +106,7 @@ describe("createCharacterView", () => {
   });
 
   it("loops a walk by elapsed time", () => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     view.apply(character({ kind: "walk" }), false, true);
     expect(view.playing).toBe(true);
     tick(view, 119);
@@ -118,7 +118,7 @@ describe("createCharacterView", () => {
   });
 
   it("stops on a hidden page and plays on from the same frame when shown", () => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     view.apply(character({ kind: "walk" }), false, true);
     tick(view, 130);
     view.syncMotion(false, false);
@@ -131,7 +131,7 @@ describe("createCharacterView", () => {
   });
 
   it("plays a one-shot once, holds its last frame and stays still after later syncs", () => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     view.apply(character({ kind: "melee", actionId: "host:1" }), false, true);
     tick(view, 250);
     expect(shown(view)).toBe("melee-2");
@@ -146,7 +146,7 @@ describe("createCharacterView", () => {
   });
 
   it("restarts from the first frame on a new action id of the same kind", () => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     view.apply(character({ kind: "melee", actionId: "host:1" }), false, true);
     tick(view, 500);
     view.apply(character({ kind: "melee", actionId: "host:13" }), false, true);
@@ -155,7 +155,7 @@ describe("createCharacterView", () => {
   });
 
   it("holds the last hit frame in a stun while the stars loop", () => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     view.apply(character({ kind: "stun" }), false, true);
     expect(shown(view)).toBe("hit-1");
     expect(parts(view).stars.visible).toBe(true);
@@ -168,7 +168,7 @@ describe("createCharacterView", () => {
   });
 
   it("keeps looking left when a character turns to face straight down", () => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     view.apply(character({ kind: "walk" }, { facing: { x: -1, y: 0 } }), false, true);
     view.layout(100, 100, 86);
     view.apply(character({ kind: "walk" }, { facing: { x: 0, y: 1 } }), false, true);
@@ -180,7 +180,7 @@ describe("createCharacterView", () => {
   });
 
   it("lays the cell centre on the given point and the stars above the head", () => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     view.apply(character({ kind: "stun" }), false, true);
     view.layout(100.6, 49.4, 86);
     const { body, stars } = parts(view);
@@ -223,7 +223,7 @@ describe("createCharacterView", () => {
     { label: "only its dark ground when knocked out", size: 100, hp: 0, shapes: [["roundRect", -32.5, 42, 65, 6, 3, 0x171923]] },
     { label: "nothing without hit points", size: 100, hp: undefined, shapes: [] },
   ])("draws the hit-point bar: $label", ({ size, hp, shapes }) => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     const shape = character({ kind: "idle" }, hp === undefined ? {} : { hp });
     if (hp === undefined) delete shape.hp;
     view.apply(shape, false, true);
@@ -232,11 +232,72 @@ describe("createCharacterView", () => {
   });
 
   it("destroys its display objects but not the shared frames", () => {
-    const view = createCharacterView(frames, stunFrames);
+    const view = createCharacterView(frames, stunFrames, () => {});
     view.apply(character({ kind: "idle" }), false, true);
     const { body } = parts(view);
     view.destroy();
     expect(body.destroyed).toBe(true);
     expect(frames.idle[0]?.destroyed).toBe(false);
+  });
+
+  type View = ReturnType<typeof createCharacterView>;
+
+  it.each([
+    { label: "a turned frame", change: (view: View) => tick(view, 220), marks: true },
+    { label: "a move", change: (view: View) => view.layout(130, 100, 86), marks: true },
+    { label: "a bigger cell", change: (view: View) => view.layout(100, 100, 90), marks: true },
+    { label: "a switched motion", change: (view: View) => view.apply(character({ kind: "walk" }), false, true), marks: true },
+    { label: "a turn", change: (view: View) => view.apply(character({ kind: "idle" }, { facing: { x: -1, y: 0 } }), false, true), marks: true },
+    {
+      // The finished hit already shows the frame a stun holds: only the stars are new.
+      label: "a stun's stars after a finished hit",
+      start: { kind: "hit" as const },
+      settleMs: 1000,
+      change: (view: View) => view.apply(character({ kind: "stun" }), false, true),
+      marks: true,
+    },
+    {
+      label: "a lower hit-point bar",
+      change: (view: View) => {
+        view.apply(character({ kind: "idle" }, { hp: 20 }), false, true);
+        view.layout(100, 100, 86);
+      },
+      marks: true,
+    },
+    { label: "time inside a frame", change: (view: View) => tick(view, 219), marks: false },
+    { label: "the same place again", change: (view: View) => view.layout(100.2, 99.8, 86), marks: false },
+    {
+      label: "the same character again",
+      change: (view: View) => {
+        view.apply(character({ kind: "idle" }), false, true);
+        view.layout(100, 100, 86);
+      },
+      marks: false,
+    },
+  ])("marks the picture changed exactly on $label", ({ start = { kind: "idle" }, settleMs = 0, change, marks }) => {
+    let changed = false;
+    const view = createCharacterView(frames, stunFrames, () => {
+      changed = true;
+    });
+    view.apply(character(start), false, true);
+    view.layout(100, 100, 86);
+    tick(view, settleMs);
+    changed = false;
+    change(view);
+    expect(changed).toBe(marks);
+  });
+
+  it.each([
+    { label: "an idle frame just shown", motion: { kind: "idle" as const }, reduced: false, elapsed: 0, ms: 220 },
+    { label: "an idle frame part shown", motion: { kind: "idle" as const }, reduced: false, elapsed: 300, ms: 140 },
+    { label: "a walk", motion: { kind: "walk" as const }, reduced: false, elapsed: 50, ms: 70 },
+    { label: "a stun's stars while the body holds", motion: { kind: "stun" as const }, reduced: false, elapsed: 0, ms: 120 },
+    { label: "a finished one-shot", motion: { kind: "throw" as const }, reduced: false, elapsed: 1000, ms: Infinity },
+    { label: "reduced effects", motion: { kind: "idle" as const }, reduced: true, elapsed: 0, ms: Infinity },
+  ])("tells the time to the next frame of $label", ({ motion, reduced, elapsed, ms }) => {
+    const view = createCharacterView(frames, stunFrames, () => {});
+    view.apply(character(motion), reduced, true);
+    tick(view, elapsed);
+    expect(view.msToNextFrame).toBe(ms);
   });
 });

@@ -12,6 +12,7 @@ import {
   type Playback,
   type PlaybackTrack,
 } from "./motionFrames";
+import { setPoint, type MarkChanged } from "./stageChanges";
 
 export type CharacterFrames = Readonly<Record<BodyAnimation, readonly Texture[]>>;
 
@@ -22,13 +23,19 @@ export type CharacterView = {
   layout(x: number, y: number, size: number): void;
   update(ticker: Pick<Ticker, "deltaMS">): void;
   readonly playing: boolean;
+  // Milliseconds until a playing animation shows its next frame; Infinity when none plays.
+  readonly msToNextFrame: number;
   destroy(): void;
 };
 
 const barBackground = 0x171923;
 const barFill = 0x8dde8c;
 
-export function createCharacterView(frames: CharacterFrames, stunFrames: readonly Texture[]): CharacterView {
+export function createCharacterView(
+  frames: CharacterFrames,
+  stunFrames: readonly Texture[],
+  changed: MarkChanged,
+): CharacterView {
   const container = new Container({ eventMode: "none", interactiveChildren: false });
   const body = new Sprite({ label: "body", roundPixels: true });
   const stars = new Sprite({ label: "stun", roundPixels: true, anchor: 0.5, visible: false });
@@ -51,17 +58,21 @@ export function createCharacterView(frames: CharacterFrames, stunFrames: readonl
     bodyPlayback = { frame, intoFrameMs: 0, completed: bodyPlayback.completed };
     const texture = bodyFrames[frame];
     if (texture === undefined) return;
+    if (body.texture !== texture) changed();
     body.texture = texture;
     // Frames of one sheet may carry different pivots; the feet stay put only
     // when the anchor follows the frame on screen.
-    body.anchor.set(texture.defaultAnchor?.x ?? 0.5, texture.defaultAnchor?.y ?? 0.5);
+    setPoint(body.anchor, texture.defaultAnchor?.x ?? 0.5, texture.defaultAnchor?.y ?? 0.5, changed);
     placeBody();
   }
 
   function showStarFrame(frame: number): void {
     starPlayback = { frame, intoFrameMs: 0, completed: false };
     const texture = stunFrames[frame];
-    if (texture !== undefined) stars.texture = texture;
+    if (texture !== undefined && stars.texture !== texture) {
+      stars.texture = texture;
+      changed();
+    }
     placeStars();
   }
 
@@ -69,21 +80,22 @@ export function createCharacterView(frames: CharacterFrames, stunFrames: readonl
     if (size === undefined) return;
     const cell = body.texture.orig.height;
     if (cell <= 0) return;
-    body.scale.set((mirror * size) / cell, size / cell);
-    body.position.set(0, size * (body.anchor.y - 0.5));
+    setPoint(body.scale, (mirror * size) / cell, size / cell, changed);
+    setPoint(body.position, 0, size * (body.anchor.y - 0.5), changed);
   }
 
   function placeStars(): void {
     if (size === undefined) return;
     const cell = stars.texture.orig.height;
     if (cell <= 0) return;
-    stars.scale.set((0.55 * size) / cell);
-    stars.position.set(0, -0.65 * size);
+    setPoint(stars.scale, (0.55 * size) / cell, (0.55 * size) / cell, changed);
+    setPoint(stars.position, 0, -0.65 * size, changed);
   }
 
   function drawBar(hp: number | undefined, barSize: number): void {
     if (drawnBar !== undefined && drawnBar.size === barSize && drawnBar.hp === hp) return;
     drawnBar = { size: barSize, hp };
+    changed();
     bar.clear();
     if (hp === undefined) return;
     const width = 0.65 * barSize;
@@ -130,7 +142,9 @@ export function createCharacterView(frames: CharacterFrames, stunFrames: readonl
         bodyPlayback = { frame: 0, intoFrameMs: 0, completed: false };
         bodyPlays = false;
         showBodyFrame(restingFrame(next.motion.kind, bodyFrames.length));
-        stars.visible = next.motion.kind === "stun";
+        const stunned = next.motion.kind === "stun";
+        if (stars.visible !== stunned) changed();
+        stars.visible = stunned;
         starsPlay = false;
         showStarFrame(0);
       }
@@ -139,7 +153,7 @@ export function createCharacterView(frames: CharacterFrames, stunFrames: readonl
     },
     syncMotion,
     layout(x, y, nextSize) {
-      container.position.set(Math.round(x), Math.round(y));
+      setPoint(container.position, Math.round(x), Math.round(y), changed);
       size = nextSize;
       placeBody();
       placeStars();
@@ -162,6 +176,11 @@ export function createCharacterView(frames: CharacterFrames, stunFrames: readonl
     },
     get playing() {
       return bodyPlays || (stars.visible && starsPlay);
+    },
+    get msToNextFrame() {
+      const bodyMs = bodyPlays ? bodyTrack.frameMs - bodyPlayback.intoFrameMs : Infinity;
+      const starsMs = stars.visible && starsPlay ? starTrack.frameMs - starPlayback.intoFrameMs : Infinity;
+      return Math.min(bodyMs, starsMs);
     },
     destroy() {
       // Textures belong to the renderer's sheets and outlive every view.

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { Rectangle, Texture, TextureSource } from "pixi.js";
 import { describe, expect, it } from "vitest";
-import { createFlyingSprite, type FlyingSpriteOptions } from "./flyingSprite";
+import { createFlyingSprite, type FlyingSprite, type FlyingSpriteOptions } from "./flyingSprite";
 
 const sheet = new TextureSource({ width: 64, height: 64 });
 const frames = Array.from(
@@ -11,7 +11,7 @@ const frames = Array.from(
 );
 
 function effect(fields: Partial<FlyingSpriteOptions> = {}) {
-  const sprite = createFlyingSprite({ label: "effect:e", frames, frameMs: 75, loops: false, hiddenWhenReduced: false, ...fields });
+  const sprite = createFlyingSprite({ label: "effect:e", frames, frameMs: 75, loops: false, hiddenWhenReduced: false, changed: () => {}, ...fields });
   const shown = (): string => sprite.sprite.texture.label ?? "";
   return { sprite, shown };
 }
@@ -68,5 +68,33 @@ describe("flying sprite", () => {
     const { sprite } = effect();
     sprite.place(10.6, 20.2, 66);
     expect([sprite.sprite.x, sprite.sprite.y, sprite.sprite.scale.y]).toEqual([11, 20, 0.2]);
+  });
+
+  it.each([
+    { label: "a turned frame", change: (sprite: FlyingSprite) => sprite.update(75), marks: true },
+    { label: "a move", change: (sprite: FlyingSprite) => sprite.place(12, 20, 66), marks: true },
+    { label: "a bigger cell", change: (sprite: FlyingSprite) => sprite.place(10, 20, 70), marks: true },
+    { label: "being hidden by reduced effects", change: (sprite: FlyingSprite) => sprite.sync(true, true), marks: true },
+    { label: "time inside a frame", change: (sprite: FlyingSprite) => sprite.update(74), marks: false },
+    { label: "the same place again", change: (sprite: FlyingSprite) => sprite.place(10.2, 19.8, 66), marks: false },
+  ])("marks the picture changed exactly on $label", ({ change, marks }) => {
+    let changed = false;
+    const { sprite } = effect({ hiddenWhenReduced: true, changed: () => (changed = true) });
+    sprite.sync(false, true);
+    sprite.place(10, 20, 66);
+    changed = false;
+    change(sprite);
+    expect(changed).toBe(marks);
+  });
+
+  it.each([
+    { label: "just started", elapsed: 0, ms: 75 },
+    { label: "part way into a frame", elapsed: 100, ms: 50 },
+    { label: "finished", elapsed: 1000, ms: Infinity },
+  ])("tells the time to its next frame when $label", ({ elapsed, ms }) => {
+    const { sprite } = effect();
+    sprite.sync(false, true);
+    sprite.update(elapsed);
+    expect(sprite.msToNextFrame).toBe(ms);
   });
 });

@@ -1,5 +1,6 @@
 import { Sprite, type Texture } from "pixi.js";
 import { advancePlayback, type Playback, type PlaybackTrack } from "./motionFrames";
+import { setPoint, type MarkChanged } from "./stageChanges";
 
 export type FlyingSprite = {
   readonly sprite: Sprite;
@@ -8,6 +9,8 @@ export type FlyingSprite = {
   update(deltaMS: number): void;
   place(x: number, y: number, cellPixels: number): void;
   readonly playing: boolean;
+  // Milliseconds until the next frame shows; Infinity when it does not play.
+  readonly msToNextFrame: number;
   destroy(): void;
 };
 
@@ -17,10 +20,11 @@ export type FlyingSpriteOptions = {
   frameMs: number;
   loops: boolean;
   hiddenWhenReduced: boolean;
+  changed: MarkChanged;
 };
 
 export function createFlyingSprite(options: FlyingSpriteOptions): FlyingSprite {
-  const { frames } = options;
+  const { frames, changed } = options;
   const first = frames[0];
   const sprite = new Sprite({ label: options.label, roundPixels: true, anchor: 0.5, eventMode: "none" });
   if (first !== undefined) sprite.texture = first;
@@ -30,13 +34,17 @@ export function createFlyingSprite(options: FlyingSpriteOptions): FlyingSprite {
 
   function show(frame: number): void {
     const texture = frames[frame];
-    if (texture !== undefined) sprite.texture = texture;
+    if (texture === undefined || sprite.texture === texture) return;
+    sprite.texture = texture;
+    changed();
   }
 
   return {
     sprite,
     sync(reduced, running) {
-      sprite.visible = !(options.hiddenWhenReduced && reduced);
+      const visible = !(options.hiddenWhenReduced && reduced);
+      if (sprite.visible !== visible) changed();
+      sprite.visible = visible;
       if (!running) {
         plays = false;
       } else if (reduced) {
@@ -56,12 +64,15 @@ export function createFlyingSprite(options: FlyingSpriteOptions): FlyingSprite {
       if (playback.completed) plays = false;
     },
     place(x, y, cellPixels) {
-      sprite.position.set(Math.round(x), Math.round(y));
+      setPoint(sprite.position, Math.round(x), Math.round(y), changed);
       const cell = sprite.texture.orig.height;
-      if (cell > 0) sprite.scale.set(cellPixels / cell);
+      if (cell > 0) setPoint(sprite.scale, cellPixels / cell, cellPixels / cell, changed);
     },
     get playing() {
       return plays;
+    },
+    get msToNextFrame() {
+      return plays ? track.frameMs - playback.intoFrameMs : Infinity;
     },
     destroy() {
       sprite.destroy();

@@ -58,10 +58,31 @@ async function update(page: EnginePage, scene: Scene): Promise<void> {
   await page.page.evaluate((next) => sceneProbe.update(next), scene);
 }
 
-async function framesDuring(page: EnginePage, ms: number): Promise<{ frames: number; clockCalls: number }> {
+type Counts = { frames: number; clockCalls: number; renders: number };
+
+async function framesDuring(page: EnginePage, ms: number): Promise<Counts> {
   await page.page.evaluate(() => sceneProbe.resetCounts());
   await page.page.waitForTimeout(ms);
-  return page.page.evaluate(() => ({ frames: sceneProbe.frames(), clockCalls: sceneProbe.clockCalls() }));
+  return page.page.evaluate(() => ({
+    frames: sceneProbe.frames(),
+    clockCalls: sceneProbe.clockCalls(),
+    renders: sceneProbe.renders(),
+  }));
+}
+
+// Pictures drawn for one update, counted from just before it.
+async function rendersFor(page: EnginePage, scene: Scene): Promise<number> {
+  return page.page.evaluate((next) => {
+    sceneProbe.resetCounts();
+    sceneProbe.update(next);
+    return sceneProbe.renders();
+  }, scene);
+}
+
+async function untilDrawn(page: EnginePage, label: string): Promise<void> {
+  await page.page.waitForFunction((wanted) => sceneProbe.drawn().some((object) => object.label === wanted), label, {
+    timeout: 30_000,
+  });
 }
 
 async function stageShot(page: EnginePage): Promise<Buffer> {
@@ -213,6 +234,7 @@ describe("what is drawn", () => {
       projectiles: [{ id: "s1", position: { x: 400, y: 200 } }],
       effects: [{ id: "e1", kind: "impact", position: { x: 900, y: 500 } }],
     });
+    await untilDrawn(page, "stone:s1");
 
     const fight = await drawn(page);
     expect(fight.map((object) => object.label)).toEqual([
@@ -315,19 +337,21 @@ describe("frame clock", () => {
     await update(page, still);
     await page.page.waitForTimeout(200);
 
-    expect((await framesDuring(page, 1000)).frames).toBe(0);
+    expect(await framesDuring(page, 1000)).toMatchObject({ frames: 0, renders: 0 });
   });
 
-  it("animates at 30 frames per second outside play, with full effects outside the host", async () => {
+  it("outside play draws only when the idle animation turns a frame, with full effects outside the host", async () => {
     const page = await openProbe({ insideHost: false });
     await startReady(page);
-    // Outside play the clock is still called on each tick, which counts them.
     await page.page.evaluate(() => sceneProbe.setPlaying(false));
     await page.page.waitForTimeout(200);
 
-    const { clockCalls } = await framesDuring(page, 2000);
-    expect(clockCalls).toBeGreaterThanOrEqual(50);
-    expect(clockCalls).toBeLessThanOrEqual(62);
+    // Both characters idle in step at 220 ms a frame: 9 pictures in 2 s, where a display-frame
+    // loop would have drawn 60; no display frame is asked for at all.
+    const { frames, clockCalls, renders } = await framesDuring(page, 2000);
+    expect([frames, clockCalls]).toEqual([0, 0]);
+    expect(renders).toBeGreaterThanOrEqual(7);
+    expect(renders).toBeLessThanOrEqual(11);
   });
 
   it("runs at 60 frames per second while playing", async () => {
@@ -352,6 +376,57 @@ describe("frame clock", () => {
 
     await page.page.evaluate(() => sceneProbe.setHidden(false));
     expect((await framesDuring(page, 500)).clockCalls).toBeGreaterThan(10);
+  });
+});
+
+describe("drawing on change", () => {
+  const host = character("host", { position: { x: 200, y: 180 } });
+  const guest = character("guest", { position: { x: 440, y: 180 } });
+  const still: Scene = { bounds: { width: 640, height: 360 }, characters: [host, guest] };
+  const withHost = (fields: Partial<SceneCharacter>): Scene => ({
+    ...still,
+    characters: [{ ...host, ...fields }, guest],
+  });
+
+  it.each([
+    { label: "a switched frame", scene: withHost({ motion: { kind: "melee" } }) },
+    { label: "a move", scene: withHost({ position: { x: 260, y: 180 } }) },
+    { label: "an added character", scene: { ...still, characters: [host, guest, character("third")] } },
+    { label: "a removed character", scene: { ...still, characters: [host] } },
+    { label: "a changed caption", scene: withHost({ nickname: "새 이름" }) },
+    { label: "a changed hit-point bar", scene: withHost({ hp: 20 }) },
+    { label: "a changed chat bubble", scene: withHost({ chat: { current: "안녕!", previous: "", opacity: 1 } }) },
+    { label: "an added stone", scene: { ...still, projectiles: [{ id: "s1", position: { x: 320, y: 100 } }] } },
+  ])("draws $label once, and the same scene again not at all", async ({ scene }) => {
+    const page = await openProbe({ reducedEffects: true });
+    await startReady(page);
+    await update(page, still);
+
+    expect(await rendersFor(page, still)).toBe(0);
+    expect(await rendersFor(page, scene)).toBe(1);
+    expect(await rendersFor(page, scene)).toBe(0);
+  });
+});
+
+describe("sheets", () => {
+  it("loads only the skins on stage, and another skin's sheet when a character switches to it", async () => {
+    const page = await openProbe({ reducedEffects: true });
+    const requested: string[] = [];
+    page.page.on("request", (request) => {
+      const sheet = /([a-z]+-v2)\.png/.exec(request.url())?.[1];
+      if (sheet !== undefined) requested.push(sheet);
+    });
+    await startReady(page);
+    expect(requested.toSorted()).toEqual(["effects-v2", "mint-v2", "mochi-v2", "props-v2"]);
+
+    await update(page, {
+      bounds: { width: 640, height: 360 },
+      characters: [character("host", { skin: "berry" }), character("guest", { skin: "mint" })],
+    });
+    await page.page.waitForFunction(() => sceneProbe.drawn().some((object) => object.children.some((child) => child.sheet === "berry-v2.png")));
+
+    expect(requested.toSorted()).toEqual(["berry-v2", "effects-v2", "mint-v2", "mochi-v2", "props-v2"]);
+    expect(page.consoleErrors).toEqual([]);
   });
 });
 
@@ -418,7 +493,7 @@ describe("artefacts for judging by eye", () => {
     await page.page.evaluate(() => sceneProbe.sizeStage(960, 540));
     await startReady(page);
     await update(page, fight);
-    await page.page.waitForTimeout(150);
+    await untilDrawn(page, "character:p7");
 
     const shot = await stageShot(page);
     await keepArtefact(`scene-renderer-fight-${label}.png`, shot);

@@ -7,11 +7,13 @@ import type { Scene } from "../scene/scene";
 import { validateScene } from "../scene/sceneValidation";
 import { watchPageConditions, type PageConditions } from "./pageConditions";
 import { quietSystemTicker } from "./quietSystemTicker";
+import { createIdleFrameTimer } from "./idleFrameTimer";
 import { createRendererFrameClock, type FrameTick } from "./rendererFrameClock";
-import { loadRendererFrames } from "./rendererFrames";
+import { loadRendererFrames, type RendererFrames } from "./rendererFrames";
 import { sceneAriaDescription, sceneAriaLabel } from "./sceneAccessibleText";
 import { createSceneStage, type SceneStage, type SurfaceSize } from "./sceneStage";
 import type { LoadedSheet } from "./sheetLoader";
+import { createStageChanges } from "./stageChanges";
 import { watchContextLoss } from "./webglLoss";
 
 export type RendererStatus = "loading" | "ready" | "error";
@@ -30,7 +32,6 @@ export type SceneRenderer = {
 };
 
 const playingFps = 60;
-const idleFps = 30;
 
 function pixelRatio(): number {
   return window.devicePixelRatio || 1;
@@ -52,6 +53,7 @@ export function createSceneRenderer(
   let renderer: Renderer | undefined;
   let stage: Container | undefined;
   let sceneStage: SceneStage | undefined;
+  let frames: RendererFrames | undefined;
   let conditions: PageConditions | undefined;
   let endContextWatch: (() => void) | undefined;
   let endPreference: (() => void) | undefined;
@@ -62,6 +64,8 @@ export function createSceneRenderer(
   let clock: SceneClock | undefined;
   let preferenceReduced = true;
   const frameClock = createRendererFrameClock(pageFrameClock, guarded(frameStep));
+  const idleTimer = createIdleFrameTimer(pageFrameClock.now, guarded(idleStep));
+  const changes = createStageChanges();
 
   const stopped = (): boolean => disposed || failed;
   const visible = (): boolean => conditions?.visible ?? false;
@@ -92,6 +96,7 @@ export function createSceneRenderer(
   function tearDown(): void {
     ready = false;
     frameClock.stop();
+    idleTimer.stop();
     conditions?.end();
     conditions = undefined;
     endPreference?.();
@@ -105,6 +110,7 @@ export function createSceneRenderer(
     renderer = undefined;
     stage = undefined;
     sceneStage = undefined;
+    frames = undefined;
     endContextWatch = undefined;
     for (const sheet of sheets) sheet.destroy();
     sheets.length = 0;
@@ -113,13 +119,16 @@ export function createSceneRenderer(
   }
 
   function renderStage(): void {
-    if (renderer !== undefined && stage !== undefined) renderer.render(stage);
+    if (renderer !== undefined && stage !== undefined && changes.take()) renderer.render(stage);
   }
 
+  // Display frames only while play moves things; otherwise a timer to the next animation frame.
   function decideClock(): void {
-    const moving = playing || (!reduced() && (sceneStage?.playing ?? false));
-    if (visible() && moving) frameClock.start();
+    const animating = !reduced() && (sceneStage?.playing ?? false);
+    if (visible() && playing) frameClock.start();
     else frameClock.stop();
+    if (visible() && !playing && animating) idleTimer.tickAfterLast(sceneStage?.msToNextFrame ?? Infinity);
+    else idleTimer.stop();
   }
 
   function refresh(): void {
@@ -128,12 +137,28 @@ export function createSceneRenderer(
     if (!frameClock.running && visible()) renderStage();
   }
 
+  function currentScene(): Scene {
+    return lastScene ?? defaultScene(surface.width, surface.height);
+  }
+
   function drawScene(scene: Scene): void {
-    if (sceneStage === undefined || renderer === undefined) return;
-    sceneStage.draw(scene, reduced(), visible());
+    if (sceneStage === undefined || renderer === undefined || frames === undefined) return;
     const canvas = renderer.canvas as HTMLCanvasElement;
     canvas.setAttribute("aria-label", sceneAriaLabel(scene));
     canvas.setAttribute("aria-description", sceneAriaDescription(scene));
+    const skins = scene.characters.map((character) => character.skin);
+    const { characters } = frames;
+    if (skins.every((skin) => characters.frames(skin) !== undefined)) {
+      sceneStage.draw(scene, reduced(), visible());
+      return;
+    }
+    // The picture keeps the last drawn scene until the new skin's sheet is in.
+    characters.load(skins).then((complete) => {
+      if (complete && ready && !stopped()) guarded(() => {
+        drawScene(currentScene());
+        refresh();
+      })();
+    }, fail);
   }
 
   function motionChange(): void {
@@ -146,7 +171,9 @@ export function createSceneRenderer(
     if (!ready || stopped() || renderer === undefined) return;
     surface = elementSize(element);
     renderer.resize(surface.width, surface.height, pixelRatio());
-    drawScene(lastScene ?? defaultScene(surface.width, surface.height));
+    // Resizing clears the canvas.
+    changes.mark();
+    drawScene(currentScene());
     motionChange();
   }
 
@@ -155,6 +182,14 @@ export function createSceneRenderer(
     if (!ready || sceneStage === undefined) return;
     sceneStage.update(tick.deltaMS);
     sceneStage.layout(surface, hint);
+    decideClock();
+    renderStage();
+  }
+
+  function idleStep(tick: FrameTick): void {
+    if (!ready || sceneStage === undefined) return;
+    sceneStage.update(tick.deltaMS);
+    sceneStage.layout(surface);
     decideClock();
     renderStage();
   }
@@ -175,11 +210,12 @@ export function createSceneRenderer(
       stage = new Container({ eventMode: "none", interactiveChildren: false });
       if (stopped()) return;
 
-      const frames = await loadRendererFrames({ sheets, wanted: () => !stopped() });
+      const skins = currentScene().characters.map((character) => character.skin);
+      frames = await loadRendererFrames({ sheets, wanted: () => !stopped() }, skins);
       if (frames === undefined || stopped()) return;
 
-      frameClock.setMaxFps(playing ? playingFps : idleFps);
-      sceneStage = createSceneStage(stage, frames);
+      frameClock.setMaxFps(playingFps);
+      sceneStage = createSceneStage(stage, frames, changes.mark);
       const canvas = renderer.canvas as HTMLCanvasElement;
       canvas.setAttribute("role", "img");
       // A block box: an inline canvas adds a line's descent below itself, and
@@ -212,7 +248,6 @@ export function createSceneRenderer(
       playing = nextPlaying;
       clock = nextClock;
       if (!ready) return;
-      frameClock.setMaxFps(playing ? playingFps : idleFps);
       guarded(refresh)();
     },
     update(scene) {
@@ -221,6 +256,8 @@ export function createSceneRenderer(
         validateScene(scene);
         lastScene = scene;
         if (!ready) return;
+        // Animations catch up to now first, so a sprite added now starts from now.
+        sceneStage?.update(idleTimer.takeElapsed());
         drawScene(scene);
         refresh();
       } catch (error) {

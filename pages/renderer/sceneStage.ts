@@ -7,6 +7,7 @@ import { createCharacterCaption, type CharacterCaption } from "./characterCaptio
 import { createCharacterView, type CharacterView } from "./characterView";
 import { createFlyingSprite, type FlyingSprite } from "./flyingSprite";
 import type { RendererFrames } from "./rendererFrames";
+import type { MarkChanged } from "./stageChanges";
 
 export type SurfaceSize = { width: number; height: number };
 
@@ -16,6 +17,8 @@ export type SceneStage = {
   syncMotion(reduced: boolean, running: boolean): void;
   update(deltaMS: number): void;
   readonly playing: boolean;
+  // Milliseconds until any playing animation shows its next frame; Infinity when none plays.
+  readonly msToNextFrame: number;
   destroy(): void;
 };
 
@@ -26,7 +29,8 @@ const effectCellUnits = 64;
 const stoneFrameMs = 120;
 const effectFrameMs = 75;
 
-export function createSceneStage(stage: Container, frames: RendererFrames): SceneStage {
+// Every character's sheet must be loaded before a scene with it is drawn.
+export function createSceneStage(stage: Container, frames: RendererFrames, changed: MarkChanged): SceneStage {
   const characters = new Map<string, DrawnCharacter>();
   const stones = new Map<string, FlyingSprite>();
   const effects = new Map<string, FlyingSprite>();
@@ -36,14 +40,16 @@ export function createSceneStage(stage: Container, frames: RendererFrames): Scen
     entry.view.destroy();
     entry.caption.destroy();
     characters.delete(id);
+    changed();
   }
 
   function makeCharacter(skin: SkinId): DrawnCharacter {
-    const skinFrames = frames.characters.get(skin);
+    const skinFrames = frames.characters.frames(skin);
     if (skinFrames === undefined) throw new Error("캐릭터 에셋이 없습니다.");
-    const view = createCharacterView(skinFrames, frames.stun);
-    const caption = createCharacterCaption();
+    const view = createCharacterView(skinFrames, frames.stun, changed);
+    const caption = createCharacterCaption(changed);
     stage.addChild(view.container, caption.container);
+    changed();
     return { skin, view, caption };
   }
 
@@ -61,11 +67,13 @@ export function createSceneStage(stage: Container, frames: RendererFrames): Scen
       if (ids.has(id)) continue;
       sprite.destroy();
       sprites.delete(id);
+      changed();
     }
     for (const item of items) {
       if (sprites.has(item.id)) continue;
       const sprite = make(item);
       stage.addChild(sprite.sprite);
+      changed();
       sprite.sync(reduced, running);
       sprites.set(item.id, sprite);
     }
@@ -79,6 +87,7 @@ export function createSceneStage(stage: Container, frames: RendererFrames): Scen
       frameMs: effectFrameMs,
       loops: false,
       hiddenWhenReduced: !impact,
+      changed,
     });
   }
 
@@ -111,6 +120,7 @@ export function createSceneStage(stage: Container, frames: RendererFrames): Scen
             frameMs: stoneFrameMs,
             loops: true,
             hiddenWhenReduced: false,
+            changed,
           }),
         reduced,
         running,
@@ -150,6 +160,10 @@ export function createSceneStage(stage: Container, frames: RendererFrames): Scen
     },
     get playing() {
       return [...characters.values()].some(({ view }) => view.playing) || allSprites().some((sprite) => sprite.playing);
+    },
+    get msToNextFrame() {
+      const views = [...characters.values()].map(({ view }) => view.msToNextFrame);
+      return Math.min(...views, ...allSprites().map((sprite) => sprite.msToNextFrame));
     },
     destroy() {
       for (const [id, entry] of characters) dropCharacter(id, entry);

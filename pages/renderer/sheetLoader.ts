@@ -7,6 +7,13 @@ export type LoadedSheet = {
   destroy(): void;
 };
 
+export type SheetLoading = {
+  // Every sheet decoded so far; the renderer frees them when it ends.
+  readonly sheets: LoadedSheet[];
+  // False once the renderer was disposed or failed: loading then stops.
+  wanted(): boolean;
+};
+
 // Our own image element rather than the library's asset loader: that loader
 // decodes in a worker made from a blob URL, which the content policy refuses.
 export async function decodeSheetImage(url: string): Promise<HTMLImageElement> {
@@ -52,4 +59,15 @@ export function cutSheet(image: HTMLImageElement, atlas: SpriteAtlas): LoadedShe
       image.removeAttribute("src");
     },
   };
+}
+
+export async function loadSheetInto(loading: SheetLoading, url: string, atlas: SpriteAtlas): Promise<LoadedSheet | undefined> {
+  const image = await decodeSheetImage(url);
+  if (!loading.wanted()) {
+    image.removeAttribute("src");
+    return undefined;
+  }
+  const sheet = cutSheet(image, atlas);
+  loading.sheets.push(sheet);
+  return sheet;
 }

@@ -9,13 +9,20 @@ const statuses: RendererStatus[] = [];
 let renderer: SceneRenderer | undefined;
 let frames = 0;
 let clockCalls = 0;
+let renders = 0;
 let hidden = false;
 let pixiRenderer: Renderer | undefined;
 
 // The library's own developer-tools hook hands over every renderer it makes, so
 // the stage can be read without the scene renderer exposing anything for tests.
 globalThis.__PIXI_RENDERER_INIT__ = (made) => {
-  pixiRenderer = "renderer" in made ? made.renderer : made;
+  const found = "renderer" in made ? made.renderer : made;
+  const render = found.render.bind(found) as (options: Container) => void;
+  found.render = ((drawn: Container) => {
+    renders += 1;
+    render(drawn);
+  }) as typeof found.render;
+  pixiRenderer = found;
 };
 
 const pageRequestFrame = window.requestAnimationFrame.bind(window);
@@ -81,9 +88,11 @@ const probe: SceneProbe = {
   },
   frames: () => frames,
   clockCalls: () => clockCalls,
+  renders: () => renders,
   resetCounts() {
     frames = 0;
     clockCalls = 0;
+    renders = 0;
   },
   canvas() {
     const canvas = canvasElement();

@@ -47,6 +47,8 @@ export type SceneProbe = {
   // Animation-frame callbacks the page has run since the last reset.
   frames(): number;
   clockCalls(): number;
+  // Pictures the renderer drew since the last reset.
+  renders(): number;
   resetCounts(): void;
   canvas(): CanvasState;
   // The stage the renderer last drew, in drawing order; empty before the first
