@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The display-free host tests (pebblewick_host_tests, on the fake platform) built with clang under
-# AddressSanitizer with UBSan (build-asan) and under ThreadSanitizer (build-tsan), each run
+# AddressSanitizer with UBSan (build-fuzz, shared with the fuzz targets) and under
+# ThreadSanitizer (build-tsan), each run
 # `runs` times in shuffled order. Fails on any sanitizer report or test failure.
 # usage: scripts/sanitizer-tests.sh [runs] [asan] [tsan]   (default: 1 run of both)
 set -euo pipefail
@@ -29,15 +30,20 @@ if [ ! -f "$root/pages/dist/index.html" ]; then
 fi
 
 flags_of() {
+    echo "-O1 -g -fno-omit-frame-pointer -fsanitize=thread"
+}
+
+# AddressSanitizer with UBSan is the fuzz targets' build, whose objects serve the tests too.
+build_of() {
     case "$1" in
-    asan) echo "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all" ;;
-    tsan) echo "-O1 -g -fno-omit-frame-pointer -fsanitize=thread" ;;
+    asan) echo "$root/build-fuzz" ;;
+    tsan) echo "$root/build-tsan" ;;
     esac
 }
 
 run_tests() {
     local kind=$1 log=$2
-    local binary="$root/build-$kind/pebblewick_host_tests"
+    local binary="$(build_of "$kind")/pebblewick_host_tests"
     case "$kind" in
     asan)
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -55,11 +61,15 @@ sanitizer_report='ERROR: AddressSanitizer|ERROR: LeakSanitizer|WARNING: ThreadSa
 
 failed=0
 for kind in "${kinds[@]}"; do
-    build="$root/build-$kind"
+    build=$(build_of "$kind")
     started=$SECONDS
-    # No build type: the flags above alone decide optimisation and debug information.
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_CXX_FLAGS="$(flags_of "$kind")" >/dev/null
+    if [ "$kind" = asan ]; then
+        cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    else
+        # No build type: the flags above alone decide optimisation and debug information.
+        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=clang++ \
+            -DCMAKE_CXX_FLAGS="$(flags_of "$kind")" >/dev/null
+    fi
     nice -n 10 ninja -C "$build" -j "$jobs" --quiet pebblewick_host_tests |
         { grep -v '^ninja: no work to do' || true; }
     echo "$kind: built in $((SECONDS - started)) s"

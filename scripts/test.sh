@@ -19,13 +19,14 @@ run_layer() {
 # The host's format and static checks, its tests under the sanitizers and the fuzz targets over
 # their seed corpora take minutes of CPU and no display: they run (niced) beside the host and page
 # unit layers, and are collected before the layers whose timing a loaded machine would disturb.
-background_checks=(style sanitizers fuzz)
+# The fuzz build's objects serve the AddressSanitizer run of the host tests, so that run follows it.
+background_checks=(style fuzz thread)
 "$root/scripts/check-host-style.sh" >"$log_dir/style.log" 2>&1 &
 style_pid=$!
-"$root/scripts/sanitizer-tests.sh" >"$log_dir/sanitizers.log" 2>&1 &
-sanitizers_pid=$!
-"$root/scripts/fuzz.sh" --corpus-only >"$log_dir/fuzz.log" 2>&1 &
+{ "$root/scripts/fuzz.sh" --corpus-only && "$root/scripts/sanitizer-tests.sh" asan; } >"$log_dir/fuzz.log" 2>&1 &
 fuzz_pid=$!
+"$root/scripts/sanitizer-tests.sh" tsan >"$log_dir/thread.log" 2>&1 &
+thread_pid=$!
 
 run_layer host "$root/scripts/with-display.sh" ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 cd "$root/pages"

@@ -12,7 +12,11 @@ Result<void> install_hotkey_subclass_without_hotkey(platform::Window&) {
     return {};
 }
 
-void spawn_controls_load_without_file() {}
+Result<void> register_toggle_shortcut_without_hotkey(std::string_view) {
+    return error("the toggle hotkey is not built yet");
+}
+
+void emit_controls_changed_without_event() {}
 
 Result<void> start_key_capture_without_thread(local_game::LocalSession& session) {
     session.capturing.exchange(true);

@@ -3,6 +3,7 @@
 #include "app/kept_menu_items.hpp"
 #include "app/stand_ins.hpp"
 #include "app/tray_stand_in.hpp"
+#include "controls/load_controls.hpp"
 #include "drag/drag_commands.hpp"
 #include "local_game/local_commands.hpp"
 #include "local_game/local_reset.hpp"
@@ -14,6 +15,7 @@
 #include "overlay/overlay_status.hpp"
 #include "records/chat_state.hpp"
 #include "records/control_queries.hpp"
+#include "records/control_state.hpp"
 #include "records/drag_regions.hpp"
 
 #include <optional>
@@ -35,11 +37,26 @@ template <typename Record> std::shared_ptr<Record> registered(const ManagedState
 // The one place where the modules meet: each receives the records it reads and the operations
 // of the others as callables.
 struct WiredHostModules::Parts {
-    Parts(platform::Application& app, HostRuntime& runtime, platform::HostServices host_services)
+    Parts(platform::Application& app, HostRuntime& runtime, platform::HostServices host_services,
+          const overlay::SpawnBlocking& spawn_blocking)
         : services(std::move(host_services)), state(runtime.state),
           session(registered<local_game::LocalSession>(state)),
           network(registered<network::NetworkState>(state)), chat(registered<chat::ChatState>(state)),
           regions(registered<drag::DragRegions>(state)),
+          control_state(registered<controls::ControlState>(state)),
+          controls{
+              .app = app,
+              .state = *control_state,
+              .spawn_blocking = spawn_blocking,
+              .preference_folder = services.preference_folder,
+              .neighbours = {
+                  .register_toggle_shortcut =
+                      [](std::string_view toggle) {
+                          return stand_in::register_toggle_shortcut_without_hotkey(toggle);
+                      },
+                  .emit_controls_changed = [] { stand_in::emit_controls_changed_without_event(); },
+              },
+          },
           local{
               .app = app,
               .events = *runtime.events,
@@ -70,6 +87,8 @@ struct WiredHostModules::Parts {
     std::shared_ptr<network::NetworkState> network;
     std::shared_ptr<chat::ChatState> chat;
     std::shared_ptr<drag::DragRegions> regions;
+    std::shared_ptr<controls::ControlState> control_state;
+    controls::Controls controls;
     local_game::LocalGame local;
     network::NetworkRelay relay;
     // The tray is not built yet: its two overlay items keep what the overlay sets.
@@ -87,7 +106,7 @@ WiredHostModules::WiredHostModules(HostRuntime& runtime, platform::MakeHostServi
 WiredHostModules::~WiredHostModules() = default;
 
 Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
-    m_parts = std::make_shared<Parts>(app, m_runtime, m_make_services(app));
+    m_parts = std::make_shared<Parts>(app, m_runtime, m_make_services(app), m_spawn_blocking);
     auto& commands = m_runtime.commands;
     if (auto added = local_game::add_local_commands(commands, m_parts->local); !added.ok()) {
         return added;
@@ -108,7 +127,7 @@ Result<void> WiredHostModules::install_hotkey_subclass(platform::Application&,
 }
 
 void WiredHostModules::spawn_controls_load(platform::Application&) {
-    stand_in::spawn_controls_load_without_file();
+    controls::spawn_controls_load(m_parts->controls);
 }
 
 Result<void> WiredHostModules::build_tray(platform::Application& app) {

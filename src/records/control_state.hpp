@@ -1,24 +1,33 @@
 #pragma once
 
+#include "records/control_settings.hpp"
 #include "support/guarded.hpp"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
+#include <variant>
 
 namespace pebblewick::controls {
 
-enum class ShortcutStatus : std::uint8_t { loading, registered, unavailable };
+// The state of the toggle hotkey's registration. It leaves `loading` once, when the controls
+// file has been read, and never returns to it.
+enum class ShortcutStatus : std::uint8_t { loading = 0, registered = 1, unavailable = 2 };
 
-// The key bindings of play and the toggle shortcut, with the state of the shortcut's
-// registration. It starts with the default bindings until the controls file is read.
+// The bindings of play and the state of the toggle hotkey, shared by every thread.
 struct ControlState {
-    Guarded<std::array<std::string, 7>> settings{std::array<std::string, 7>{
-        "ArrowUp", "ArrowLeft", "ArrowDown", "ArrowRight", "KeyZ", "KeyX", "Ctrl+Shift+KeyG"}};
-    std::mutex apply_lock;
-    std::atomic<ShortcutStatus> status{ShortcutStatus::loading};
+    Guarded<ControlSettings> settings{default_controls()};
+    // Guards no data: held for a whole apply of new settings so that two applies never overlap.
+    // Taken before `settings`, and never on the main thread, which an apply waits for.
+    Guarded<std::monostate> apply_lock;
+    // Set with release once the loaded settings are stored, so that a reader that acquires a
+    // status other than `loading` also sees them.
+    std::atomic<ShortcutStatus> shortcut_status{ShortcutStatus::loading};
 };
+
+// A copy of the six action keys in action order, or "CONTROLS_UNAVAILABLE" when `settings` is
+// poisoned.
+[[nodiscard]] Result<std::array<std::string, action_key_count>> current_controls(ControlState& state);
 
 } // namespace pebblewick::controls

@@ -115,7 +115,11 @@ TEST(SetupApp, RegistersTheRecordsWithTheirStartValues) {
     auto network = state.find<network::NetworkState>()->text.lock();
     ASSERT_TRUE(network.ok());
     EXPECT_EQ(*network.value(), R"({"mode":"local","snapshot":null})");
-    EXPECT_EQ(state.find<controls::ControlState>()->status.load(), controls::ShortcutStatus::loading);
+    const auto controls = state.find<controls::ControlState>();
+    EXPECT_EQ(controls->shortcut_status.load(), controls::ShortcutStatus::loading);
+    auto settings = controls->settings.lock();
+    ASSERT_TRUE(settings.ok());
+    EXPECT_EQ(*settings.value(), controls::default_controls());
     EXPECT_FALSE(state.find<chat::ChatState>()->is_open.load());
     const auto regions = state.find<drag::DragRegions>();
     EXPECT_FALSE(regions->available.load());

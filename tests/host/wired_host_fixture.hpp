@@ -31,8 +31,11 @@ class WiredHostTest : public ::testing::Test {
     }
     ~WiredHostTest() override { std::filesystem::remove_all(m_folder); }
 
+    // Runs the setup step and then the controls load, the first of its background tasks, so that
+    // the next task is the overlay's first show.
     void set_up_host() {
         ASSERT_TRUE(m_hooks.setup_app(m_app).ok());
+        run_next_task();
         m_log.clear();
     }
 

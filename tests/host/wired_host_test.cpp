@@ -1,4 +1,5 @@
 #include "app/kept_menu_items.hpp"
+#include "controls_test_support.hpp"
 #include "overlay/overlay_status.hpp"
 #include "overlay/overlay_worker.hpp"
 #include "records/chat_state.hpp"
@@ -9,6 +10,7 @@
 #include "wired_host_fixture.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -47,6 +49,28 @@ TEST_F(WiredHostTest, SetupEndsWithTheFirstShowThatPutsTheOverlayUp) {
     ASSERT_NE(m_app.fake_window("overlay"), nullptr);
     EXPECT_TRUE(m_surface->mapped("overlay"));
     EXPECT_EQ(dynamic_cast<stand_in::KeptMenuText&>(control().status_item).text(), overlay::status::showing);
+}
+
+// Without the toggle hotkey no registration can succeed: the loaded bindings are kept and the
+// status leaves "loading" for "unavailable", which lets the main page offer play.
+TEST_F(WiredHostTest, SetupLoadsTheControlsFileBeforeTheFirstShow) {
+    std::filesystem::create_directories(m_folder);
+    std::ofstream(m_folder / "controls", std::ios::binary) << testing::wasd_file;
+    ASSERT_TRUE(m_hooks.setup_app(m_app).ok());
+    const auto controls = m_runtime.state.find<controls::ControlState>();
+    ASSERT_EQ(m_pool.waiting(), 2U);
+    EXPECT_EQ(controls->shortcut_status.load(), controls::ShortcutStatus::loading);
+
+    run_next_task();
+
+    EXPECT_EQ(controls->shortcut_status.load(), controls::ShortcutStatus::unavailable);
+    const auto keys = controls::current_controls(*controls);
+    ASSERT_TRUE(keys.ok());
+    EXPECT_EQ(keys.value(), testing::wasd_settings().keys);
+    EXPECT_TRUE(contains(m_log.entries(),
+                         "stderr Play shortcut registration failed: the toggle hotkey is not built yet"));
+    EXPECT_EQ(m_pool.waiting(), 1U);
+    EXPECT_FALSE(m_app.fake_window("overlay"));
 }
 
 struct CommandCase {
