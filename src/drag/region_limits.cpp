@@ -1,6 +1,7 @@
 #include "drag/region_limits.hpp"
 
 #include <cmath>
+#include <utility>
 
 namespace pebblewick::drag {
 namespace {
@@ -61,7 +62,13 @@ std::optional<std::vector<DragRegion>> to_screen_regions(const std::vector<Regio
         if (!within_limits(region, geometry)) {
             return std::nullopt;
         }
-        stored.push_back(to_screen(region, geometry));
+        auto on_screen = to_screen(region, geometry);
+        // A side too thin to survive the move to screen pixels covers nothing there: such a
+        // region is as invalid as one whose edges are crossed.
+        if (!(on_screen.right > on_screen.left) || !(on_screen.bottom > on_screen.top)) {
+            return std::nullopt;
+        }
+        stored.push_back(std::move(on_screen));
     }
     return stored;
 }

@@ -194,6 +194,14 @@ TEST(DragRegionsCommand, NonFiniteEdgeIsRefused) {
     }
 }
 
+// A side thinner than the precision of screen coordinates would be stored as an empty rectangle.
+TEST(DragRegionsCommand, ARegionThatIsEmptyOnScreenIsRefused) {
+    const auto number = [](double value) { return arguments::JsonNumber{value, value}; };
+    const std::vector<drag::RegionArgument> list{{"a", number(0), number(0), number(252), number(6e-65)}};
+    EXPECT_FALSE(
+        drag::to_screen_regions(list, {.scale = 1, .outer = {0, 100}, .inner = {1280, 800}}).has_value());
+}
+
 TEST(DragRegionsCommand, PoisonedListAnswersStateFailed) {
     testing::DragFixture fixture;
     testing::poison(fixture.regions->regions);
