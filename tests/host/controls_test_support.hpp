@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/control_settings.hpp"
+#include "test_program_folder.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -19,16 +20,7 @@ enum class ControlsPlace { missing, file, folder, fifo };
 // A program folder of the test's own under the temporary folder, removed with the test.
 class ControlsFolderTest : public ::testing::Test {
   protected:
-    ControlsFolderTest() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("pebblewick-controls-" + std::to_string(::getpid())) / name / "dev.pebblewick.app";
-        std::filesystem::remove_all(m_folder.parent_path());
-        std::filesystem::create_directories(m_folder);
-    }
-    ~ControlsFolderTest() override { std::filesystem::remove_all(m_folder.parent_path()); }
+    ControlsFolderTest() { std::filesystem::create_directories(m_folder); }
 
     [[nodiscard]] std::filesystem::path file() const { return m_folder / "controls"; }
 
@@ -48,7 +40,8 @@ class ControlsFolderTest : public ::testing::Test {
         }
     }
 
-    std::filesystem::path m_folder;
+    TestProgramFolder m_home{"pebblewick-controls-"};
+    std::filesystem::path m_folder = m_home.path();
 };
 
 inline controls::ControlSettings wasd_settings() {

@@ -9,6 +9,7 @@
 #include "platform/fake/fake_overlay_menu.hpp"
 #include "platform/fake/fake_overlay_surface.hpp"
 #include "platform/fake/fake_overlay_watch.hpp"
+#include "test_program_folder.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -64,17 +65,6 @@ inline platform::WindowEntry overlay_entry() {
 
 class OverlayTest : public ::testing::Test {
   protected:
-    OverlayTest() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("pebblewick-overlay-" + std::to_string(::getpid())) / name / "dev.pebblewick.app";
-        std::filesystem::remove_all(m_folder.parent_path());
-        std::filesystem::create_directories(m_folder.parent_path());
-    }
-    ~OverlayTest() override { std::filesystem::remove_all(m_folder.parent_path()); }
-
     [[nodiscard]] std::vector<std::string> entries_starting(std::string_view prefix) const {
         std::vector<std::string> found;
         for (auto& entry : m_log.entries()) {
@@ -133,7 +123,8 @@ class OverlayTest : public ::testing::Test {
     fake::FakeImmediateExit m_immediate_exit{m_log};
     fake::FakeStatusItem m_status{m_log};
     fake::FakeCheckItem m_reduce_effects{m_log, "reduce-effects"};
-    std::filesystem::path m_folder;
+    TestProgramFolder m_home{"pebblewick-overlay-"};
+    std::filesystem::path m_folder = m_home.path();
     HeldPool m_pool;
     overlay::Overlay m_overlay{
         overlay::OverlayPlatform{
