@@ -30,7 +30,7 @@ if [ ! -f "$root/pages/dist/index.html" ]; then
 fi
 
 flags_of() {
-    echo "-O1 -g -fno-omit-frame-pointer -fsanitize=thread"
+    echo "-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=thread"
 }
 
 # AddressSanitizer with UBSan is the fuzz targets' build, whose objects serve the tests too.
