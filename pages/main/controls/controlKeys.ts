@@ -17,12 +17,12 @@ export function isActionKey(code: string): boolean {
 }
 
 // The host's grammar: at least two modifiers, one of them Ctrl or Alt, in the order Ctrl, Alt, Shift.
+// Each word appears at most once, so any two of them already include Ctrl or Alt.
 export function isToggleShortcut(text: string): boolean {
   const match = togglePattern.exec(text);
   if (match === null) return false;
   const [, ctrl, alt, shift] = match;
-  const modifiers = [ctrl, alt, shift].filter((part) => part !== undefined).length;
-  return modifiers >= 2 && (ctrl !== undefined || alt !== undefined);
+  return [ctrl, alt, shift].filter((part) => part !== undefined).length >= 2;
 }
 
 export function isModifierCode(code: string): boolean {

@@ -1,6 +1,5 @@
 // @vitest-environment happy-dom
 import { act, cleanup, fireEvent, renderHook } from "@testing-library/react";
-import { StrictMode, type ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { defaultControlBindings } from "../../host/controls";
 import type { FakeHost } from "../../host/fakeHost";
@@ -34,10 +33,6 @@ const notices = {
   controls: "조작키를 불러오지 못했어요. 앱을 다시 실행해 주세요.",
 };
 
-function strict({ children }: { children: ReactNode }) {
-  return <StrictMode>{children}</StrictMode>;
-}
-
 // Lets every answer and chained command that is due run.
 async function settle(): Promise<void> {
   await act(async () => {
@@ -70,7 +65,8 @@ function sent(fake: FakeHost): Record<string, unknown>[] {
 
 async function mount(fake: FakeHost, roomInput?: RoomInput) {
   const hook = renderHook((input: RoomInput | undefined) => usePlayControl(input), {
-    wrapper: strict,
+    // Mounted, cleaned up and mounted again, as React does in development.
+    reactStrictMode: true,
     initialProps: roomInput,
   });
   await settle();
@@ -146,7 +142,7 @@ describe("start-up", () => {
   });
 
   it("starts nothing outside the host", async () => {
-    const hook = renderHook(() => usePlayControl(), { wrapper: strict });
+    const hook = renderHook(() => usePlayControl(), { reactStrictMode: true });
     await settle();
     expect(hook.result.current).toMatchObject({ supported: false, ready: false, controls: undefined });
   });
