@@ -27,9 +27,12 @@ class TestAssets {
     platform::AssetTable m_table;
 };
 
+// The first page of a run starts the web process and the accessibility bus; on a loaded machine
+// that alone took over 15 s. Waits only last this long when something is broken.
+constexpr std::chrono::seconds page_deadline{40};
+
 // Runs the main loop until `done` or the deadline; true when `done` became true.
-bool pump_until(const std::function<bool()>& done,
-                std::chrono::milliseconds deadline = std::chrono::seconds(15));
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds deadline = page_deadline);
 
 // The web process may still be writing storage into a test's data folder while the test
 // removes it; a leftover temporary folder is harmless, a throw from a destructor is not.
@@ -63,7 +66,7 @@ class TestHost {
                                         bool focusable = true);
     // Waits for the next command named `name` from `label`.
     std::optional<ReceivedCommand> wait_for(const std::string& label, const std::string& name,
-                                            std::chrono::milliseconds deadline = std::chrono::seconds(15));
+                                            std::chrono::milliseconds deadline = page_deadline);
 
   private:
     std::string m_folder;

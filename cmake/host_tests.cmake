@@ -1,0 +1,12 @@
+# pebblewick_host_tests_target(): the host tests of the fake platform, the same executable in the
+# program's build and in the sanitizer builds.
+function(pebblewick_host_tests_target)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/*.cpp)
+  add_executable(pebblewick_host_tests ${sources})
+  target_link_libraries(pebblewick_host_tests PRIVATE pebblewick_app pebblewick_fake GTest::gtest GTest::gtest_main)
+  # The acceptance table of key sets is shared with the page tests, so it stays in the source tree.
+  set_source_files_properties(
+    ${PROJECT_SOURCE_DIR}/tests/host/controls_acceptance_test.cpp
+    PROPERTIES COMPILE_DEFINITIONS
+               PEBBLEWICK_CONTROLS_ACCEPTANCE="${PROJECT_SOURCE_DIR}/tests/fixtures/controls-acceptance.json")
+endfunction()
