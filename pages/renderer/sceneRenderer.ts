@@ -193,6 +193,7 @@ export function createSceneRenderer(
     const { characters } = frames;
     if (skins.every((skin) => characters.frames(skin) !== undefined)) {
       sceneStage.draw(scene, reduced(), visible());
+      characters.keepOnly(skins);
       return;
     }
     // The picture keeps the last drawn scene until the new skin's sheet is in.
