@@ -13,6 +13,8 @@ export function pssRollup(pid) {
 
 const glLibrary = /\/(dri\/|libgallium|libLLVM|libGL|libEGL|libgbm|libglapi|libvulkan|libdrm)/;
 const webLibrary = /\/(libwebkit|libjavascriptcore)/;
+// WebKit links the flite speech synthesiser, whose voices are large relocated tables.
+const speechLibrary = /\/libflite/;
 
 // The kind of memory a mapping holds, told from its permissions and what backs it. Anonymous
 // memory cannot be told apart any further from outside: the JavaScript heap, WebKit's malloc,
@@ -22,11 +24,12 @@ function mappingKind(permissions, path) {
   if (path === "[heap]") return "brk heap (malloc)";
   if (path.startsWith("[stack")) return "stacks";
   if (path.startsWith("[")) return `kernel ${path}`;
-  if (path.startsWith("/memfd:") || path.startsWith("/dev/shm")) return "shared memory (memfd: backing stores, IPC)";
+  if (/^\/(memfd:|dev\/shm|SYSV)/.test(path)) return "shared memory (memfd, SysV: frames, IPC)";
   if (path.startsWith("/dev/dri")) return "GPU device";
   const executable = permissions.includes("x");
   if (glLibrary.test(path)) return executable ? "GL/Mesa code" : "GL/Mesa data";
   if (webLibrary.test(path)) return executable ? "WebKit/JSC code" : "WebKit/JSC data";
+  if (speechLibrary.test(path)) return "flite speech voices (linked by WebKit)";
   if (/\.(ttf|otf|ttc|woff2?)$/.test(path)) return "fonts";
   return executable ? "other code (file r-x)" : "other file data";
 }
