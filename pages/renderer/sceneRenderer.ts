@@ -216,7 +216,7 @@ export function createSceneRenderer(
     surface = elementSize(element);
     canvasBoxes = createCanvasBoxKeeper(canvasShrinkAfterMs);
     canvasBox = undefined;
-    // Resizing clears the canvas.
+    // The canvas is fitted anew at the next drawing, which clears it.
     changes.mark();
     drawScene(currentScene());
     motionChange();
@@ -263,9 +263,6 @@ export function createSceneRenderer(
       sceneStage = createSceneStage(stage, frames, changes.mark);
       const canvas = renderer.canvas as HTMLCanvasElement;
       canvas.setAttribute("role", "img");
-      // A block box: an inline canvas adds a line's descent below itself, and
-      // an element sized by its content would then grow with every resize.
-      canvas.style.display = "block";
       endContextWatch = watchContextLoss(canvas, fail);
       placeCanvasIn(element, canvas);
       conditions = watchPageConditions(element, { onResize: guarded(resize), onMotionChange: guarded(motionChange) });
