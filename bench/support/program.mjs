@@ -9,14 +9,15 @@ export const binary = resolve(import.meta.dirname, "../../build/pebblewick");
 // Runs measure while the real program runs in a fresh temporary home, so that no run inherits
 // another's preferences or warm caches; the program is stopped and the home removed either way.
 // prepare may write into the XDG folders before the program starts; measure receives the
-// program's pid and the moment just before its exec.
-export async function withProgram(measure, prepare = () => {}) {
+// program's pid and the moment just before its exec. options.binary runs another build of the
+// program, options.env adds to its environment.
+export async function withProgram(measure, prepare = () => {}, options = {}) {
   const home = mkdtempSync(join(tmpdir(), "pebblewick-bench-"));
   const folders = { config: join(home, "config"), data: join(home, "data"), cache: join(home, "cache") };
   prepare(folders);
-  const env = { ...process.env, XDG_CONFIG_HOME: folders.config, XDG_DATA_HOME: folders.data, XDG_CACHE_HOME: folders.cache };
+  const env = { ...process.env, ...options.env, XDG_CONFIG_HOME: folders.config, XDG_DATA_HOME: folders.data, XDG_CACHE_HOME: folders.cache };
   const startedMs = performance.now();
-  const program = spawn(binary, [], { env, stdio: "ignore" });
+  const program = spawn(options.binary ?? binary, [], { env, stdio: "ignore" });
   const exited = new Promise((done) => program.on("exit", done));
   try {
     return await measure({ pid: program.pid, startedMs });

@@ -40,7 +40,13 @@ export function createCharacterCaption(changed: MarkChanged): CharacterCaption {
   const container = new Container({ eventMode: "none", interactiveChildren: false });
   const caption = new Text({ label: "caption", style: captionStyle, anchor: { x: 0.5, y: 0 }, roundPixels: true });
   const background = new Graphics({ label: "bubble", visible: false });
-  const bubble = new Text({ label: "bubble-text", style: bubbleStyle, anchor: { x: 0.5, y: 1 }, roundPixels: true });
+  const bubble = new Text({
+    label: "bubble-text",
+    style: bubbleStyle,
+    anchor: { x: 0.5, y: 1 },
+    roundPixels: true,
+    visible: false,
+  });
   container.addChild(caption, background, bubble);
   let drawnBox: { width: number; height: number } | undefined;
 
@@ -56,6 +62,8 @@ export function createCharacterCaption(changed: MarkChanged): CharacterCaption {
       caption.text = text;
       caption.visible = text !== "";
       bubble.text = said;
+      // An empty text still measures a line tall where it stands, which would widen the drawn box.
+      bubble.visible = said !== "";
       bubble.alpha = opacity;
       background.alpha = opacity;
     },

@@ -14,7 +14,7 @@ export type RendererFrames = {
 
 // Effects and props serve every scene; of the characters only the given skins are loaded.
 export async function loadRendererFrames(loading: SheetLoading, skins: Iterable<SkinId>): Promise<RendererFrames | undefined> {
-  const characters = createCharacterSheets(loading);
+  const characters = createCharacterSheets(loading, loadSheetInto);
   if (!(await characters.load(skins))) return undefined;
 
   const effects = await loadSheetInto(loading, effectsSheetUrl, effectsAtlas);

@@ -24,10 +24,13 @@ afterAll(async () => {
   await session?.close();
 });
 
-type ProbeOptions = { reducedEffects?: boolean; withoutWebgl?: boolean; insideHost?: boolean };
+type ProbeOptions = { reducedEffects?: boolean; withoutWebgl?: boolean; insideHost?: boolean; pixelRatio?: number };
 
 async function openProbe(options: ProbeOptions = {}): Promise<EnginePage> {
-  const path = options.withoutWebgl === true ? `${probePath}?webgl=off` : probePath;
+  const query = new URLSearchParams();
+  if (options.withoutWebgl === true) query.set("webgl", "off");
+  if (options.pixelRatio !== undefined) query.set("dpr", String(options.pixelRatio));
+  const path = query.size === 0 ? probePath : `${probePath}?${query.toString()}`;
   const page = await session.open(path, { insideHost: options.insideHost ?? true });
   page.host?.answer("overlay_reduced_effects", () => options.reducedEffects ?? false);
   page.host?.answer("preview_reduced_effects", () => options.reducedEffects ?? false);
@@ -127,10 +130,13 @@ describe("start", () => {
       role: "img",
       label: "모찌와 민트 캐릭터",
       description: "모찌: idle, 체력 50/50, 민트: idle, 체력 50/50, 돌 0개, 효과 0개",
-      bufferWidth: 640,
-      bufferHeight: 360,
-      cssWidth: "640px",
-      cssHeight: "360px",
+      // Only the box of what is drawn, on the grid of 64 pixels, of the 640 × 360 element.
+      bufferWidth: 384,
+      bufferHeight: 256,
+      cssWidth: "384px",
+      cssHeight: "256px",
+      cssLeft: "128px",
+      cssTop: "64px",
     });
     const shot = await stageShot(page);
     await keepArtefact("scene-renderer-default.png", shot);
@@ -406,6 +412,48 @@ describe("drawing on change", () => {
     expect(await rendersFor(page, scene)).toBe(1);
     expect(await rendersFor(page, scene)).toBe(0);
   });
+});
+
+describe("canvas sized to what is drawn", () => {
+  const soloAt = (x: number): Scene => ({
+    bounds: { width: 640, height: 360 },
+    characters: [character("solo", { position: { x, y: 180 } })],
+  });
+  const cssPixels = (value: string): number => Number.parseFloat(value);
+
+  it.each([{ pixelRatio: 1 }, { pixelRatio: 2 }])(
+    "draws where the whole surface would, grows for a character moved far and shrinks later (pixel ratio $pixelRatio)",
+    async ({ pixelRatio }) => {
+      const page = await openProbe({ reducedEffects: true, pixelRatio });
+      await startReady(page);
+      await update(page, soloAt(120));
+      await page.page.waitForTimeout(2500);
+      await update(page, soloAt(120));
+
+      const near = await page.page.evaluate(() => sceneProbe.canvas());
+      expect(cssPixels(near.cssLeft) + cssPixels(near.cssWidth)).toBeLessThanOrEqual(256);
+      expect([near.bufferWidth, near.bufferHeight]).toEqual([
+        cssPixels(near.cssWidth) * pixelRatio,
+        cssPixels(near.cssHeight) * pixelRatio,
+      ]);
+      let image = decodePng(await stageShot(page));
+      expect(image.countDrawn(around(120, 170, 40), magenta)).toBeGreaterThan(1000);
+
+      await update(page, soloAt(520));
+      const grown = await page.page.evaluate(() => sceneProbe.canvas());
+      expect(cssPixels(grown.cssLeft)).toBeLessThanOrEqual(cssPixels(near.cssLeft));
+      expect(cssPixels(grown.cssLeft) + cssPixels(grown.cssWidth)).toBeGreaterThanOrEqual(560);
+      image = decodePng(await stageShot(page));
+      expect(image.countDrawn(around(520, 170, 40), magenta)).toBeGreaterThan(1000);
+      expect(image.countDrawn(around(120, 170, 40), magenta)).toBe(0);
+
+      await page.page.waitForFunction(() => Number.parseFloat(sceneProbe.canvas().cssLeft) > 256, undefined, {
+        timeout: 5000,
+      });
+      image = decodePng(await stageShot(page));
+      expect(image.countDrawn(around(520, 170, 40), magenta)).toBeGreaterThan(1000);
+    },
+  );
 });
 
 describe("sheets", () => {

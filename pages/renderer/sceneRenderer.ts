@@ -5,6 +5,7 @@ import { pageFrameClock } from "../scene/frameClock";
 import type { InterpolationHint } from "../scene/localSessionTypes";
 import type { Scene } from "../scene/scene";
 import { validateScene } from "../scene/sceneValidation";
+import { canvasBoxFor, createCanvasBoxKeeper, sameBox, type Box } from "./canvasBox";
 import { watchPageConditions, type PageConditions } from "./pageConditions";
 import { quietSystemTicker } from "./quietSystemTicker";
 import { createIdleFrameTimer } from "./idleFrameTimer";
@@ -32,6 +33,8 @@ export type SceneRenderer = {
 };
 
 const playingFps = 60;
+// Long enough that a character dragged or bobbing about does not resize the canvas back and forth.
+const canvasShrinkAfterMs = 2000;
 
 function pixelRatio(): number {
   return window.devicePixelRatio || 1;
@@ -39,6 +42,13 @@ function pixelRatio(): number {
 
 function elementSize(element: HTMLElement): SurfaceSize {
   return { width: Math.max(1, element.clientWidth), height: Math.max(1, element.clientHeight) };
+}
+
+// The canvas sits at its box inside the element, which must then be its containing block.
+function placeCanvasIn(element: HTMLElement, canvas: HTMLCanvasElement): void {
+  if (getComputedStyle(element).position === "static") element.style.position = "relative";
+  canvas.style.position = "absolute";
+  element.append(canvas);
 }
 
 export function createSceneRenderer(
@@ -59,6 +69,11 @@ export function createSceneRenderer(
   let endPreference: (() => void) | undefined;
   const sheets: LoadedSheet[] = [];
   let surface: SurfaceSize = elementSize(element);
+  // The canvas covers only what is drawn: without a GPU every pixel of it is composited on
+  // every frame, however much of it is transparent.
+  let canvasBoxes = createCanvasBoxKeeper(canvasShrinkAfterMs);
+  let canvasBox: Box | undefined;
+  let shrinkTimer: ReturnType<typeof setTimeout> | undefined;
   let lastScene: Scene | undefined;
   let playing = false;
   let clock: SceneClock | undefined;
@@ -97,6 +112,7 @@ export function createSceneRenderer(
     ready = false;
     frameClock.stop();
     idleTimer.stop();
+    clearTimeout(shrinkTimer);
     conditions?.end();
     conditions = undefined;
     endPreference?.();
@@ -119,7 +135,34 @@ export function createSceneRenderer(
   }
 
   function renderStage(): void {
-    if (renderer !== undefined && stage !== undefined && changes.take()) renderer.render(stage);
+    if (renderer === undefined || stage === undefined || !changes.take()) return;
+    fitCanvas(renderer, stage);
+    renderer.render(stage);
+  }
+
+  function fitCanvas(target: Renderer, drawnStage: Container): void {
+    const time = pageFrameClock.now();
+    const wanted = playing
+      ? { x: 0, y: 0, width: surface.width, height: surface.height }
+      : canvasBoxFor(drawnStage.getLocalBounds(), surface);
+    const box = canvasBoxes.next(wanted, time);
+    if (canvasBox === undefined || !sameBox(box, canvasBox)) {
+      canvasBox = box;
+      target.resize(box.width, box.height, pixelRatio());
+      const canvas = target.canvas as HTMLCanvasElement;
+      canvas.style.left = `${box.x}px`;
+      canvas.style.top = `${box.y}px`;
+      drawnStage.position.set(-box.x, -box.y);
+    }
+    clearTimeout(shrinkTimer);
+    const shrinkInMs = canvasBoxes.msToShrink(time);
+    if (shrinkInMs !== undefined) shrinkTimer = setTimeout(guarded(shrinkStep), shrinkInMs);
+  }
+
+  function shrinkStep(): void {
+    if (!ready || frameClock.running || !visible()) return;
+    changes.mark();
+    renderStage();
   }
 
   // Display frames only while play moves things; otherwise a timer to the next animation frame.
@@ -150,6 +193,7 @@ export function createSceneRenderer(
     const { characters } = frames;
     if (skins.every((skin) => characters.frames(skin) !== undefined)) {
       sceneStage.draw(scene, reduced(), visible());
+      characters.keepOnly(skins);
       return;
     }
     // The picture keeps the last drawn scene until the new skin's sheet is in.
@@ -170,8 +214,9 @@ export function createSceneRenderer(
   function resize(): void {
     if (!ready || stopped() || renderer === undefined) return;
     surface = elementSize(element);
-    renderer.resize(surface.width, surface.height, pixelRatio());
-    // Resizing clears the canvas.
+    canvasBoxes = createCanvasBoxKeeper(canvasShrinkAfterMs);
+    canvasBox = undefined;
+    // The canvas is fitted anew at the next drawing, which clears it.
     changes.mark();
     drawScene(currentScene());
     motionChange();
@@ -218,11 +263,8 @@ export function createSceneRenderer(
       sceneStage = createSceneStage(stage, frames, changes.mark);
       const canvas = renderer.canvas as HTMLCanvasElement;
       canvas.setAttribute("role", "img");
-      // A block box: an inline canvas adds a line's descent below itself, and
-      // an element sized by its content would then grow with every resize.
-      canvas.style.display = "block";
       endContextWatch = watchContextLoss(canvas, fail);
-      element.append(canvas);
+      placeCanvasIn(element, canvas);
       conditions = watchPageConditions(element, { onResize: guarded(resize), onMotionChange: guarded(motionChange) });
 
       ready = true;
@@ -245,6 +287,8 @@ export function createSceneRenderer(
   return {
     setPlaying(nextPlaying, nextClock) {
       if (stopped()) return;
+      // The canvas takes the whole surface during play and its drawn box outside it.
+      if (playing !== nextPlaying) changes.mark();
       playing = nextPlaying;
       clock = nextClock;
       if (!ready) return;

@@ -32,8 +32,14 @@ window.requestAnimationFrame = (callback) =>
     callback(time);
   });
 
+const query = new URLSearchParams(location.search);
+
+// "?dpr=2" stands in for a screen of two device pixels to the CSS pixel.
+const pixelRatio = Number(query.get("dpr") ?? 0);
+if (pixelRatio > 0) Object.defineProperty(window, "devicePixelRatio", { configurable: true, get: () => pixelRatio });
+
 // "?webgl=off" stands in for a machine without WebGL.
-if (new URLSearchParams(location.search).get("webgl") === "off") {
+if (query.get("webgl") === "off") {
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function (this: HTMLCanvasElement, ...args: Parameters<typeof getContext>) {
     return args[0].startsWith("webgl") ? null : getContext.apply(this, args);
@@ -43,17 +49,18 @@ if (new URLSearchParams(location.search).get("webgl") === "off") {
 Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
 Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
 
-function summarise(object: Container, parentVisible: boolean): DrawnObject {
+// The stage is moved by the canvas's place in the element; positions are given in the element.
+function summarise(object: Container, parentVisible: boolean, stageAt: { x: number; y: number }): DrawnObject {
   const visible = parentVisible && object.visible;
   const at = object.getGlobalPosition();
   const drawn: DrawnObject = {
     label: object.label,
     visible,
-    x: at.x,
-    y: at.y,
+    x: at.x - stageAt.x,
+    y: at.y - stageAt.y,
     width: object.width,
     height: object.height,
-    children: object.children.map((child) => summarise(child, visible)),
+    children: object.children.map((child) => summarise(child, visible, stageAt)),
   };
   if (object instanceof Text) {
     drawn.text = object.text;
@@ -105,11 +112,13 @@ const probe: SceneProbe = {
       bufferHeight: canvas?.height ?? 0,
       cssWidth: canvas?.style.width ?? "",
       cssHeight: canvas?.style.height ?? "",
+      cssLeft: canvas?.style.left ?? "",
+      cssTop: canvas?.style.top ?? "",
     };
   },
   drawn() {
     const drawnStage = pixiRenderer?.lastObjectRendered;
-    return drawnStage === undefined ? [] : drawnStage.children.map((child) => summarise(child, drawnStage.visible));
+    return drawnStage === undefined ? [] : drawnStage.children.map((child) => summarise(child, drawnStage.visible, drawnStage.position));
   },
   sizeStage(width, height) {
     stage.style.width = `${width}px`;

@@ -17,6 +17,9 @@ export type CanvasState = {
   bufferHeight: number;
   cssWidth: string;
   cssHeight: string;
+  // Where the canvas sits inside the stage element.
+  cssLeft: string;
+  cssTop: string;
 };
 
 // One display object of the renderer's stage as the engine tests read it. Positions and

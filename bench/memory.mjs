@@ -1,0 +1,116 @@
+#!/usr/bin/env node
+// Memory and idle CPU of the whole program with the overlay shown, in every configuration worth
+// comparing, in one run. Run it on a virtual desktop:
+//   scripts/with-display.sh node bench/memory.mjs [seconds] [rounds] [NAME=VALUE ...]
+// Configurations: reduced effects on and off, each with this build, with this build under each
+// NAME=VALUE added to its environment, and, when PEBBLEWICK_COMPARE_BINARY names another build
+// of the program, with that one. Rounds run
+// the configurations in turn, so that load from elsewhere on the machine falls on all of them
+// alike; figures are medians over the rounds. Per configuration it prints the PSS of the host
+// and of each process it started, the CPU share of a core while nothing moves, and where each
+// process's memory goes, from /proc/PID/smaps grouped by mapping kind.
+// Goals: host and web processes under 300 MiB; two idle characters under 10 % of a core,
+// reduced effects under 1 %. The figure with all three pages loaded comes from
+// build/bench/three_pages, run at the end.
+
+import { mkdirSync, writeFileSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { join, resolve } from "node:path";
+import { pssByKind, pssRollup } from "./support/memoryMaps.mjs";
+import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
+import { clockTicksPerSecond, family, readProcesses } from "./support/processes.mjs";
+import { binary, withProgram } from "./support/program.mjs";
+
+const measureSeconds = Number(process.argv[2] ?? 10);
+const rounds = Number(process.argv[3] ?? 3);
+// The overlay loads its sheets and draws its first frames before the world is still.
+const settleMs = 5000;
+const threePages = resolve(import.meta.dirname, "../build/bench/three_pages");
+
+const variables = process.argv.slice(4).map((setting) => setting.split(/=(.*)/s, 2));
+const builds = [
+  { label: "this build", binary, env: {} },
+  ...variables.map(([name, value]) => ({ label: `this build with ${name}=${value}`, binary, env: { [name]: value } })),
+];
+if (process.env.PEBBLEWICK_COMPARE_BINARY) builds.push({ label: "compared build", binary: process.env.PEBBLEWICK_COMPARE_BINARY, env: {} });
+const configurations = builds.flatMap((build) =>
+  [true, false].map((reduced) => ({ ...build, reduced, label: `${build.label}, reduced effects ${reduced ? "on" : "off"}` })),
+);
+
+function writeReducedEffects(reduced) {
+  return ({ config }) => {
+    mkdirSync(join(config, "dev.pebblewick.app"), { recursive: true });
+    writeFileSync(join(config, "dev.pebblewick.app", "reduced-effects"), reduced ? "1\n" : "0\n");
+  };
+}
+
+// The program's processes by a name that tells them apart: the kernel's name, numbered when
+// several processes share it.
+function namedFamily(root) {
+  const named = new Map();
+  const seen = new Map();
+  for (const [pid, { name, cpuTicks }] of family(readProcesses(), root)) {
+    const count = (seen.get(name) ?? 0) + 1;
+    seen.set(name, count);
+    named.set(count === 1 ? name : `${name} ${count}`, { pid, cpuTicks });
+  }
+  return named;
+}
+
+async function measure(configuration) {
+  return withProgram(
+    async ({ pid }) => {
+      await waitUntil(() => visibleWindowTitled("Pebblewick Overlay") !== undefined, {
+        withinMs: 15_000,
+        everyMs: 100,
+        failure: "the overlay did not appear within 15 s",
+      });
+      await sleep(settleMs);
+      const before = namedFamily(pid);
+      await sleep(measureSeconds * 1000);
+      const after = namedFamily(pid);
+      const processes = new Map();
+      for (const [name, { pid: member, cpuTicks }] of after) {
+        const share = (cpuTicks - (before.get(name)?.cpuTicks ?? cpuTicks)) / clockTicksPerSecond / measureSeconds;
+        processes.set(name, { share, rollup: pssRollup(member), kinds: pssByKind(member) });
+      }
+      return processes;
+    },
+    writeReducedEffects(configuration.reduced),
+    { binary: configuration.binary, env: configuration.env },
+  );
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
+const percent = (share) => `${(share * 100).toFixed(2)} %`;
+
+const results = new Map(configurations.map((configuration) => [configuration.label, []]));
+for (let round = 1; round <= rounds; round += 1) {
+  for (const configuration of configurations) {
+    const processes = await measure(configuration);
+    const total = [...processes.values()].reduce((sum, { share }) => sum + share, 0);
+    console.log(`round ${round}, ${configuration.label}: ${percent(total)} of a core`);
+    results.get(configuration.label).push(processes);
+  }
+}
+
+console.log("");
+for (const [label, runs] of results) {
+  const totalShare = median(runs.map((run) => [...run.values()].reduce((sum, { share }) => sum + share, 0)));
+  const totalPss = median(runs.map((run) => [...run.values()].reduce((sum, { rollup }) => sum + rollup.pss, 0)));
+  console.log(`${label}: PSS ${mib(totalPss)}, idle CPU ${percent(totalShare)} of a core (medians of ${runs.length})`);
+  const last = runs.at(-1);
+  for (const name of last.keys()) {
+    const pss = median(runs.map((run) => run.get(name)?.rollup.pss ?? 0));
+    const share = median(runs.map((run) => run.get(name)?.share ?? 0));
+    const { anon, file, shmem } = last.get(name).rollup;
+    console.log(`  ${name}: PSS ${mib(pss)} (anon ${mib(anon)}, file ${mib(file)}, shmem ${mib(shmem)}), CPU ${percent(share)}`);
+    for (const [kind, kib] of last.get(name).kinds.filter(([, kib]) => kib >= 1024)) {
+      console.log(`      ${mib(kib).padStart(10)}  ${kind}`);
+    }
+  }
+}
+
+const loaded = spawnSync(threePages, [], { encoding: "utf8", timeout: 60_000 });
+console.log(loaded.stdout.trim() || `three_pages failed: ${loaded.stderr.trim().split("\n").pop()}`);
