@@ -33,8 +33,8 @@ class TogglePlayTest : public ::testing::TestWithParam<ToggleCase> {
         .session = m_session,
         .close_chat = [this] { m_log.record("close chat"); },
         .stop_local_play = [this] { m_log.record("stop play"); },
-        .focus_mode_on = [this] { return GetParam().focus_mode; },
-        .network_play_allowed = [this] { return GetParam().network_allows; },
+        .focus_mode_on = [] { return GetParam().focus_mode; },
+        .network_play_allowed = [] { return GetParam().network_allows; },
         .start_key_capture = [this]() -> Result<void> {
             m_log.record("start capture");
             if (GetParam().start_failure) {
