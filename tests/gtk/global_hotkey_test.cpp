@@ -60,10 +60,33 @@ class OtherClient {
         XkbLockModifiers(m_display, XkbUseCoreKbd, modifier, on ? modifier : 0);
         XSync(m_display, False);
     }
-    void grab_ctrl_shift_g() {
-        XGrabKey(m_display, keycode(XK_g), ControlMask | ShiftMask, DefaultRootWindow(m_display), False,
-                 GrabModeAsync, GrabModeAsync);
+    void grab_ctrl_shift_g(unsigned int locks = 0) {
+        XGrabKey(m_display, keycode(XK_g), ControlMask | ShiftMask | locks, DefaultRootWindow(m_display),
+                 False, GrabModeAsync, GrabModeAsync);
         XSync(m_display, False);
+    }
+    void ungrab_ctrl_shift_g(unsigned int locks = 0) {
+        XUngrabKey(m_display, keycode(XK_g), ControlMask | ShiftMask | locks, DefaultRootWindow(m_display));
+        XSync(m_display, False);
+    }
+    // Whether the server refuses this client the combination with some lock state, because
+    // another client holds it so. GDK's error handler steps aside for these requests.
+    [[nodiscard]] bool refused_any_variant(unsigned int num_lock) {
+        static int errors = 0;
+        errors = 0;
+        const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+            ++errors;
+            return 0;
+        });
+        for (const unsigned int locks :
+             {0U, static_cast<unsigned int>(LockMask), num_lock, LockMask | num_lock}) {
+            grab_ctrl_shift_g(locks);
+            if (errors == 0) {
+                ungrab_ctrl_shift_g(locks);
+            }
+        }
+        XSetErrorHandler(previous);
+        return errors > 0;
     }
 
   private:
@@ -134,6 +157,21 @@ TEST_F(GlobalHotkeyX11, ACombinationHeldByAnotherProgramIsRefused) {
     EXPECT_EQ(grabbed.error().text, "the key combination is grabbed by another client");
     ASSERT_FALSE(registered.ok());
     EXPECT_EQ(registered.error().text, "SHORTCUT_IN_USE");
+}
+
+// X grants the variants one by one: a refusal of one must not leave the others grabbed, or the
+// shortcut would work only with some lock keys while its status says it does not work at all.
+TEST_F(GlobalHotkeyX11, ARefusedGrabLeavesNoVariantBehind) {
+    OtherClient other;
+    ASSERT_TRUE(other.open());
+    other.grab_ctrl_shift_g(LockMask);
+
+    ASSERT_FALSE(hotkey.grab(*window, ctrl_shift_g).ok());
+    other.ungrab_ctrl_shift_g(LockMask);
+
+    OtherClient third;
+    ASSERT_TRUE(third.open());
+    EXPECT_FALSE(third.refused_any_variant(third.modifier_of(XK_Num_Lock)));
 }
 
 TEST_F(GlobalHotkeyX11, AReleasedOrReplacedGrabNoLongerFires) {
