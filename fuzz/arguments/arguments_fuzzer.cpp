@@ -62,6 +62,14 @@ void check_scalars(const json* value) {
     require(text.ok() == (value != nullptr && value->is_string()), "Text takes strings only");
     require(!text.ok() || text.value() == value->get<std::string>(), "Text keeps the value");
 
+    const auto texts = arguments::TextList{"value"}.decode(site, value);
+    check_refusal(texts, "value");
+    const bool all_texts =
+        value != nullptr && value->is_array() &&
+        std::all_of(value->begin(), value->end(), [](const auto& item) { return item.is_string(); });
+    require(texts.ok() == all_texts, "TextList takes arrays of strings only");
+    require(!texts.ok() || nlohmann::json(texts.value()) == *value, "TextList keeps the texts in order");
+
     const auto name = arguments::EventName{"value"}.decode(site, value);
     check_refusal(name, "value");
     require(name.ok() == (text.ok() && is_event_name(text.value())), "EventName takes event names only");

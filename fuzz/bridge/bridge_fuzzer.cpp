@@ -7,6 +7,7 @@
 #include "platform/command_bridge.hpp"
 #include "platform/fake/fake_application.hpp"
 #include "platform/fake/fake_clock.hpp"
+#include "platform/fake/fake_global_hotkey.hpp"
 #include "platform/fake/fake_log.hpp"
 #include "platform/fake/fake_overlay_menu.hpp"
 #include "platform/fake/fake_overlay_surface.hpp"
@@ -90,6 +91,7 @@ struct Host {
             .overlay_surface = std::make_unique<fake::FakeOverlaySurface>(log, app.main_thread()),
             .desktop_watch = std::make_unique<fake::FakeDesktopWatch>(log),
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(log),
+            .global_hotkey = std::make_unique<fake::FakeGlobalHotkey>(log),
             .preference_folder = []() -> Result<std::filesystem::path> {
                 return error("no folder while fuzzing");
             },

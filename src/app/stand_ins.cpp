@@ -8,16 +8,6 @@ Result<void> spawn_drag_thread_without_hook() {
 
 void stop_absent_drag_thread() {}
 
-Result<void> install_hotkey_subclass_without_hotkey(platform::Window&) {
-    return {};
-}
-
-Result<void> register_toggle_shortcut_without_hotkey(std::string_view) {
-    return error("the toggle hotkey is not built yet");
-}
-
-void emit_controls_changed_without_event() {}
-
 Result<void> start_key_capture_without_thread(local_game::LocalSession& session) {
     session.capturing.exchange(true);
     return {};

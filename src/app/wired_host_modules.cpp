@@ -3,7 +3,11 @@
 #include "app/kept_menu_items.hpp"
 #include "app/stand_ins.hpp"
 #include "app/tray_stand_in.hpp"
+#include "controls/controls_commands.hpp"
+#include "controls/controls_snapshot.hpp"
 #include "controls/load_controls.hpp"
+#include "controls/toggle_hotkey.hpp"
+#include "controls/toggle_play.hpp"
 #include "drag/drag_commands.hpp"
 #include "local_game/local_commands.hpp"
 #include "local_game/local_reset.hpp"
@@ -17,6 +21,7 @@
 #include "records/control_queries.hpp"
 #include "records/control_state.hpp"
 #include "records/drag_regions.hpp"
+#include "records/network_record_view.hpp"
 
 #include <optional>
 #include <stdexcept>
@@ -44,17 +49,22 @@ struct WiredHostModules::Parts {
           network(registered<network::NetworkState>(state)), chat(registered<chat::ChatState>(state)),
           regions(registered<drag::DragRegions>(state)),
           control_state(registered<controls::ControlState>(state)),
+          toggle_hotkey{.app = app, .clock = *services.clock, .hotkey = *services.global_hotkey},
           controls{
               .app = app,
+              .events = *runtime.events,
               .state = *control_state,
+              .session = *session,
               .spawn_blocking = spawn_blocking,
               .preference_folder = services.preference_folder,
               .neighbours = {
                   .register_toggle_shortcut =
-                      [](std::string_view toggle) {
-                          return stand_in::register_toggle_shortcut_without_hotkey(toggle);
+                      [this](std::string_view toggle) {
+                          return controls::register_toggle_shortcut(toggle_hotkey, toggle);
                       },
-                  .emit_controls_changed = [] { stand_in::emit_controls_changed_without_event(); },
+                  .withdraw_toggle_shortcut = [this] { controls::withdraw_toggle_shortcut(toggle_hotkey); },
+                  .emit_controls_changed = [this] { controls::emit_controls_changed(controls); },
+                  .stop_local_play = [this] { local_game::stop_local_play(local); },
               },
           },
           local{
@@ -79,6 +89,15 @@ struct WiredHostModules::Parts {
                   .close_chat = [] { stand_in::close_chat_never_opened(); },
                   .stop_local_play = [this] { local_game::stop_local_play(local); },
               },
+          },
+          play_toggle{
+              .chat = *chat,
+              .session = *session,
+              .close_chat = [] { stand_in::close_chat_never_opened(); },
+              .stop_local_play = [this] { local_game::stop_local_play(local); },
+              .focus_mode_on = [this] { return overlay::focus_mode_on(state); },
+              .network_play_allowed = [this] { return network::network_play_allowed(*network); },
+              .start_key_capture = [this] { return local_game::start_local_capture(local); },
           } {}
 
     platform::HostServices services;
@@ -88,9 +107,11 @@ struct WiredHostModules::Parts {
     std::shared_ptr<chat::ChatState> chat;
     std::shared_ptr<drag::DragRegions> regions;
     std::shared_ptr<controls::ControlState> control_state;
+    controls::ToggleHotkey toggle_hotkey;
     controls::Controls controls;
     local_game::LocalGame local;
     network::NetworkRelay relay;
+    controls::PlayToggle play_toggle;
     // The tray is not built yet: its two overlay items keep what the overlay sets.
     stand_in::KeptCheckMark reduce_effects_item{true};
     stand_in::KeptMenuText status_item{std::string(overlay::status::preparing)};
@@ -114,6 +135,9 @@ Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
     if (auto added = network::add_network_commands(commands, m_parts->relay); !added.ok()) {
         return added;
     }
+    if (auto added = controls::add_controls_commands(commands, m_parts->controls); !added.ok()) {
+        return added;
+    }
     return drag::add_drag_commands(commands, m_runtime.state, app, *m_runtime.events);
 }
 
@@ -121,9 +145,12 @@ Result<void> WiredHostModules::spawn_drag_thread(platform::Application&) {
     return stand_in::spawn_drag_thread_without_hook();
 }
 
-Result<void> WiredHostModules::install_hotkey_subclass(platform::Application&,
+Result<void> WiredHostModules::install_hotkey_subclass(platform::Application& app,
                                                        platform::Window& main_window) {
-    return stand_in::install_hotkey_subclass_without_hotkey(main_window);
+    auto& parts = *m_parts;
+    return controls::install_hotkey_watch(parts.toggle_hotkey, main_window, [&parts, &app] {
+        controls::on_toggle_hotkey(parts.play_toggle, app.diagnostics());
+    });
 }
 
 void WiredHostModules::spawn_controls_load(platform::Application&) {

@@ -92,6 +92,25 @@ Result<std::string> Text::decode(const Site& site, const json* value) const {
     return text_at(site, *value);
 }
 
+Result<std::vector<std::string>> TextList::decode(const Site& site, const json* value) const {
+    if (value == nullptr) {
+        return missing_key(site);
+    }
+    if (!value->is_array()) {
+        return wrong_type(site, *value, "a sequence");
+    }
+    std::vector<std::string> texts;
+    texts.reserve(value->size());
+    for (const auto& item : *value) {
+        auto text = text_at(site, item);
+        if (!text.ok()) {
+            return text.error();
+        }
+        texts.push_back(std::move(text).value());
+    }
+    return texts;
+}
+
 Result<std::string> EventName::decode(const Site& site, const json* value) const {
     if (value == nullptr) {
         return missing_key(site);

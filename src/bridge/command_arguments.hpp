@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pebblewick::arguments {
 
@@ -47,6 +48,13 @@ struct Number {
 
 struct Text {
     using Value = std::string;
+    std::string_view key;
+    [[nodiscard]] Result<Value> decode(const Site& site, const nlohmann::json* value) const;
+};
+
+// An array of texts, of any length.
+struct TextList {
+    using Value = std::vector<std::string>;
     std::string_view key;
     [[nodiscard]] Result<Value> decode(const Site& site, const nlohmann::json* value) const;
 };

@@ -3,6 +3,7 @@
 #include "platform/application.hpp"
 #include "platform/clock.hpp"
 #include "platform/desktop_watch.hpp"
+#include "platform/global_hotkey.hpp"
 #include "platform/immediate_exit.hpp"
 #include "platform/overlay_surface.hpp"
 #include "support/result.hpp"
@@ -20,6 +21,7 @@ struct HostServices {
     std::unique_ptr<OverlaySurface> overlay_surface;
     std::unique_ptr<DesktopWatch> desktop_watch;
     std::unique_ptr<ImmediateExit> immediate_exit;
+    std::unique_ptr<GlobalHotkey> global_hotkey;
     // The roaming application-data folder of the program.
     std::function<Result<std::filesystem::path>()> preference_folder;
 };

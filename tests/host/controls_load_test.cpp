@@ -44,7 +44,9 @@ class ControlsLoadTest : public testing::ControlsFolderTest {
     ControlsLoadTest()
         : m_controls{
               .app = m_app,
+              .events = m_app.events(),
               .state = m_state,
+              .session = m_session,
               .spawn_blocking = [this](std::function<void()> task) { m_spawned.push_back(std::move(task)); },
               .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
               .neighbours =
@@ -56,7 +58,9 @@ class ControlsLoadTest : public testing::ControlsFolderTest {
                           }
                           return {};
                       },
+                      .withdraw_toggle_shortcut = [this] { m_log.record("withdraw"); },
                       .emit_controls_changed = [this] { m_log.record("emit " + seen()); },
+                      .stop_local_play = [this] { m_log.record("stop play"); },
                   },
           } {}
 
@@ -69,6 +73,7 @@ class ControlsLoadTest : public testing::ControlsFolderTest {
     fake::FakeLog m_log;
     fake::FakeApplication m_app{m_log};
     ControlState m_state;
+    local_game::LocalSession m_session;
     std::vector<std::function<void()>> m_spawned;
     std::optional<std::string> m_registration_code;
     Controls m_controls;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace pebblewick {
 namespace {
@@ -63,12 +64,12 @@ TEST_F(WiredHostTest, SetupLoadsTheControlsFileBeforeTheFirstShow) {
 
     run_next_task();
 
-    EXPECT_EQ(controls->shortcut_status.load(), controls::ShortcutStatus::unavailable);
+    EXPECT_EQ(controls->shortcut_status.load(), controls::ShortcutStatus::registered);
     const auto keys = controls::current_controls(*controls);
     ASSERT_TRUE(keys.ok());
     EXPECT_EQ(keys.value(), testing::wasd_settings().keys);
-    EXPECT_TRUE(contains(m_log.entries(),
-                         "stderr Play shortcut registration failed: the toggle hotkey is not built yet"));
+    // Alt+Shift+F12 on the main window.
+    EXPECT_EQ(m_hotkey->grabbed(), (platform::HotkeyChord{.modifiers = 5, .virtual_key = 0x7B}));
     EXPECT_EQ(m_pool.waiting(), 1U);
     EXPECT_FALSE(m_app.fake_window("overlay"));
 }
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Setup, WiredCommandsTest,
                              {"event_unlisten", "plugin:event|unlisten", true},
                              {"deep_link_get_current", "plugin:deep-link|get_current", true},
                              {"window_close", "plugin:window|close", true},
-                             {"controls_not_built", "local_controls", false},
+                             {"controls", "local_controls", true},
+                             {"controls_apply", "local_set_controls", true},
                              {"chat_not_built", "chat_open", false},
                              {"credential_not_built", "credential_read", false},
                              {"focus_not_built", "focus_set", false},
@@ -219,6 +221,46 @@ TEST_F(WiredHostTest, MainLosingTheForegroundStopsPlayThroughTheLocalHook) {
     EXPECT_FALSE(session->playing.load());
     EXPECT_TRUE(contains(m_log.entries(), R"(emit overlay local-input "stop")"));
     EXPECT_FALSE(m_app.exit_code().has_value());
+}
+
+// The load grabbed the default shortcut on the main window; its presses start and stop play.
+TEST_F(WiredHostTest, TheToggleHotkeyStartsAndStopsPlay) {
+    set_up_host();
+    const auto session = m_runtime.state.find<local_game::LocalSession>();
+    const platform::HotkeyChord ctrl_shift_g{.modifiers = 6, .virtual_key = 0x47};
+    ASSERT_EQ(m_hotkey->grabbed(), ctrl_shift_g);
+
+    m_hotkey->press(ctrl_shift_g);
+    EXPECT_TRUE(session->capturing.load());
+    m_hotkey->press(ctrl_shift_g);
+    EXPECT_TRUE(session->capturing.load()) << "holding the keys is one press";
+    m_hotkey->let_go();
+    m_hotkey->press(ctrl_shift_g);
+
+    EXPECT_FALSE(session->play_active());
+}
+
+TEST_F(WiredHostTest, ControlsCommandsAnswerTheMainPage) {
+    set_up_host();
+    listen("main", "local-controls-changed");
+
+    // The apply waits on the blocking pool behind the overlay's first show.
+    auto applied = std::async(std::launch::async, [this] {
+        return call("main", "local_set_controls",
+                    R"({"keys":["KeyW","KeyA","KeyS","KeyD","KeyJ","KeyK"],"toggle":"Alt+Shift+F12"})");
+    });
+    while (m_pool.waiting() < 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    run_next_task();
+    run_next_task();
+    ASSERT_EQ(applied.get().kind, Answer::Kind::resolved);
+    const auto read = call("main", "local_controls", "{}");
+
+    ASSERT_EQ(read.kind, Answer::Kind::resolved);
+    EXPECT_EQ(read.json, R"([["KeyW","KeyA","KeyS","KeyD","KeyJ","KeyK","Alt+Shift+F12"],"registered"])");
+    EXPECT_EQ(m_hotkey->grabbed(), (platform::HotkeyChord{.modifiers = 5, .virtual_key = 0x7B}));
+    EXPECT_TRUE(contains(m_log.entries(), "emit main local-controls-changed " + read.json));
 }
 
 TEST_F(WiredHostTest, DestroyingTheOverlayKeepsTheProgramAndAsksForAHiddenOverlay) {
