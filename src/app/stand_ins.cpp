@@ -18,13 +18,6 @@ Result<void> register_toggle_shortcut_without_hotkey(std::string_view) {
 
 void emit_controls_changed_without_event() {}
 
-Result<void> start_key_capture_without_thread(local_game::LocalSession& session) {
-    session.capturing.exchange(true);
-    return {};
-}
-
-void stop_absent_key_capture() {}
-
 void close_chat_never_opened() {}
 
 void handle_chat_window_event_without_chat(platform::Window&, platform::WindowEvent&) {}

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/window.hpp"
-#include "records/local_session.hpp"
 #include "support/result.hpp"
 
 #include <string_view>
 
 // Stand-ins for the calls of the parts not built yet (the toggle hotkey and the controls
-// commands, keyboard capture, chat, the drag hook thread).
+// commands, chat, the drag hook thread).
 namespace pebblewick::stand_in {
 
 // No drag hook thread: the mouse hook is never installed, so DragRegions' `available` stays
@@ -21,10 +20,6 @@ void stop_absent_drag_thread();
 // No controls commands: the main page cannot ask for the bindings, so nothing is sent when they
 // change.
 void emit_controls_changed_without_event();
-// No keyboard capture thread: starting play only marks `capturing`, and there is nothing to
-// stop.
-[[nodiscard]] Result<void> start_key_capture_without_thread(local_game::LocalSession& session);
-void stop_absent_key_capture();
 // The chat editor never opens: closing it has nothing to do, and no chat window has events to
 // act on.
 void close_chat_never_opened();

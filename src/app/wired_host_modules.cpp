@@ -5,6 +5,8 @@
 #include "app/tray_stand_in.hpp"
 #include "controls/load_controls.hpp"
 #include "drag/drag_commands.hpp"
+#include "keyboard/key_capture_control.hpp"
+#include "keyboard/spawn_capture_thread.hpp"
 #include "local_game/local_commands.hpp"
 #include "local_game/local_reset.hpp"
 #include "local_game/local_window_event.hpp"
@@ -44,6 +46,18 @@ struct WiredHostModules::Parts {
           network(registered<network::NetworkState>(state)), chat(registered<chat::ChatState>(state)),
           regions(registered<drag::DragRegions>(state)),
           control_state(registered<controls::ControlState>(state)),
+          capture{
+              .events = *runtime.events,
+              .diagnostics = app.diagnostics(),
+              .capture = *services.key_capture,
+              .session = *session,
+              .chat = *chat,
+              .network = *network,
+              .controls = *control_state,
+              .threads = key_threads,
+              .spawn_thread = keyboard::spawn_capture_thread,
+              .neighbours = {.stop_local_play = [this] { local_game::stop_local_play(local); }},
+          },
           controls{
               .app = app,
               .state = *control_state,
@@ -65,9 +79,9 @@ struct WiredHostModules::Parts {
               .chat = *chat,
               .neighbours = {
                   .focus_mode_on = [this] { return overlay::focus_mode_on(state); },
-                  .start_key_capture =
-                      [this] { return stand_in::start_key_capture_without_thread(*session); },
-                  .stop_key_capture = [] { stand_in::stop_absent_key_capture(); },
+                  .start_key_capture = [this] { return keyboard::start_key_capture(capture); },
+                  .stop_key_capture = [this] { keyboard::stop_key_capture(capture); },
+                  .play_began = [this] { keyboard::refresh_key_grabs(capture); },
               },
           },
           relay{
@@ -88,6 +102,9 @@ struct WiredHostModules::Parts {
     std::shared_ptr<chat::ChatState> chat;
     std::shared_ptr<drag::DragRegions> regions;
     std::shared_ptr<controls::ControlState> control_state;
+    keyboard::KeyboardThreadState key_threads;
+    // The keyboard capture of play.
+    keyboard::Keyboard capture;
     controls::Controls controls;
     local_game::LocalGame local;
     network::NetworkRelay relay;

@@ -4,6 +4,7 @@
 #include "platform/clock.hpp"
 #include "platform/desktop_watch.hpp"
 #include "platform/immediate_exit.hpp"
+#include "platform/key_capture.hpp"
 #include "platform/overlay_surface.hpp"
 #include "support/result.hpp"
 
@@ -20,6 +21,7 @@ struct HostServices {
     std::unique_ptr<OverlaySurface> overlay_surface;
     std::unique_ptr<DesktopWatch> desktop_watch;
     std::unique_ptr<ImmediateExit> immediate_exit;
+    std::unique_ptr<KeyCapture> key_capture;
     // The roaming application-data folder of the program.
     std::function<Result<std::filesystem::path>()> preference_folder;
 };

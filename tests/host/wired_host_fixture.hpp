@@ -6,6 +6,7 @@
 #include "bridge/dispatch_command.hpp"
 #include "bridge_test_support.hpp"
 #include "overlay_test_support.hpp"
+#include "platform/fake/fake_key_capture.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -80,11 +81,14 @@ class WiredHostTest : public ::testing::Test {
     [[nodiscard]] platform::HostServices make_services() {
         auto surface = std::make_unique<fake::FakeOverlaySurface>(m_log, m_app.main_thread());
         m_surface = surface.get();
+        auto key_capture = std::make_unique<fake::FakeKeyCapture>(m_log);
+        m_key_capture = key_capture.get();
         return platform::HostServices{
             .clock = std::make_unique<fake::FakeClock>(),
             .overlay_surface = std::move(surface),
             .desktop_watch = std::make_unique<fake::FakeDesktopWatch>(m_log),
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(m_log),
+            .key_capture = std::move(key_capture),
             .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
         };
     }
@@ -96,6 +100,7 @@ class WiredHostTest : public ::testing::Test {
                                      "dev.pebblewick.app";
     HeldPool m_pool;
     fake::FakeOverlaySurface* m_surface = nullptr;
+    fake::FakeKeyCapture* m_key_capture = nullptr;
     HostRuntime m_runtime;
     WiredHostModules m_modules{m_runtime, [this](platform::Application&) { return make_services(); },
                                [this](std::function<void()> task) { m_pool.spawn(std::move(task)); },
