@@ -82,6 +82,8 @@ class X11KeyCaptureSession final : public platform::KeyCaptureSession {
         for (std::size_t keycode = 0; keycode < keycode_count; ++keycode) {
             m_held[keycode] = (static_cast<unsigned char>(held[keycode / 8]) >> (keycode % 8)) & 1U;
         }
+        // Without it, a held key's repeats would come as release and press pairs.
+        XkbSetDetectableAutoRepeat(display, True, nullptr);
         XSync(display, False);
         return {};
     }
@@ -232,12 +234,18 @@ class X11KeyCaptureSession final : public platform::KeyCaptureSession {
         Display* display = m_display.get();
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == KeyPress) {
-            // The press activated one of the grabs: the keyboard would stay with this session until
-            // the key's release and hide every other key from the focused program meanwhile.
-            XUngrabKeyboard(display, CurrentTime);
-            XFlush(display);
-            return std::nullopt;
+        if (event.type == KeyPress || event.type == KeyRelease) {
+            // Only a grab of this session sends it core key events. While the session holds the
+            // keyboard the server leaves out its raw events (a quick release can come before the
+            // grab is given back), so the grab's own key events stand in for them; a change that
+            // arrives both ways is decided twice, which changes nothing the second time.
+            if (event.type == KeyPress) {
+                // The press activated one of the grabs: the keyboard would stay with this session
+                // until the key's release and hide every other key from the focused program.
+                XUngrabKeyboard(display, CurrentTime);
+                XFlush(display);
+            }
+            return record(event.xkey.keycode, event.type == KeyPress);
         }
         if (event.type != GenericEvent || event.xcookie.extension != m_xi_opcode ||
             !XGetEventData(display, &event.xcookie)) {
