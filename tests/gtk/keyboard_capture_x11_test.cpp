@@ -2,6 +2,7 @@
 #include "x11_keyboard_support.hpp"
 
 #include <X11/keysym.h>
+#include <cstdlib>
 #include <thread>
 
 namespace pebblewick::gtk::testing_support {
@@ -114,6 +115,30 @@ TEST_F(KeyboardCaptureX11, TwoOverlappingKeysAreBothReleased) {
     EXPECT_EQ(probe.presses_of(typist.keycode(XK_Right)) + probe.presses_of(typist.keycode(XK_Up)), 0);
 }
 
+TEST_F(KeyboardCaptureX11, NumberPadKeysKeepTheirNamesWhateverNumLockSays) {
+    rig.controls.settings.lock().value()->keys[0] = "Numpad8";
+    rig.begin_play();
+    typist.tap(XK_KP_Up);
+    ASSERT_TRUE(rig.sink.wait_for(local_key("Numpad8", false)));
+    typist.tap(XK_Num_Lock);
+    typist.tap(XK_KP_8);
+    ASSERT_TRUE(rig.sink.wait_for(local_key("Numpad8", false), 2));
+    typist.tap(XK_Num_Lock);
+    settle();
+    EXPECT_EQ(probe.presses_of(typist.keycode(XK_KP_8)), 0);
+    EXPECT_EQ(rig.sink.count(local_key("Numpad8", true)), 2);
+}
+
+TEST_F(KeyboardCaptureX11, KeysAreNamedByPositionUnderAGermanLayout) {
+    ASSERT_EQ(std::system("setxkbmap de"), 0);
+    rig.begin_play();
+    // The German layout prints "Y" where the US one prints "Z".
+    typist.tap(XK_y);
+    const bool reported = rig.sink.wait_for(local_key("KeyZ", false));
+    EXPECT_EQ(std::system("setxkbmap us"), 0);
+    EXPECT_TRUE(reported);
+}
+
 TEST_F(KeyboardCaptureX11, BurstsOfStartsAndStopsLeaveNoGrabAndOnlyTheNewestReports) {
     for (int round = 0; round < 20; ++round) {
         std::vector<std::thread> burst;
@@ -134,7 +159,8 @@ TEST_F(KeyboardCaptureX11, BurstsOfStartsAndStopsLeaveNoGrabAndOnlyTheNewestRepo
     }
     rig.keys.neighbours.stop_local_play();
     ASSERT_TRUE(eventually([this] { return rig.live_threads.load() == 0; }));
-    for (const auto keysym : {XK_z, XK_x, XK_Up, XK_Left, XK_Down, XK_Right, XK_Escape}) {
+    for (const unsigned long keysym :
+         std::initializer_list<unsigned long>{XK_z, XK_x, XK_Up, XK_Left, XK_Down, XK_Right, XK_Escape}) {
         EXPECT_FALSE(key_grabbed(typist.keycode(keysym))) << keysym;
     }
     typist.tap(XK_z);
