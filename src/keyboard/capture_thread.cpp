@@ -12,11 +12,9 @@
 namespace pebblewick::keyboard {
 namespace {
 
-using std::chrono_literals::operator""ms;
-
 // A capture that was just replaced may hold the keys for a few more moments, until its thread
 // has seen the quit.
-constexpr auto grab_retry_pause = 5ms;
+constexpr std::chrono::milliseconds grab_retry_pause{5};
 constexpr int grab_attempts = 40;
 
 class CaptureRun {
