@@ -172,14 +172,17 @@ TEST(KeyboardCapture, AThreadStoppedBeforeItStartedUpSaysNothing) {
     EXPECT_EQ(rig.log.entries(), std::vector<std::string>{});
 }
 
-TEST(KeyboardCapture, AKeyAfterTheStopIsNotReportedByTheOldThread) {
+TEST(KeyboardCapture, AKeyThatAReplacedThreadStillHeldIsNotReported) {
     KeyboardRig rig;
     rig.begin_play();
-    rig.hold_threads = true;
-    // A newer capture is starting while the old thread still runs.
-    ASSERT_TRUE(keyboard::start_key_capture(rig.keys).ok());
+    rig.capture.pause_deliveries();
     rig.capture.type(key("KeyZ", true));
-    ASSERT_TRUE(eventually([&] { return rig.capture.open_sessions() == 0; }));
+    ASSERT_TRUE(rig.capture.wait_until_delivery_paused());
+    // A newer capture starts while the old thread holds the key it read before the stop.
+    ASSERT_TRUE(keyboard::start_key_capture(rig.keys).ok());
+    ASSERT_TRUE(rig.wait_logged(local_play, 2));
+    rig.capture.resume_deliveries();
+    ASSERT_TRUE(eventually([&] { return rig.capture.open_sessions() == 1; }));
     EXPECT_FALSE(rig.logged(local_key("KeyZ", true)));
 }
 

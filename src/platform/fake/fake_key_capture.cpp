@@ -81,6 +81,8 @@ class FakeKeyCaptureSession final : public platform::KeyCaptureSession {
         }
         auto key = std::move(m_mailbox->keys.front());
         m_mailbox->keys.pop_front();
+        lock.unlock();
+        m_capture.delivery_point();
         return platform::KeyCaptureEvent(std::move(key));
     }
 
@@ -151,6 +153,34 @@ std::vector<platform::KeyGrabs> FakeKeyCapture::grabs() const {
 void FakeKeyCapture::set_active_window(std::optional<std::uint64_t> window) {
     std::lock_guard lock(m_mutex);
     m_active_window = window;
+}
+
+void FakeKeyCapture::pause_deliveries() {
+    std::lock_guard lock(m_mutex);
+    m_deliveries_paused = true;
+}
+
+bool FakeKeyCapture::wait_until_delivery_paused() const {
+    std::unique_lock lock(m_mutex);
+    return m_delivery_changed.wait_for(lock, std::chrono::seconds(1),
+                                       [this] { return m_paused_deliveries > 0; });
+}
+
+void FakeKeyCapture::resume_deliveries() {
+    std::lock_guard lock(m_mutex);
+    m_deliveries_paused = false;
+    m_delivery_changed.notify_all();
+}
+
+void FakeKeyCapture::delivery_point() {
+    std::unique_lock lock(m_mutex);
+    if (!m_deliveries_paused) {
+        return;
+    }
+    ++m_paused_deliveries;
+    m_delivery_changed.notify_all();
+    m_delivery_changed.wait(lock, [this] { return !m_deliveries_paused; });
+    --m_paused_deliveries;
 }
 
 Result<void> FakeKeyCapture::grab(const Mailbox& owner, const platform::KeyGrabs& grabs) {

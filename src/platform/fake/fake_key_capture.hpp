@@ -36,6 +36,12 @@ class FakeKeyCapture final : public platform::KeyCapture {
     // The grabs of every open session together.
     [[nodiscard]] std::vector<platform::KeyGrabs> grabs() const;
     void set_active_window(std::optional<std::uint64_t> window);
+    // While paused, a session that took a key from its queue waits before handing it over, as a
+    // capture thread may be slow to act on a key it has read.
+    void pause_deliveries();
+    // Waits at most one second until a session waits with a key in hand.
+    [[nodiscard]] bool wait_until_delivery_paused() const;
+    void resume_deliveries();
 
   private:
     friend class FakeKeyCaptureSession;
@@ -48,6 +54,7 @@ class FakeKeyCapture final : public platform::KeyCapture {
     [[nodiscard]] Result<void> grab(const Mailbox& owner, const platform::KeyGrabs& grabs);
     void close(const Mailbox& owner);
     [[nodiscard]] std::optional<std::uint64_t> active_window() const;
+    void delivery_point();
 
     FakeLog& m_log;
     mutable std::mutex m_mutex;
@@ -55,6 +62,9 @@ class FakeKeyCapture final : public platform::KeyCapture {
     std::list<SessionEntry> m_sessions;
     std::vector<platform::KeyRecord> m_focused_program_keys;
     std::optional<std::uint64_t> m_active_window;
+    bool m_deliveries_paused = false;
+    int m_paused_deliveries = 0;
+    mutable std::condition_variable m_delivery_changed;
 };
 
 } // namespace pebblewick::fake
