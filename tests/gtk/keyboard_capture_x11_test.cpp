@@ -42,6 +42,17 @@ TEST_F(KeyboardCaptureX11, ABoundKeyIsSwallowedAndReportedOncePerPressWhileHeld)
     EXPECT_EQ(rig.sink.count(local_key("KeyZ", false)), 1);
 }
 
+TEST_F(KeyboardCaptureX11, AKeyPressedRightAfterABoundKeyStillReachesTheFocusedWindow) {
+    rig.begin_play();
+    for (int round = 0; round < 5; ++round) {
+        typist.down_together(XK_z, XK_w);
+        typist.up(XK_w);
+        typist.up(XK_z);
+        EXPECT_TRUE(probe.wait_for_press(typist.keycode(XK_w))) << round;
+    }
+    EXPECT_EQ(probe.presses_of(typist.keycode(XK_z)), 0);
+}
+
 TEST_F(KeyboardCaptureX11, AnUnboundKeyAndCtrlZReachTheFocusedWindow) {
     rig.begin_play();
     typist.tap(XK_w);

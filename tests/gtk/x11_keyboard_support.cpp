@@ -126,6 +126,12 @@ void Typist::tap(unsigned long keysym) {
     up(keysym);
 }
 
+void Typist::down_together(unsigned long first, unsigned long second) {
+    XTestFakeKeyEvent(m_display, keycode(first), True, CurrentTime);
+    XTestFakeKeyEvent(m_display, keycode(second), True, CurrentTime);
+    XSync(m_display, False);
+}
+
 void Typist::set_auto_repeat(std::chrono::milliseconds delay, std::chrono::milliseconds interval) {
     XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, static_cast<unsigned>(delay.count()),
                          static_cast<unsigned>(interval.count()));

@@ -56,6 +56,9 @@ class Typist {
     void down(unsigned long keysym);
     void up(unsigned long keysym);
     void tap(unsigned long keysym);
+    // Both presses in one request batch: the server handles the second before any client could
+    // answer the first.
+    void down_together(unsigned long first, unsigned long second);
     // The server repeats a held key after `delay` every `interval`.
     void set_auto_repeat(std::chrono::milliseconds delay, std::chrono::milliseconds interval);
 

@@ -108,7 +108,9 @@ class X11KeyCaptureSession final : public platform::KeyCaptureSession {
                 m_grabbed.push_back({keycode, modifiers});
                 cookies.push_back(xcb_grab_key_checked(connection, 0, root,
                                                        static_cast<std::uint16_t>(modifiers), keycode,
-                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+                                                       // Frozen until given back: a key pressed in the
+                                                       // meantime then goes where it would have gone.
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
             }
         };
         for (const auto& name : grabs.names) {
