@@ -69,8 +69,9 @@ class KeyboardRig {
 
     // Starts a capture and plays on it, as the main page does on "local-play".
     void begin_play() {
+        const int reports = count(local_play);
         ASSERT_TRUE(keyboard::start_key_capture(keys).ok());
-        ASSERT_TRUE(wait_logged(local_play, count(local_play) + 1));
+        ASSERT_TRUE(wait_logged(local_play, reports + 1));
         session.playing.exchange(true);
         keyboard::refresh_key_grabs(keys);
         ASSERT_TRUE(eventually([this] { return !capture.grabs().empty(); }));
