@@ -8,13 +8,6 @@ Result<void> spawn_drag_thread_without_hook() {
 
 void stop_absent_drag_thread() {}
 
-Result<void> start_key_capture_without_thread(local_game::LocalSession& session) {
-    session.capturing.exchange(true);
-    return {};
-}
-
-void stop_absent_key_capture() {}
-
 void close_chat_never_opened() {}
 
 void handle_chat_window_event_without_chat(platform::Window&, platform::WindowEvent&) {}

@@ -9,6 +9,8 @@
 #include "controls/toggle_hotkey.hpp"
 #include "controls/toggle_play.hpp"
 #include "drag/drag_commands.hpp"
+#include "keyboard/key_capture_control.hpp"
+#include "keyboard/spawn_capture_thread.hpp"
 #include "local_game/local_commands.hpp"
 #include "local_game/local_reset.hpp"
 #include "local_game/local_window_event.hpp"
@@ -50,6 +52,18 @@ struct WiredHostModules::Parts {
           regions(registered<drag::DragRegions>(state)),
           control_state(registered<controls::ControlState>(state)),
           toggle_hotkey{.app = app, .clock = *services.clock, .hotkey = *services.global_hotkey},
+          capture{
+              .events = *runtime.events,
+              .diagnostics = app.diagnostics(),
+              .capture = *services.key_capture,
+              .session = *session,
+              .chat = *chat,
+              .network = *network,
+              .controls = *control_state,
+              .threads = key_threads,
+              .spawn_thread = keyboard::spawn_capture_thread,
+              .neighbours = {.stop_local_play = [this] { local_game::stop_local_play(local); }},
+          },
           controls{
               .app = app,
               .events = *runtime.events,
@@ -75,9 +89,9 @@ struct WiredHostModules::Parts {
               .chat = *chat,
               .neighbours = {
                   .focus_mode_on = [this] { return overlay::focus_mode_on(state); },
-                  .start_key_capture =
-                      [this] { return stand_in::start_key_capture_without_thread(*session); },
-                  .stop_key_capture = [] { stand_in::stop_absent_key_capture(); },
+                  .start_key_capture = [this] { return keyboard::start_key_capture(capture); },
+                  .stop_key_capture = [this] { keyboard::stop_key_capture(capture); },
+                  .play_began = [this] { keyboard::refresh_key_grabs(capture); },
               },
           },
           relay{
@@ -108,6 +122,9 @@ struct WiredHostModules::Parts {
     std::shared_ptr<drag::DragRegions> regions;
     std::shared_ptr<controls::ControlState> control_state;
     controls::ToggleHotkey toggle_hotkey;
+    keyboard::KeyboardThreadState key_threads;
+    // The keyboard capture of play.
+    keyboard::Keyboard capture;
     controls::Controls controls;
     local_game::LocalGame local;
     network::NetworkRelay relay;

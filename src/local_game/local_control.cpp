@@ -44,6 +44,7 @@ CommandResult relay(LocalGame& game, LocalKind kind, const json& command) {
     }
     if (kind == LocalKind::play) {
         game.session.playing.exchange(true);
+        game.neighbours.play_began();
     }
     return json(nullptr);
 }

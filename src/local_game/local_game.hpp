@@ -19,6 +19,8 @@ struct LocalGameNeighbours {
     std::function<Result<void>()> start_key_capture;
     // Ends any capture and never waits for it.
     std::function<void()> stop_key_capture;
+    // Play began: the running capture takes the keys of play from the other programs.
+    std::function<void()> play_began;
 };
 
 // Everything the local-game relay reaches; the application owns the parts and outlives it.

@@ -5,6 +5,7 @@
 #include "platform/desktop_watch.hpp"
 #include "platform/global_hotkey.hpp"
 #include "platform/immediate_exit.hpp"
+#include "platform/key_capture.hpp"
 #include "platform/overlay_surface.hpp"
 #include "support/result.hpp"
 
@@ -22,6 +23,7 @@ struct HostServices {
     std::unique_ptr<DesktopWatch> desktop_watch;
     std::unique_ptr<ImmediateExit> immediate_exit;
     std::unique_ptr<GlobalHotkey> global_hotkey;
+    std::unique_ptr<KeyCapture> key_capture;
     // The roaming application-data folder of the program.
     std::function<Result<std::filesystem::path>()> preference_folder;
 };

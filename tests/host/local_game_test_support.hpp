@@ -67,6 +67,7 @@ struct LocalGameRig {
                 return {};
             },
             .stop_key_capture = [this] { log.record("capture stop"); },
+            .play_began = [] {},
         },
     };
 

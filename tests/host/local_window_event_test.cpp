@@ -169,6 +169,7 @@ TEST(StopLocalPlay, RacingCaptureStartsLeaveTheFlagMatchingTheCapture) {
             .focus_mode_on = [] { return false; },
             .start_key_capture = [&capture] { return capture.start(); },
             .stop_key_capture = [&capture] { capture.stop(); },
+            .play_began = [] {},
         },
     };
     constexpr int rounds = 2000;

@@ -7,6 +7,7 @@
 #include "bridge_test_support.hpp"
 #include "overlay_test_support.hpp"
 #include "platform/fake/fake_global_hotkey.hpp"
+#include "platform/fake/fake_key_capture.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -83,12 +84,15 @@ class WiredHostTest : public ::testing::Test {
         m_surface = surface.get();
         auto hotkey = std::make_unique<fake::FakeGlobalHotkey>(m_log);
         m_hotkey = hotkey.get();
+        auto key_capture = std::make_unique<fake::FakeKeyCapture>(m_log);
+        m_key_capture = key_capture.get();
         return platform::HostServices{
             .clock = std::make_unique<fake::FakeClock>(),
             .overlay_surface = std::move(surface),
             .desktop_watch = std::make_unique<fake::FakeDesktopWatch>(m_log),
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(m_log),
             .global_hotkey = std::move(hotkey),
+            .key_capture = std::move(key_capture),
             .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
         };
     }
@@ -101,6 +105,7 @@ class WiredHostTest : public ::testing::Test {
     HeldPool m_pool;
     fake::FakeOverlaySurface* m_surface = nullptr;
     fake::FakeGlobalHotkey* m_hotkey = nullptr;
+    fake::FakeKeyCapture* m_key_capture = nullptr;
     HostRuntime m_runtime;
     WiredHostModules m_modules{m_runtime, [this](platform::Application&) { return make_services(); },
                                [this](std::function<void()> task) { m_pool.spawn(std::move(task)); },

@@ -1,5 +1,6 @@
 #include "app/kept_menu_items.hpp"
 #include "controls_test_support.hpp"
+#include "keyboard_test_support.hpp"
 #include "overlay/overlay_status.hpp"
 #include "overlay/overlay_worker.hpp"
 #include "records/chat_state.hpp"
@@ -21,6 +22,9 @@ namespace {
 using platform::WindowEvent;
 using platform::WindowEventKind;
 using testing::Answer;
+using testing::eventually;
+using testing::key;
+using testing::local_key;
 using testing::WiredHostTest;
 
 bool contains(const std::vector<std::string>& entries, const std::string& entry) {
@@ -261,6 +265,29 @@ TEST_F(WiredHostTest, ControlsCommandsAnswerTheMainPage) {
     EXPECT_EQ(read.json, R"([["KeyW","KeyA","KeyS","KeyD","KeyJ","KeyK","Alt+Shift+F12"],"registered"])");
     EXPECT_EQ(m_hotkey->grabbed(), (platform::HotkeyChord{.modifiers = 5, .virtual_key = 0x7B}));
     EXPECT_TRUE(contains(m_log.entries(), "emit main local-controls-changed " + read.json));
+}
+
+TEST_F(WiredHostTest, LocalStartCapturesTheKeysThatPlayThenTakes) {
+    set_up_host();
+    run_next_task();
+    ASSERT_TRUE(m_app.window("overlay")->show().ok());
+    listen("main", "local-play");
+    listen("main", "local-key");
+    ASSERT_EQ(call("overlay", "local_overlay_status", R"({"ready":true})").kind, Answer::Kind::resolved);
+
+    const auto started = call("main", "local_start", "{}");
+    ASSERT_EQ(started.kind, Answer::Kind::resolved) << started.json;
+    ASSERT_TRUE(eventually([this] { return contains(m_log.entries(), "emit main local-play null"); }));
+    ASSERT_EQ(call("main", "local_control", R"({"kind":"play","seq":1,"movement":{"x":0,"y":0}})").kind,
+              Answer::Kind::resolved);
+    ASSERT_TRUE(eventually([this] { return !m_key_capture->grabs().empty(); }));
+    EXPECT_FALSE(m_key_capture->type(key("ArrowLeft", true)));
+    EXPECT_TRUE(eventually([this] { return contains(m_log.entries(), local_key("ArrowLeft", true)); }));
+
+    ASSERT_EQ(call("main", "local_control", R"({"kind":"work","seq":2,"movement":{"x":0,"y":0}})").kind,
+              Answer::Kind::resolved);
+    EXPECT_TRUE(m_key_capture->wait_until_all_closed());
+    EXPECT_FALSE(m_runtime.state.find<local_game::LocalSession>()->capturing.load());
 }
 
 TEST_F(WiredHostTest, DestroyingTheOverlayKeepsTheProgramAndAsksForAHiddenOverlay) {

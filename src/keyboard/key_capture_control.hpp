@@ -1,0 +1,19 @@
+#pragma once
+
+#include "keyboard/keyboard.hpp"
+#include "support/result.hpp"
+
+namespace pebblewick::keyboard {
+
+// Ends any earlier capture and starts a new "game-input" thread with the current bindings. On
+// success `capturing` is set and the thread reports "local-play" once it is current; the call
+// never waits for it. Fails with "CONTROLS_UNAVAILABLE" or the reason no thread could start.
+[[nodiscard]] Result<void> start_key_capture(Keyboard& keyboard);
+
+// Ends the current capture, if any, and clears `capturing`; never waits for the thread.
+void stop_key_capture(Keyboard& keyboard);
+
+// Play began or ended: the current capture takes or gives back the keys of play.
+void refresh_key_grabs(Keyboard& keyboard);
+
+} // namespace pebblewick::keyboard
