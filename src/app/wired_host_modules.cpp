@@ -25,6 +25,7 @@
 #include "records/drag_regions.hpp"
 #include "records/network_record_view.hpp"
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -113,6 +114,19 @@ struct WiredHostModules::Parts {
               .network_play_allowed = [this] { return network::network_play_allowed(*network); },
               .start_key_capture = [this] { return local_game::start_local_capture(local); },
           } {}
+
+    // A capture thread reaches the records and the event sink held here; it ends soon after its
+    // stop, and it must have ended before they go.
+    ~Parts() {
+        keyboard::stop_key_capture(capture);
+        if (!keyboard::wait_for_capture_threads(key_threads, std::chrono::seconds(2))) {
+            capture.diagnostics.write_line("Game keyboard capture did not end within 2 s");
+        }
+    }
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
+    Parts(Parts&&) = delete;
+    Parts& operator=(Parts&&) = delete;
 
     platform::HostServices services;
     ManagedState& state;

@@ -17,6 +17,18 @@ void retire_running_thread(Keyboard& keyboard, std::shared_ptr<platform::KeyCapt
     }
 }
 
+void count_thread_start(KeyboardThreadState& threads) {
+    const std::lock_guard lock(threads.unfinished_mutex);
+    ++threads.unfinished_threads;
+}
+
+// The last touch of the parts by a capture thread: a waiter may let them go once it returns.
+void count_thread_end(KeyboardThreadState& threads) {
+    const std::lock_guard lock(threads.unfinished_mutex);
+    --threads.unfinished_threads;
+    threads.thread_finished.notify_all();
+}
+
 } // namespace
 
 Result<void> start_key_capture(Keyboard& keyboard) {
@@ -37,10 +49,13 @@ Result<void> start_key_capture(Keyboard& keyboard) {
         generation = keyboard.threads.generation.load();
         keyboard.session.capturing.exchange(true);
     }
+    count_thread_start(keyboard.threads);
     auto started = keyboard.spawn_thread([&keyboard, keys = std::move(keys).value(), generation] {
         run_capture_thread(keyboard, keys, generation);
+        count_thread_end(keyboard.threads);
     });
     if (!started.ok()) {
+        count_thread_end(keyboard.threads);
         const auto running = keyboard.threads.running_thread.lock();
         // A newer start owns the flag once the generation moved on.
         if (keyboard.threads.generation.load() == generation) {
@@ -57,6 +72,12 @@ void stop_key_capture(Keyboard& keyboard) {
     }
     retire_running_thread(keyboard, *running.value());
     keyboard.session.capturing.exchange(false);
+}
+
+bool wait_for_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds deadline) {
+    std::unique_lock lock(threads.unfinished_mutex);
+    return threads.thread_finished.wait_for(lock, deadline,
+                                            [&threads] { return threads.unfinished_threads == 0; });
 }
 
 void refresh_key_grabs(Keyboard& keyboard) {

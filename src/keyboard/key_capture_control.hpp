@@ -3,6 +3,8 @@
 #include "keyboard/keyboard.hpp"
 #include "support/result.hpp"
 
+#include <chrono>
+
 namespace pebblewick::keyboard {
 
 // Ends any earlier capture and starts a new "game-input" thread with the current bindings. On
@@ -12,6 +14,11 @@ namespace pebblewick::keyboard {
 
 // Ends the current capture, if any, and clears `capturing`; never waits for the thread.
 void stop_key_capture(Keyboard& keyboard);
+
+// Waits until every capture thread started so far has finished, at most `deadline`; true when
+// none is left. Whoever owns the parts a capture reaches calls it (after a stop) before letting
+// them go.
+[[nodiscard]] bool wait_for_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds deadline);
 
 // Play began or ended: the current capture takes or gives back the keys of play.
 void refresh_key_grabs(Keyboard& keyboard);

@@ -11,9 +11,11 @@
 #include "support/result.hpp"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace pebblewick::keyboard {
 
@@ -25,6 +27,11 @@ struct KeyboardThreadState {
     // Guards the thread starts and stops as a whole. Holds the waker of the current thread once
     // that thread has found itself current.
     Guarded<std::shared_ptr<platform::KeyCaptureWaker>> running_thread;
+    // Threads started and not yet finished, stale ones included: each holds references into the
+    // parts of the program, which must outlive it.
+    std::mutex unfinished_mutex;
+    std::condition_variable thread_finished;
+    int unfinished_threads = 0;
 };
 
 // Starts a detached thread named "game-input" that runs `body`; fails when none can be started.

@@ -172,6 +172,22 @@ TEST(KeyboardCapture, AThreadStoppedBeforeItStartedUpSaysNothing) {
     EXPECT_EQ(rig.log.entries(), std::vector<std::string>{});
 }
 
+// The owner of the parts waits on this before it lets them go; a thread that has not even run yet
+// will still reach them.
+TEST(KeyboardCapture, WaitingForCaptureThreadsLastsUntilEveryStartedOneHasFinished) {
+    KeyboardRig rig;
+    rig.hold_threads = true;
+    ASSERT_TRUE(keyboard::start_key_capture(rig.keys).ok());
+    keyboard::stop_key_capture(rig.keys);
+    EXPECT_FALSE(keyboard::wait_for_capture_threads(rig.threads, std::chrono::milliseconds(20)));
+    rig.release_threads();
+    EXPECT_TRUE(keyboard::wait_for_capture_threads(rig.threads, std::chrono::seconds(5)));
+
+    rig.failing_spawn = [] { return Result<void>(error("no thread")); };
+    ASSERT_FALSE(keyboard::start_key_capture(rig.keys).ok());
+    EXPECT_TRUE(keyboard::wait_for_capture_threads(rig.threads, std::chrono::milliseconds(0)));
+}
+
 TEST(KeyboardCapture, AKeyThatAReplacedThreadStillHeldIsNotReported) {
     KeyboardRig rig;
     rig.begin_play();
