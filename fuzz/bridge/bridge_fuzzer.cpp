@@ -8,6 +8,7 @@
 #include "platform/fake/fake_application.hpp"
 #include "platform/fake/fake_clock.hpp"
 #include "platform/fake/fake_global_hotkey.hpp"
+#include "platform/fake/fake_key_capture.hpp"
 #include "platform/fake/fake_log.hpp"
 #include "platform/fake/fake_overlay_menu.hpp"
 #include "platform/fake/fake_overlay_surface.hpp"
@@ -92,6 +93,7 @@ struct Host {
             .desktop_watch = std::make_unique<fake::FakeDesktopWatch>(log),
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(log),
             .global_hotkey = std::make_unique<fake::FakeGlobalHotkey>(log),
+            .key_capture = std::make_unique<fake::FakeKeyCapture>(log),
             .preference_folder = []() -> Result<std::filesystem::path> {
                 return error("no folder while fuzzing");
             },
