@@ -18,7 +18,11 @@ export class WindowBelow {
     const geometry = `${size.width}x${size.height}+0+0`;
     const xev = spawn("xev", ["-geometry", geometry, "-event", "button"], { stdio: ["ignore", "pipe", "ignore"] });
     const below = new WindowBelow(xev);
-    await becomesTrue(() => spawnSync("xdotool", ["search", "--onlyvisible", "--class", "xev"]).status === 0, 5_000);
+    // xev names its window and sets no class.
+    await becomesTrue(
+      () => spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Event Tester$"]).status === 0,
+      5_000,
+    );
     return below;
   }
 
