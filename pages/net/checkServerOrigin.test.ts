@@ -1,7 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { checkServerOrigin } from "./checkServerOrigin";
 
-const canonical = ["http://127.0.0.1:8787", "https://pebblewick.example", "https://pebblewick.example:8443", "http://[::1]:3000"];
+const canonical = [
+  "http://127.0.0.1:8787",
+  "https://pebblewick.example",
+  "https://pebblewick.example:8443",
+  "http://[::1]:3000",
+];
 
 describe("checkServerOrigin", () => {
   it.each(canonical)("accepts %s", (origin) => {

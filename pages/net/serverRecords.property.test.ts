@@ -68,9 +68,8 @@ describe("server record validators", () => {
   });
 
   it("refuse a record with one unknown key, whatever the key", () => {
-    const record = fc.constantFrom(...acceptedStrictRecords).filter((value) => typeof value === "object" && value !== null);
     fc.assert(
-      fc.property(record, fc.string(), fc.jsonValue(), (value, key, extra) => {
+      fc.property(fc.constantFrom(...acceptedStrictRecords), fc.string(), fc.jsonValue(), (value, key, extra) => {
         fc.pre(!optionalKeys.has(key) && !Object.hasOwn(value as object, key));
         // Built from JSON text, as a received record is, so "__proto__" becomes a key too.
         const text = `{${JSON.stringify(key)}:${JSON.stringify(extra)},${JSON.stringify(value).slice(1)}`;
