@@ -25,8 +25,10 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs);
   const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs);
   const faults = createFaults();
-  let realtime: Realtime | undefined;
-  const broadcast = (channel: string, event: string, payload: unknown) => realtime?.broadcast(channel, event, payload);
+  // The rooms broadcast through the realtime layer, which is built on the rooms.
+  const outlet: { realtime?: Realtime } = {};
+  const broadcast = (channel: string, event: string, payload: unknown) =>
+    outlet.realtime?.broadcast(channel, event, payload);
   const hub = createRoomHub({ devices, ownRooms, broadcast, log, tickMs: config.tickMs, resumeGraceMs: config.resumeGraceMs });
   const commands = createPlayerCommands(hub, broadcast, devices.rename);
   const bots: Bot[] = [];
@@ -46,8 +48,16 @@ export async function startGameServer(options: GameServerOptions = {}) {
   httpServer.on("request", (request, response) => {
     if (!(request.url ?? "").startsWith("/socket.io/")) void handle(request, response);
   });
-  realtime = attachRealtime(httpServer, { devices, hub, commands, faults, log, clock, allowedOrigins: config.allowedOrigins });
-  const live = realtime;
+  const live = attachRealtime(httpServer, {
+    devices,
+    hub,
+    commands,
+    faults,
+    log,
+    clock,
+    allowedOrigins: config.allowedOrigins,
+  });
+  outlet.realtime = live;
 
   const controls = {
     faults,
