@@ -1,4 +1,4 @@
-import type { ServerErrorCode } from "./boundaryRecords";
+import type { ServerErrorCode } from "../../pages/net";
 
 // A REST answer forced on the next `times` requests of a method and path: a status alone
 // (503 answers without a body) or a status with an error code.

@@ -1,21 +1,6 @@
-import type { WorldSnapshot } from "../../pages/game";
-import type { ServerErrorCode } from "./boundaryRecords";
+import type { ErrorResult, OkResult, ServerErrorCode } from "../../pages/net";
 
-export type ErrorResult = { ok: false; code: ServerErrorCode };
-export type OkResult = { ok: true };
-export type AckResult = OkResult | ErrorResult;
-export type EnterResult =
-  | {
-      ok: true;
-      roomId: string;
-      worldId: string;
-      visitId: string;
-      playerId: string;
-      resumeToken: string;
-      role: "host" | "guest";
-      snapshot: WorldSnapshot;
-    }
-  | ErrorResult;
+export type { AckResult, EnterResult, ErrorResult, OkResult, ServerErrorCode } from "../../pages/net";
 
 export const ok: OkResult = { ok: true };
 

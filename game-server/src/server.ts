@@ -1,7 +1,7 @@
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { startBot, type Bot } from "./bots/bot";
-import type { ServerErrorCode } from "./boundaryRecords";
+import type { ServerErrorCode } from "../../pages/net";
 import { defaultConfig, type ServerConfig } from "./config";
 import { createDeviceRegistry } from "./devices";
 import { createFaults } from "./faults";

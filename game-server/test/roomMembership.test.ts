@@ -38,8 +38,8 @@ describe("room membership", () => {
     const third = await registeredClient(server, "셋");
     await third.client.ack("visit:join", { version: 2, token: await inviteToken(server, host.device.accessToken) });
 
-    expect(await guest.client.ack("visit:leave", joined.visitId)).toEqual({ ok: true });
-    expect(await host.client.ack("visit:leave", hosted.visitId)).toEqual({ ok: true });
+    expect(await guest.client.ack("visit:leave", { visitId: joined.visitId })).toEqual({ ok: true });
+    expect(await host.client.ack("visit:leave", { visitId: hosted.visitId })).toEqual({ ok: true });
 
     expect(await closedWith(third.client)).toEqual({ ok: false, code: "HOST_OFFLINE" });
     await sleep(150);

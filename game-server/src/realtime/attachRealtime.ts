@@ -4,9 +4,18 @@ import type { z } from "zod";
 import {
   hostRequestSchema,
   joinRequestSchema,
+  playerActionSchema,
+  playerChatSchema,
+  playerInputSchema,
+  playerModeSchema,
+  playerPositionSchema,
   profileUpdateSchema,
   resumeRequestSchema,
-} from "../boundaryRecords";
+  roomFocusSchema,
+  visitClearSchema,
+  visitKickSchema,
+  visitLeaveSchema,
+} from "../../../pages/net";
 import type { DeviceRegistry } from "../devices";
 import type { Faults } from "../faults";
 import type { Log } from "../log";
@@ -17,17 +26,6 @@ import type { RoomHub } from "../rooms/roomHub";
 import type { Visit, VisitPeer } from "../rooms/visit";
 import { originAllowed } from "./allowOrigin";
 import { eventLimits } from "./eventLimits";
-import {
-  actionPayloadSchema,
-  chatPayloadSchema,
-  clearPayloadSchema,
-  focusPayloadSchema,
-  inputPayloadSchema,
-  kickPayloadSchema,
-  leavePayloadSchema,
-  modePayloadSchema,
-  positionPayloadSchema,
-} from "./eventPayloads";
 import { checkHandshake } from "./handshake";
 
 type RealtimeOptions = {
@@ -109,29 +107,29 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     handle("visit:resume", resumeRequestSchema, (request) =>
       hub.resume(deviceId, request.visitId, request.resumeToken, peer),
     );
-    handle("visit:leave", leavePayloadSchema, (visitId) => {
+    handle("visit:leave", visitLeaveSchema, ({ visitId }) => {
       hub.leave(peer, visitId);
       return ok;
     });
-    handle("player:input", inputPayloadSchema, (p) => inVisit(p.visitId, (v) => commands.input(v, p.seq, p.movement)));
-    handle("player:action", actionPayloadSchema, (p) =>
+    handle("player:input", playerInputSchema, (p) => inVisit(p.visitId, (v) => commands.input(v, p.seq, p.movement)));
+    handle("player:action", playerActionSchema, (p) =>
       inVisit(p.visitId, (v) => commands.action(v, p.actionId, p.action)),
     );
-    handle("player:mode", modePayloadSchema, (p) => inVisit(p.visitId, (v) => commands.mode(v, p.seq, p.playing)));
-    handle("player:position", positionPayloadSchema, (p) =>
+    handle("player:mode", playerModeSchema, (p) => inVisit(p.visitId, (v) => commands.mode(v, p.seq, p.playing)));
+    handle("player:position", playerPositionSchema, (p) =>
       inVisit(p.visitId, (v) => commands.position(v, p.seq, p.position)),
     );
-    handle("player:chat", chatPayloadSchema, (p) =>
+    handle("player:chat", playerChatSchema, (p) =>
       inVisit(p.visitId, (v) => commands.chat(v, p.seq, p.current, p.previous)),
     );
     handle("player:profile", profileUpdateSchema, (p) => inVisit(p.visitId, (v) => commands.profile(v, p)));
-    handle("room:focus", focusPayloadSchema, (p) =>
+    handle("room:focus", roomFocusSchema, (p) =>
       inVisit(p.visitId, (v) => commands.focus(v, p.commandId, p.focused)),
     );
-    handle("visit:kick", kickPayloadSchema, (p) =>
+    handle("visit:kick", visitKickSchema, (p) =>
       inVisit(p.visitId, (v) => commands.kick(v, p.commandId, p.targetPlayerId)),
     );
-    handle("visit:clear", clearPayloadSchema, (p) => inVisit(p.visitId, (v) => commands.clear(v, p.commandId)));
+    handle("visit:clear", visitClearSchema, (p) => inVisit(p.visitId, (v) => commands.clear(v, p.commandId)));
 
     socket.on("disconnect", (reason) => {
       log(`connection of ${deviceId} closed: ${reason}`);

@@ -1,5 +1,5 @@
 import type { Socket } from "socket.io";
-import { connectionAuthenticationSchema } from "../boundaryRecords";
+import { connectionAuthSchema } from "../../../pages/net";
 import type { DeviceRegistry } from "../devices";
 
 // Refuses the namespace connection before any event runs. The error's message is the code,
@@ -7,7 +7,7 @@ import type { DeviceRegistry } from "../devices";
 export function checkHandshake(devices: DeviceRegistry) {
   return (socket: Socket, next: (error?: Error) => void): void => {
     const auth: unknown = socket.handshake.auth;
-    const parsed = connectionAuthenticationSchema.safeParse(auth);
+    const parsed = connectionAuthSchema.safeParse(auth);
     if (!parsed.success) {
       const version = typeof auth === "object" && auth !== null ? (auth as { version?: unknown }).version : undefined;
       next(new Error(version === 2 ? "UNAUTHORIZED" : "INCOMPATIBLE_VERSION"));

@@ -1,4 +1,4 @@
-import { deviceCredentialSchema, registrationRequestSchema } from "../boundaryRecords";
+import { deviceCredentialSchema, registrationRequestSchema } from "../../../pages/net";
 import type { DeviceRegistry } from "../devices";
 import type { OwnRooms } from "../rooms/ownRooms";
 import { maxParticipants } from "../rooms/roomSession";

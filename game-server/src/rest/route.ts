@@ -1,4 +1,4 @@
-import type { ServerErrorCode } from "../boundaryRecords";
+import type { ServerErrorCode } from "../../../pages/net";
 import type { Device } from "../devices";
 
 export type Reply = { status: number; body?: unknown };

@@ -1,6 +1,6 @@
 import { z } from "zod";
 import { uuidSchema } from "../../../pages/game";
-import { serverErrorCodeSchema, tokenSchema } from "../boundaryRecords";
+import { serverErrorCodeSchema, tokenSchema } from "../../../pages/net";
 import type { Faults } from "../faults";
 import { failure, type Reply, type Route } from "./route";
 

@@ -1,5 +1,5 @@
 import type { ActionKind, Movement, Vec2 } from "../../../pages/game";
-import type { ProfileUpdate } from "../boundaryRecords";
+import type { ProfileUpdate } from "../../../pages/net";
 import { ok, refuse, type AckResult } from "../results";
 import type { Broadcast, RoomHub } from "./roomHub";
 import type { RoomSession } from "./roomSession";

@@ -1,6 +1,6 @@
 import { randomUUID } from "node:crypto";
 import type { Bounds } from "../../../pages/game";
-import type { ServerErrorCode } from "../boundaryRecords";
+import type { ServerErrorCode } from "../../../pages/net";
 import type { DeviceRegistry } from "../devices";
 import type { Log } from "../log";
 import { refuse, type EnterResult } from "../results";

@@ -1,6 +1,7 @@
 import { io, type Socket } from "socket.io-client";
 import { afterEach } from "vitest";
-import type { WorldSnapshot } from "../../../pages/game";
+import { worldSnapshotSchema, type WorldSnapshot } from "../../../pages/game";
+import { ackResultSchema, enterResultSchema, errorResultSchema, roomProfilesSchema } from "../../../pages/net";
 import { silentLog } from "../../src/log";
 import { startGameServer, type GameServer, type GameServerOptions } from "../../src/server";
 
@@ -27,6 +28,15 @@ export async function register(server: GameServer, nickname = "하나"): Promise
   return (await response.json()) as Registration;
 }
 
+const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
+
+// Everything the server sends must pass the validators the pages apply; a malformed record
+// fails the test that received it. The raw value is kept, as the pages would parse it anew.
+function wellFormed<T>(schema: { safeParse: (value: unknown) => { success: boolean } }, value: unknown, what = "") {
+  if (!schema.safeParse(value).success) throw new Error(`The server sent a malformed record ${what}: ${JSON.stringify(value)}`);
+  return value as T;
+}
+
 export type Client = {
   socket: Socket;
   snapshots: WorldSnapshot[];
@@ -47,10 +57,14 @@ export async function connect(server: GameServer, accessToken: string, reconnect
     socket,
     snapshots: [],
     closed: [],
-    ack: async (event, payload) => (await socket.timeout(5000).emitWithAck(event, payload)) as Record<string, unknown>,
+    ack: async (event, payload) => {
+      const answer: unknown = await socket.timeout(5000).emitWithAck(event, payload);
+      return wellFormed(enterEvents.has(event) ? enterResultSchema : ackResultSchema, answer, event);
+    },
   };
-  socket.on("world:snapshot", (snapshot: WorldSnapshot) => client.snapshots.push(snapshot));
-  socket.on("room:closed", (payload: unknown) => client.closed.push(payload));
+  socket.on("world:snapshot", (snapshot: unknown) => client.snapshots.push(wellFormed(worldSnapshotSchema, snapshot)));
+  socket.on("room:closed", (payload: unknown) => client.closed.push(wellFormed(errorResultSchema, payload)));
+  socket.on("room:profiles", (payload: unknown) => wellFormed(roomProfilesSchema, payload));
   await new Promise<void>((resolve, reject) => {
     socket.once("connect", () => resolve());
     socket.once("connect_error", reject);
