@@ -50,5 +50,7 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   const origins = text("PEBBLEWICK_SERVER_ALLOWED_ORIGINS");
   if (origins !== undefined) config.allowedOrigins = origins.split(",").map((entry) => entry.trim());
   config.testHooks = text("PEBBLEWICK_SERVER_TEST_HOOKS") === "1";
+  const restBudget = text("PEBBLEWICK_SERVER_REST_PER_MINUTE");
+  if (restBudget !== undefined) config.restRequestsPerMinute = Number(restBudget);
   return config;
 }

@@ -7,6 +7,7 @@ export type BotOptions = {
   random?: () => number;
   // Input-to-snapshot delay: from sending an input to the first snapshot that applied it.
   onInputDelay?: (milliseconds: number) => void;
+  onSnapshot?: () => void;
 };
 
 type Entered = { visitId: string; playerId: string; roomId: string; worldId: string };
@@ -48,6 +49,7 @@ export async function startBot(options: BotOptions): Promise<Bot> {
   let loop: NodeJS.Timeout | undefined;
   const sentAt = new Map<number, number>();
   socket.on("world:snapshot", (snapshot: WorldSnapshot) => {
+    options.onSnapshot?.();
     const applied = visit === undefined ? undefined : snapshot.lastProcessedSeq[visit.playerId];
     if (applied === undefined) return;
     for (const [seq, time] of sentAt) {
