@@ -30,8 +30,10 @@ describe("a room with a host and a guest", () => {
       const latest = watching.client.snapshots.at(-1);
       return latest === undefined ? undefined : positionOf(latest, moving.device.deviceId);
     });
+    // Sent right after a tick's snapshot arrives, so the count starts at the server's tick.
+    const fresh = await new Promise<WorldSnapshot>((resolve) => watching.client.socket.once("world:snapshot", resolve));
     const since = watching.client.snapshots.length;
-    const tickBefore = watching.client.snapshots.at(-1)?.world.tick ?? 0;
+    const tickBefore = fresh.world.tick;
 
     const answer = await moving.client.ack("player:input", { visitId, seq: 1, movement: { x: 1, y: 0 } });
 
