@@ -12,7 +12,14 @@ export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number
   const devices = new Map<string, StoredDevice>();
   const sessions = new Map<string, DeviceSession>();
 
+  // A client opens a new session whenever its token nears expiry, so expired ones are dropped
+  // as new ones come rather than kept for the life of the process.
+  function dropExpired(now: number): void {
+    for (const [token, session] of sessions) if (now >= session.expiresAt) sessions.delete(token);
+  }
+
   function openSession(deviceId: string): DeviceSession {
+    dropExpired(clock());
     const session = { deviceId, accessToken: newOpaqueToken(), expiresAt: clock() + accessTokenLifetimeMs };
     sessions.set(session.accessToken, session);
     return session;
