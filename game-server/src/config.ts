@@ -43,7 +43,8 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
     const url = new URL(origin);
     config.host = url.hostname.replace(/^\[|\]$/g, "");
     config.port = url.port === "" ? (url.protocol === "https:" ? 443 : 80) : Number(url.port);
-    config.publicOrigin = url.origin;
+    // Port 0 asks for any free port; the origin is then known only once the server listens.
+    config.publicOrigin = config.port === 0 ? "" : url.origin;
   }
   const listen = text("PEBBLEWICK_SERVER_LISTEN");
   if (listen !== undefined) config.host = listen;
@@ -51,6 +52,12 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   if (origins !== undefined) config.allowedOrigins = origins.split(",").map((entry) => entry.trim());
   config.testHooks = text("PEBBLEWICK_SERVER_TEST_HOOKS") === "1";
   const restBudget = text("PEBBLEWICK_SERVER_REST_PER_MINUTE");
-  if (restBudget !== undefined) config.restRequestsPerMinute = Number(restBudget);
+  if (restBudget !== undefined) {
+    const budget = Number(restBudget);
+    if (!Number.isFinite(budget) || budget <= 0) {
+      throw new Error("PEBBLEWICK_SERVER_REST_PER_MINUTE must be a positive number.");
+    }
+    config.restRequestsPerMinute = budget;
+  }
   return config;
 }
