@@ -78,6 +78,15 @@ describe("the REST requests", () => {
     },
   );
 
+  it("logs one line for each request", async () => {
+    const lines: string[] = [];
+    const server = await testServer({ log: (line) => lines.push(line) });
+    await register(server);
+    await call(server.origin, { method: "GET", path: "/v1/rooms/me" });
+    const requests = lines.filter((line) => line.startsWith("POST ") || line.startsWith("GET "));
+    expect(requests).toEqual([expect.stringMatching(/^POST \/v1\/devices 201 /), expect.stringMatching(/^GET \/v1\/rooms\/me 401 /)]);
+  });
+
   it("answers RATE_LIMITED past the request budget of an address", async () => {
     const server = await testServer({ restRequestsPerMinute: 3 });
     const statuses = [];

@@ -22,6 +22,21 @@ describe("the life of a room", () => {
     expect(await waitFor(() => guest.client.closed[0])).toEqual({ ok: false, code: "HOST_OFFLINE" });
   });
 
+  it("closes a room from the test requests with the code asked for, for host and guests alike", async () => {
+    const server = await testServer();
+    const { host, guest } = await hostAndGuest(server);
+
+    const answer = await post(server.origin, "/test/close-room", {
+      ownerDeviceId: host.device.deviceId,
+      code: "INTERNAL_ERROR",
+    });
+
+    expect(answer.status).toBe(200);
+    for (const client of [host.client, guest.client]) {
+      expect(await waitFor(() => client.closed[0])).toEqual({ ok: false, code: "INTERNAL_ERROR" });
+    }
+  });
+
   it("places a member in work mode where it asks and refuses a place while it plays", async () => {
     const server = await testServer();
     const { host, guest, joined } = await hostAndGuest(server);
