@@ -103,8 +103,9 @@ export async function startGameServer(options: GameServerOptions = {}) {
     async close(): Promise<void> {
       stopTicker();
       for (const bot of bots) bot.stop();
-      hub.dispose();
       await live.io.close();
+      // After the connections, whose ends start the resume waits that this clears.
+      hub.dispose();
     },
   };
 }
