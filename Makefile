@@ -1,4 +1,4 @@
-.PHONY: run test setup build fuzz
+.PHONY: run test setup build fuzz server
 
 # Seconds each fuzz target runs: make fuzz FUZZ_SECONDS=600
 FUZZ_SECONDS ?= 60
@@ -8,6 +8,10 @@ run:
 
 test:
 	scripts/test.sh
+
+# The reference game server alone, in the foreground, at the pages' server origin
+server:
+	scripts/game-server.sh
 
 setup:
 	scripts/setup.sh

@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Pebblewick. Without a display it starts a virtual one (Xvfb with a
-# window manager, a compositor and a D-Bus session) and says how to look at it.
+# window manager, a compositor and a D-Bus session) and says how to look at it. When the pages'
+# game server is on this machine (a loopback origin), the reference game server runs beside it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 
+origin=${PEBBLEWICK_SERVER_ORIGIN:-$(tr -d '[:space:]' <"$root/config/server-origin")}
+case "$origin" in
+http://127.0.0.1:* | http://localhost:* | http://\[::1\]:*)
+    server_log="$root/build/game-server.log"
+    PEBBLEWICK_SERVER_ORIGIN="$origin" "$root/scripts/game-server.sh" >"$server_log" 2>&1 &
+    server_pid=$!
+    trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+    echo "Game server at $origin (log: $server_log)."
+    ;;
+esac
+
 if [ -n "${DISPLAY:-}" ]; then
-    exec "$root/build/pebblewick" "$@"
+    "$root/build/pebblewick" "$@"
+    exit
 fi
 
 echo "No display: running Pebblewick on a virtual display (Xvfb + openbox + xcompmgr + D-Bus)."
-exec "$root/scripts/with-display.sh" bash -c '
+"$root/scripts/with-display.sh" bash -c '
     echo "Display $DISPLAY. Screenshot: DISPLAY=$DISPLAY import -window root pebblewick.png"
     exec "$0" "$@"' "$root/build/pebblewick" "$@"

@@ -32,6 +32,10 @@ run_layer host "$root/scripts/with-display.sh" ctest --test-dir "$root/build" --
 cd "$root/pages"
 run_layer lint npm run --silent lint
 run_layer pages npx vitest run --project unit
+cd "$root/game-server"
+run_layer server-checks bash -c 'npm run --silent lint && npm run --silent typecheck'
+run_layer server npx vitest run
+cd "$root/pages"
 background_failed=0
 for check in "${background_checks[@]}"; do
     pid_variable="${check}_pid"
@@ -55,7 +59,7 @@ unset PEBBLEWICK_NO_COMPOSITOR
 passed=0
 passed=$((passed + $(grep -oE 'tests passed, 0 tests failed out of [0-9]+' "$log_dir/host.log" | grep -oE '[0-9]+$' || echo 0)))
 passed=$((passed + $(grep -oE '^\[  PASSED  \] [0-9]+' "$log_dir/bare-host.log" | grep -oE '[0-9]+$' || echo 0)))
-for layer in pages engine program bare-program; do
+for layer in pages server engine program bare-program; do
     count=$(sed 's/\x1b\[[0-9;]*m//g' "$log_dir/$layer.log" | grep -E '^ +Tests +[0-9]+ passed' | grep -oE '[0-9]+ passed' | grep -oE '[0-9]+' || echo 0)
     passed=$((passed + count))
 done

@@ -1,0 +1,63 @@
+// Everything a running server needs to know that a test or an operator may want to change.
+export type ServerConfig = {
+  host: string;
+  port: number;
+  // The origin written into invite links; empty means the address the server listens on.
+  publicOrigin: string;
+  // Browser origins allowed to call the REST interface and to open the realtime connection.
+  allowedOrigins: readonly string[];
+  tickMs: number;
+  accessTokenLifetimeMs: number;
+  inviteLifetimeMs: number;
+  // How long a visit whose connection dropped waits for "visit:resume" before it ends.
+  resumeGraceMs: number;
+  // Enables the /test/ requests: fault injection and bot guests.
+  testHooks: boolean;
+  restRequestsPerMinute: number;
+};
+
+// The pages are served by the desktop host from its own scheme; see the host's page origin.
+export const pageOrigin = "pebblewick-app://localhost";
+
+export const defaultConfig: ServerConfig = {
+  host: "127.0.0.1",
+  port: 8787,
+  publicOrigin: "",
+  allowedOrigins: [pageOrigin],
+  tickMs: 50,
+  accessTokenLifetimeMs: 60 * 60 * 1000,
+  inviteLifetimeMs: 24 * 60 * 60 * 1000,
+  resumeGraceMs: 30_000,
+  testHooks: false,
+  restRequestsPerMinute: 120,
+};
+
+export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerConfig {
+  const config = { ...defaultConfig };
+  const text = (name: string) => {
+    const value = environment[name];
+    return value === undefined || value === "" ? undefined : value;
+  };
+  const origin = text("PEBBLEWICK_SERVER_ORIGIN");
+  if (origin !== undefined) {
+    const url = new URL(origin);
+    config.host = url.hostname.replace(/^\[|\]$/g, "");
+    config.port = url.port === "" ? (url.protocol === "https:" ? 443 : 80) : Number(url.port);
+    // Port 0 asks for any free port; the origin is then known only once the server listens.
+    config.publicOrigin = config.port === 0 ? "" : url.origin;
+  }
+  const listen = text("PEBBLEWICK_SERVER_LISTEN");
+  if (listen !== undefined) config.host = listen;
+  const origins = text("PEBBLEWICK_SERVER_ALLOWED_ORIGINS");
+  if (origins !== undefined) config.allowedOrigins = origins.split(",").map((entry) => entry.trim());
+  config.testHooks = text("PEBBLEWICK_SERVER_TEST_HOOKS") === "1";
+  const restBudget = text("PEBBLEWICK_SERVER_REST_PER_MINUTE");
+  if (restBudget !== undefined) {
+    const budget = Number(restBudget);
+    if (!Number.isFinite(budget) || budget <= 0) {
+      throw new Error("PEBBLEWICK_SERVER_REST_PER_MINUTE must be a positive number.");
+    }
+    config.restRequestsPerMinute = budget;
+  }
+  return config;
+}

@@ -1,0 +1,166 @@
+import type { Server as HttpServer } from "node:http";
+import { Server, type Socket } from "socket.io";
+import type { z } from "zod";
+import {
+  hostRequestSchema,
+  joinRequestSchema,
+  playerActionSchema,
+  playerChatSchema,
+  playerInputSchema,
+  playerModeSchema,
+  playerPositionSchema,
+  profileUpdateSchema,
+  resumeRequestSchema,
+  roomFocusSchema,
+  visitClearSchema,
+  visitKickSchema,
+  visitLeaveSchema,
+} from "../../../pages/net";
+import type { DeviceRegistry } from "../devices";
+import type { Faults } from "../faults";
+import type { Log } from "../log";
+import { createRateLimiter, type Clock, type RateLimiter } from "../rateLimiter";
+import { ok, refuse, type AckResult, type EnterResult } from "../results";
+import type { PlayerCommands } from "../rooms/playerCommands";
+import type { RoomHub } from "../rooms/roomHub";
+import type { Visit, VisitPeer } from "../rooms/visit";
+import { originAllowed } from "./allowOrigin";
+import { eventLimits } from "./eventLimits";
+import { checkHandshake } from "./handshake";
+
+type RealtimeOptions = {
+  devices: DeviceRegistry;
+  hub: RoomHub;
+  commands: PlayerCommands;
+  faults: Faults;
+  log: Log;
+  clock: Clock;
+  allowedOrigins: readonly string[];
+};
+
+type Answer = AckResult | EnterResult;
+
+// Payloads are small records; anything larger is not a client of this server.
+const maxMessageBytes = 16 * 1024;
+
+export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions) {
+  const { devices, hub, commands, faults, log, clock } = options;
+  const io = new Server(httpServer, {
+    path: "/socket.io",
+    transports: ["websocket"],
+    serveClient: false,
+    maxHttpBufferSize: maxMessageBytes,
+    allowRequest: (request, callback) => callback(null, originAllowed(request, options.allowedOrigins)),
+  });
+  io.use(checkHandshake(devices));
+
+  io.on("connection", (socket) => {
+    const deviceId = String(socket.data.deviceId);
+    const peer: VisitPeer = {
+      emit: (event, payload) => socket.emit(event, payload),
+      enterChannel: (channel) => void socket.join(channel),
+      exitChannel: (channel) => void socket.leave(channel),
+    };
+    const limiters = new Map<string, RateLimiter>();
+    const limiterOf = (event: string) => {
+      let limiter = limiters.get(event);
+      if (limiter === undefined) {
+        const limit = eventLimits[event] ?? { burst: 1, perSecond: 1 };
+        limiter = createRateLimiter(limit.burst, limit.perSecond, clock);
+        limiters.set(event, limiter);
+      }
+      return limiter;
+    };
+
+    function handle<S extends z.ZodType>(event: string, schema: S, run: (payload: z.infer<S>) => Answer): void {
+      socket.on(event, (payload: unknown, acknowledge: unknown) => {
+        if (typeof acknowledge !== "function") return;
+        const fault = faults.takeAck(event);
+        if (fault?.answer === "silence") return;
+        const answer = fault !== undefined ? refuse(fault.answer) : answerFor(event, schema, payload, run);
+        acknowledge(answer);
+      });
+    }
+
+    function answerFor<S extends z.ZodType>(event: string, schema: S, payload: unknown, run: (p: z.infer<S>) => Answer) {
+      if (!limiterOf(event).take()) return refuse("RATE_LIMITED");
+      const parsed = schema.safeParse(payload);
+      if (!parsed.success) return refuse("INVALID_INPUT");
+      try {
+        return run(parsed.data);
+      } catch (error) {
+        log(`${event} from ${deviceId} failed: ${String(error)}`);
+        return refuse("INTERNAL_ERROR");
+      }
+    }
+
+    // Player events name their visit; only the connection holding it may act in it.
+    function inVisit(visitId: string, run: (visit: Visit) => AckResult): AckResult {
+      const visit = hub.visitOf(peer, visitId);
+      return visit === undefined ? refuse("SESSION_ENDED") : run(visit);
+    }
+
+    handle("room:host", hostRequestSchema, (request) =>
+      hub.host(deviceId, request.bounds, request.focused === true, peer),
+    );
+    handle("visit:join", joinRequestSchema, (request) => hub.join(deviceId, request.token, peer));
+    handle("visit:resume", resumeRequestSchema, (request) =>
+      hub.resume(deviceId, request.visitId, request.resumeToken, peer),
+    );
+    handle("visit:leave", visitLeaveSchema, ({ visitId }) => {
+      hub.leave(peer, visitId);
+      return ok;
+    });
+    handle("player:input", playerInputSchema, (p) => inVisit(p.visitId, (v) => commands.input(v, p.seq, p.movement)));
+    handle("player:action", playerActionSchema, (p) =>
+      inVisit(p.visitId, (v) => commands.action(v, p.actionId, p.action)),
+    );
+    handle("player:mode", playerModeSchema, (p) => inVisit(p.visitId, (v) => commands.mode(v, p.seq, p.playing)));
+    handle("player:position", playerPositionSchema, (p) =>
+      inVisit(p.visitId, (v) => commands.position(v, p.seq, p.position)),
+    );
+    handle("player:chat", playerChatSchema, (p) =>
+      inVisit(p.visitId, (v) => commands.chat(v, p.seq, p.current, p.previous)),
+    );
+    handle("player:profile", profileUpdateSchema, (p) => inVisit(p.visitId, (v) => commands.profile(v, p)));
+    handle("room:focus", roomFocusSchema, (p) =>
+      inVisit(p.visitId, (v) => commands.focus(v, p.commandId, p.focused)),
+    );
+    handle("visit:kick", visitKickSchema, (p) =>
+      inVisit(p.visitId, (v) => commands.kick(v, p.commandId, p.targetPlayerId)),
+    );
+    handle("visit:clear", visitClearSchema, (p) => inVisit(p.visitId, (v) => commands.clear(v, p.commandId)));
+
+    socket.on("disconnect", (reason) => {
+      log(`connection of ${deviceId} closed: ${reason}`);
+      hub.detach(peer);
+    });
+    log(`connection of ${deviceId} opened`);
+    socket.emit("server:features", { workDrag: true });
+  });
+
+  function socketsOf(deviceId: string): Socket[] {
+    return [...io.of("/").sockets.values()].filter((socket) => socket.data.deviceId === deviceId);
+  }
+
+  return {
+    io,
+    broadcast(channel: string, event: string, payload: unknown): void {
+      io.to(channel).emit(event, payload);
+    },
+    // The transport dies under the connection, as a lost network would: the client reconnects.
+    dropTransport(deviceId: string): number {
+      const sockets = socketsOf(deviceId);
+      for (const socket of sockets) socket.conn.close();
+      return sockets.length;
+    },
+    // The server ends the connection itself: the client must not reconnect.
+    disconnect(deviceId: string): number {
+      const sockets = socketsOf(deviceId);
+      for (const socket of sockets) socket.disconnect(true);
+      return sockets.length;
+    },
+  };
+}
+
+export type Realtime = ReturnType<typeof attachRealtime>;

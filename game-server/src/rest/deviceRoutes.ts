@@ -1,0 +1,65 @@
+import { deviceCredentialSchema, registrationRequestSchema } from "../../../pages/net";
+import type { DeviceRegistry } from "../devices";
+import type { OwnRooms } from "../rooms/ownRooms";
+import { maxParticipants } from "../rooms/roomSession";
+import { failure, type Route } from "./route";
+
+export function deviceRoutes(devices: DeviceRegistry, ownRooms: OwnRooms, publicOrigin: () => string): Route[] {
+  return [
+    {
+      method: "POST",
+      path: "/v1/devices",
+      authenticated: false,
+      readsBody: true,
+      run: ({ body }) => {
+        const parsed = registrationRequestSchema.safeParse(body);
+        if (!parsed.success) return failure(400, "INVALID_INPUT");
+        return { status: 201, body: devices.register(parsed.data.nickname) };
+      },
+    },
+    {
+      method: "POST",
+      path: "/v1/devices/session",
+      authenticated: false,
+      readsBody: true,
+      run: ({ body }) => {
+        const parsed = deviceCredentialSchema.safeParse(body);
+        if (!parsed.success) return failure(400, "INVALID_INPUT");
+        const session = devices.openSession(parsed.data.deviceId, parsed.data.secret);
+        return session === undefined ? failure(401, "UNAUTHORIZED") : { status: 200, body: session };
+      },
+    },
+    {
+      method: "GET",
+      path: "/v1/rooms/me",
+      authenticated: true,
+      readsBody: false,
+      run: ({ device }) => ({ status: 200, body: { ...ownRooms.roomOf(deviceOf(device)), maxParticipants } }),
+    },
+    {
+      method: "POST",
+      path: "/v1/rooms/me/invites",
+      authenticated: true,
+      readsBody: false,
+      run: ({ device }) => {
+        const invite = ownRooms.createInvite(deviceOf(device));
+        return { status: 201, body: { link: `${publicOrigin()}/join/${invite.token}`, expiresAt: invite.expiresAt } };
+      },
+    },
+    {
+      method: "DELETE",
+      path: "/v1/rooms/me/invites/current",
+      authenticated: true,
+      readsBody: false,
+      run: ({ device }) => {
+        ownRooms.revokeInvite(deviceOf(device));
+        return { status: 200, body: { ok: true } };
+      },
+    },
+  ];
+}
+
+function deviceOf(device: { id: string } | undefined): string {
+  if (device === undefined) throw new Error("An authenticated route ran without a device.");
+  return device.id;
+}

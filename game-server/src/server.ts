@@ -1,0 +1,113 @@
+import { createServer } from "node:http";
+import type { AddressInfo } from "node:net";
+import { startBot, type Bot } from "./bots/bot";
+import type { ServerErrorCode } from "../../pages/net";
+import { defaultConfig, type ServerConfig } from "./config";
+import { createDeviceRegistry } from "./devices";
+import { createFaults } from "./faults";
+import { consoleLog, type Log } from "./log";
+import type { Clock } from "./rateLimiter";
+import { attachRealtime, type Realtime } from "./realtime/attachRealtime";
+import { deviceRoutes } from "./rest/deviceRoutes";
+import { createRestHandler } from "./rest/restHandler";
+import { testRoutes } from "./rest/testRoutes";
+import { createOwnRooms } from "./rooms/ownRooms";
+import { createPlayerCommands } from "./rooms/playerCommands";
+import { createRoomHub } from "./rooms/roomHub";
+import { startTicker } from "./ticker";
+
+export type GameServerOptions = Partial<ServerConfig> & { log?: Log; clock?: Clock };
+
+export async function startGameServer(options: GameServerOptions = {}) {
+  const config: ServerConfig = { ...defaultConfig, ...options };
+  const log = options.log ?? consoleLog;
+  const clock = options.clock ?? Date.now;
+  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs);
+  const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs);
+  const faults = createFaults();
+  // The rooms broadcast through the realtime layer, which is built on the rooms.
+  const outlet: { realtime?: Realtime } = {};
+  const broadcast = (channel: string, event: string, payload: unknown) =>
+    outlet.realtime?.broadcast(channel, event, payload);
+  const hub = createRoomHub({ devices, ownRooms, broadcast, log, tickMs: config.tickMs, resumeGraceMs: config.resumeGraceMs });
+  const commands = createPlayerCommands(hub, broadcast, devices.rename);
+  const bots: Bot[] = [];
+
+  const httpServer = createServer();
+  let origin = config.publicOrigin;
+  const routes = deviceRoutes(devices, ownRooms, () => origin);
+  const handle = createRestHandler({
+    routes,
+    devices,
+    faults,
+    log,
+    clock,
+    allowedOrigins: config.allowedOrigins,
+    requestsPerMinute: config.restRequestsPerMinute,
+  });
+  httpServer.on("request", (request, response) => {
+    if (!(request.url ?? "").startsWith("/socket.io/")) void handle(request, response);
+  });
+  const live = attachRealtime(httpServer, {
+    devices,
+    hub,
+    commands,
+    faults,
+    log,
+    clock,
+    allowedOrigins: config.allowedOrigins,
+  });
+  outlet.realtime = live;
+
+  const controls = {
+    faults,
+    dropTransport: (deviceId: string) => live.dropTransport(deviceId),
+    disconnect: (deviceId: string) => live.disconnect(deviceId),
+    kick(deviceId: string, code: ServerErrorCode): boolean {
+      const visit = hub.visitOfDevice(deviceId);
+      if (visit !== undefined) hub.endVisit(visit, code, true);
+      return visit !== undefined;
+    },
+    closeRoom(ownerDeviceId: string, code: ServerErrorCode): boolean {
+      const session = hub.sessionOfOwner(ownerDeviceId);
+      if (session !== undefined) hub.closeSession(session, code);
+      return session !== undefined;
+    },
+    async addBots(inviteToken: string, count: number): Promise<string[]> {
+      const added: string[] = [];
+      for (let index = 0; index < count; index += 1) {
+        const bot = await startBot({ origin, nickname: `봇 ${bots.length + 1}` });
+        bots.push(bot);
+        await bot.join(inviteToken);
+        bot.play();
+        added.push(bot.deviceId);
+      }
+      return added;
+    },
+  };
+  if (config.testHooks) routes.push(...testRoutes(controls));
+
+  await new Promise<void>((resolve, reject) => {
+    httpServer.once("error", reject);
+    httpServer.listen(config.port, config.host, resolve);
+  });
+  const address = httpServer.address() as AddressInfo;
+  const host = address.family === "IPv6" ? `[${address.address}]` : address.address;
+  if (origin === "") origin = `http://${host}:${address.port}`;
+  const stopTicker = startTicker(config.tickMs, () => hub.tick());
+  log(`game server listening on ${origin}${config.testHooks ? " with test hooks" : ""}`);
+
+  return {
+    origin,
+    controls,
+    async close(): Promise<void> {
+      stopTicker();
+      for (const bot of bots) bot.stop();
+      await live.io.close();
+      // After the connections, whose ends start the resume waits that this clears.
+      hub.dispose();
+    },
+  };
+}
+
+export type GameServer = Awaited<ReturnType<typeof startGameServer>>;

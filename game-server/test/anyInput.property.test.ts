@@ -1,0 +1,67 @@
+import fc from "fast-check";
+import { describe, expect, it } from "vitest";
+import { ackResultSchema, enterResultSchema, errorResultSchema } from "../../pages/net";
+import { eventLimits } from "../src/realtime/eventLimits";
+import { hostAndGuest, testServer } from "./support/harness";
+
+const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
+
+// A payload near the real ones as well as any JSON at all, so the checks past the shape run too.
+function payloadFor(visitIds: string[]) {
+  const nearReal = fc.record(
+    {
+      visitId: fc.constantFrom(...visitIds),
+      seq: fc.integer({ min: -1, max: 5 }),
+      movement: fc.record({ x: fc.integer({ min: -2, max: 2 }), y: fc.integer({ min: -1, max: 1 }) }),
+      position: fc.record({ x: fc.double(), y: fc.double() }),
+      playing: fc.boolean(),
+      current: fc.string({ maxLength: 60 }),
+      previous: fc.string({ maxLength: 60 }),
+      action: fc.constantFrom("melee", "stone", "kick"),
+      actionId: fc.uuid(),
+      commandId: fc.uuid(),
+      focused: fc.boolean(),
+      skin: fc.constantFrom("mint", "nobody"),
+      nickname: fc.string({ maxLength: 30 }),
+      targetPlayerId: fc.uuid(),
+      version: fc.constantFrom(1, 2),
+    },
+    { requiredKeys: ["visitId"] },
+  );
+  return fc.oneof(nearReal, fc.jsonValue());
+}
+
+describe("any payload of any event", () => {
+  it("is answered with a well-formed record", async () => {
+    const server = await testServer();
+    const { host, guest, hosted, joined } = await hostAndGuest(server);
+    const visitIds = [String(hosted.visitId), String(joined.visitId)];
+    const events = Object.keys(eventLimits);
+
+    await fc.assert(
+      fc.asyncProperty(fc.constantFrom(...events), payloadFor(visitIds), fc.boolean(), async (event, payload, asHost) => {
+        const sender = asHost ? host.client : guest.client;
+        const answer: unknown = await sender.socket.timeout(5000).emitWithAck(event, payload);
+        const schema = enterEvents.has(event) ? enterResultSchema : ackResultSchema;
+        expect(schema.safeParse(answer).success).toBe(true);
+      }),
+      { numRuns: 300 },
+    );
+  });
+});
+
+describe("any REST body", () => {
+  it("is answered with a status and, unless accepted, an error record", async () => {
+    const server = await testServer({ restRequestsPerMinute: 100_000 });
+    const paths = ["/v1/devices", "/v1/devices/session", "/v1/rooms/me/invites"];
+    await fc.assert(
+      fc.asyncProperty(fc.constantFrom(...paths), fc.oneof(fc.string(), fc.json()), async (path, body) => {
+        const response = await fetch(`${server.origin}${path}`, { method: "POST", body });
+        const json: unknown = await response.json();
+        if (response.status >= 300) expect(errorResultSchema.safeParse(json).success).toBe(true);
+        expect(response.status).not.toBe(500);
+      }),
+      { numRuns: 200 },
+    );
+  });
+});

@@ -1,0 +1,53 @@
+import { describe, expect, it } from "vitest";
+import { configFromEnvironment, defaultConfig } from "../src/config";
+
+describe("the server's settings from the environment", () => {
+  it.each([
+    { label: "nothing set", environment: {}, expected: { host: "127.0.0.1", port: 8787, publicOrigin: "" } },
+    {
+      label: "an origin",
+      environment: { PEBBLEWICK_SERVER_ORIGIN: "http://localhost:9000" },
+      expected: { host: "localhost", port: 9000, publicOrigin: "http://localhost:9000" },
+    },
+    {
+      label: "an https origin without a port",
+      environment: { PEBBLEWICK_SERVER_ORIGIN: "https://game.example" },
+      expected: { host: "game.example", port: 443, publicOrigin: "https://game.example" },
+    },
+    {
+      label: "any free port",
+      environment: { PEBBLEWICK_SERVER_ORIGIN: "http://127.0.0.1:0" },
+      expected: { host: "127.0.0.1", port: 0, publicOrigin: "" },
+    },
+    {
+      label: "an IPv6 loopback origin",
+      environment: { PEBBLEWICK_SERVER_ORIGIN: "http://[::1]:8787" },
+      expected: { host: "::1", port: 8787, publicOrigin: "http://[::1]:8787" },
+    },
+    {
+      label: "a listening address of its own",
+      environment: { PEBBLEWICK_SERVER_ORIGIN: "https://game.example", PEBBLEWICK_SERVER_LISTEN: "0.0.0.0" },
+      expected: { host: "0.0.0.0", port: 443, publicOrigin: "https://game.example" },
+    },
+  ])("reads $label", ({ environment, expected }) => {
+    expect(configFromEnvironment(environment)).toMatchObject(expected);
+  });
+
+  it("reads the allowed origins, the test requests and the REST budget", () => {
+    const config = configFromEnvironment({
+      PEBBLEWICK_SERVER_ALLOWED_ORIGINS: "pebblewick-app://localhost, http://localhost:5173",
+      PEBBLEWICK_SERVER_TEST_HOOKS: "1",
+      PEBBLEWICK_SERVER_REST_PER_MINUTE: "600",
+    });
+    expect(config).toMatchObject({
+      allowedOrigins: ["pebblewick-app://localhost", "http://localhost:5173"],
+      testHooks: true,
+      restRequestsPerMinute: 600,
+    });
+    expect(configFromEnvironment({}).testHooks).toBe(defaultConfig.testHooks);
+  });
+
+  it.each(["none", "0", "-5"])("refuses a REST budget of %s", (budget) => {
+    expect(() => configFromEnvironment({ PEBBLEWICK_SERVER_REST_PER_MINUTE: budget })).toThrow(/positive/);
+  });
+});

@@ -1,0 +1,178 @@
+import { describe, expect, it } from "vitest";
+import {
+  bounds,
+  connect,
+  hostAndGuest,
+  openSocket,
+  register,
+  registeredClient,
+  testServer,
+  waitFor,
+} from "./support/harness";
+
+async function post(origin: string, path: string, body: unknown) {
+  const response = await fetch(`${origin}${path}`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(body),
+  });
+  return response.status;
+}
+
+describe("the handshake", () => {
+  it.each([
+    { label: "an unknown token", auth: { version: 2, token: "x".repeat(43) }, code: "UNAUTHORIZED" },
+    { label: "no token", auth: { version: 2 }, code: "UNAUTHORIZED" },
+    { label: "an older version", auth: { version: 1, token: "valid" }, code: "INCOMPATIBLE_VERSION" },
+    { label: "an expired token", auth: { version: 2, token: "expired" }, code: "UNAUTHORIZED" },
+  ])("refuses $label with $code and the client does not retry", async ({ label, auth, code }) => {
+    let now = Date.now();
+    const server = await testServer({ clock: () => now });
+    const device = await register(server);
+    const token = auth.token === "valid" || auth.token === "expired" ? device.accessToken : auth.token;
+    if (label === "an expired token") now += 61 * 60 * 1000;
+    const socket = openSocket(server, { ...auth, token });
+
+    const error = await new Promise<Error>((resolve) => {
+      socket.once("connect_error", resolve);
+      socket.connect();
+    });
+
+    expect(error.message).toBe(code);
+    expect(socket.active).toBe(false);
+  });
+
+  it("refuses a connection from a page of another origin", async () => {
+    const server = await testServer();
+    const device = await register(server);
+    const { io } = await import("socket.io-client");
+    const socket = io(server.origin, {
+      transports: ["websocket"],
+      reconnection: false,
+      auth: { version: 2, token: device.accessToken },
+      extraHeaders: { Origin: "https://elsewhere.example" },
+    });
+    const error = await new Promise<Error>((resolve) => socket.once("connect_error", resolve));
+    socket.disconnect();
+    expect(error).toBeInstanceOf(Error);
+  });
+});
+
+describe("a dropped connection", () => {
+  it("resumes the visit after a transport drop, with the same ids and a new resume token", async () => {
+    const server = await testServer();
+    const host = await registeredClient(server, "호스트");
+    const guestDevice = await register(server, "손님");
+    const guest = await connect(server, guestDevice.accessToken, true);
+    await host.client.ack("room:host", { version: 2, bounds });
+    const invite = await fetch(`${server.origin}/v1/rooms/me/invites`, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${host.device.accessToken}` },
+    });
+    const token = ((await invite.json()) as { link: string }).link.split("/join/")[1];
+    const joined = await guest.ack("visit:join", { version: 2, token });
+    const reasons: string[] = [];
+    guest.socket.on("disconnect", (reason) => reasons.push(reason));
+    const reconnected = new Promise<void>((resolve) => guest.socket.io.once("reconnect", () => resolve()));
+
+    expect(await post(server.origin, "/test/drop-transport", { deviceId: guestDevice.deviceId })).toBe(200);
+    await reconnected;
+    const resumed = await guest.ack("visit:resume", {
+      version: 2,
+      visitId: joined.visitId,
+      resumeToken: joined.resumeToken,
+    });
+
+    expect(reasons).toEqual(["transport close"]);
+    expect(resumed).toMatchObject({
+      ok: true,
+      visitId: joined.visitId,
+      worldId: joined.worldId,
+      roomId: joined.roomId,
+      playerId: guestDevice.deviceId,
+      role: "guest",
+    });
+    expect(resumed.resumeToken).not.toBe(joined.resumeToken);
+    expect(guest.closed).toEqual([]);
+  });
+
+  it("ends the connection from the server side, so the client does not reconnect", async () => {
+    const server = await testServer();
+    const device = await register(server);
+    const client = await connect(server, device.accessToken, true);
+    const reason = new Promise<string>((resolve) => client.socket.once("disconnect", resolve));
+
+    expect(await post(server.origin, "/test/disconnect", { deviceId: device.deviceId })).toBe(200);
+
+    expect(await reason).toBe("io server disconnect");
+    expect(client.socket.active).toBe(false);
+  });
+
+  it.each([
+    { label: "a wrong resume token", kick: false, token: "B".repeat(43), code: "SESSION_ENDED" },
+    { label: "a visit that was kicked", kick: true, token: undefined, code: "KICKED" },
+  ])("refuses a resume with $label", async ({ kick, token, code }) => {
+    const server = await testServer();
+    const { guest, joined } = await hostAndGuest(server);
+    if (kick) {
+      expect(await post(server.origin, "/test/kick", { deviceId: guest.device.deviceId })).toBe(200);
+      await waitFor(() => guest.client.closed[0]);
+    }
+    const again = await connect(server, guest.device.accessToken);
+
+    const answer = await again.ack("visit:resume", {
+      version: 2,
+      visitId: joined.visitId,
+      resumeToken: token ?? joined.resumeToken,
+    });
+
+    expect(answer).toEqual({ ok: false, code });
+  });
+});
+
+describe("event answers", () => {
+  it("answers RATE_LIMITED to a flood of inputs", async () => {
+    const server = await testServer();
+    const { guest, joined } = await hostAndGuest(server);
+    const answers = await Promise.all(
+      Array.from({ length: 60 }, (_, index) =>
+        guest.client.ack("player:input", { visitId: joined.visitId, seq: index + 1, movement: { x: 1, y: 0 } }),
+      ),
+    );
+    const codes = new Set(answers.map((answer) => answer.code ?? "ok"));
+    expect(codes).toEqual(new Set(["ok", "RATE_LIMITED"]));
+  });
+
+  it.each([
+    { label: "an unknown key", payload: { seq: 1, movement: { x: 1, y: 0 }, extra: 1 }, code: "INVALID_INPUT" },
+    { label: "a diagonal of two", payload: { seq: 1, movement: { x: 2, y: 0 } }, code: "INVALID_INPUT" },
+    { label: "a zero sequence", payload: { seq: 0, movement: { x: 1, y: 0 } }, code: "INVALID_INPUT" },
+    { label: "another visit's id", payload: { seq: 1, movement: { x: 1, y: 0 }, visitId: "other" }, code: "SESSION_ENDED" },
+  ])("refuses an input with $label", async ({ payload, code }) => {
+    const server = await testServer();
+    const { guest, hosted, joined } = await hostAndGuest(server);
+    const visitId = payload.visitId === "other" ? hosted.visitId : joined.visitId;
+    expect(await guest.client.ack("player:input", { ...payload, visitId })).toEqual({ ok: false, code });
+  });
+
+  it("answers with an injected code, and not at all when silenced", async () => {
+    const server = await testServer();
+    const { guest, joined } = await hostAndGuest(server);
+    const input = { visitId: joined.visitId, seq: 1, movement: { x: 0, y: 1 } };
+
+    expect(await post(server.origin, "/test/faults/ack", { event: "player:input", answer: "ROOM_UNAVAILABLE" })).toBe(200);
+    expect(await guest.client.ack("player:input", input)).toEqual({ ok: false, code: "ROOM_UNAVAILABLE" });
+    expect(await post(server.origin, "/test/faults/ack", { event: "player:input", answer: "silence" })).toBe(200);
+    await expect(guest.client.socket.timeout(300).emitWithAck("player:input", input)).rejects.toThrow();
+    expect(await guest.client.ack("player:input", input)).toEqual({ ok: true });
+  });
+
+  it("sends the server's features as soon as a connection opens", async () => {
+    const server = await testServer();
+    const device = await register(server);
+    const socket = openSocket(server, { version: 2, token: device.accessToken });
+    const features = new Promise<unknown>((resolve) => socket.once("server:features", resolve));
+    socket.connect();
+    expect(await features).toEqual({ workDrag: true });
+  });
+});

@@ -1,0 +1,111 @@
+import { io, type Socket } from "socket.io-client";
+import { afterEach } from "vitest";
+import { worldSnapshotSchema, type WorldSnapshot } from "../../../pages/game";
+import { ackResultSchema, enterResultSchema, errorResultSchema, roomProfilesSchema } from "../../../pages/net";
+import { silentLog } from "../../src/log";
+import { startGameServer, type GameServer, type GameServerOptions } from "../../src/server";
+
+const running: { close: () => unknown }[] = [];
+
+afterEach(async () => {
+  for (const item of running.splice(0).reverse()) await item.close();
+});
+
+export async function testServer(options: GameServerOptions = {}): Promise<GameServer> {
+  const server = await startGameServer({ port: 0, log: silentLog, testHooks: true, ...options });
+  running.push(server);
+  return server;
+}
+
+export type Registration = { deviceId: string; accessToken: string; expiresAt: number; secret: string };
+
+export async function register(server: GameServer, nickname = "하나"): Promise<Registration> {
+  const response = await fetch(`${server.origin}/v1/devices`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ nickname }),
+  });
+  return (await response.json()) as Registration;
+}
+
+const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
+
+// Everything the server sends must pass the validators the pages apply; a malformed record
+// fails the test that received it. The raw value is kept, as the pages would parse it anew.
+function wellFormed<T>(schema: { safeParse: (value: unknown) => { success: boolean } }, value: unknown, what = "") {
+  if (!schema.safeParse(value).success) throw new Error(`The server sent a malformed record ${what}: ${JSON.stringify(value)}`);
+  return value as T;
+}
+
+export type Client = {
+  socket: Socket;
+  snapshots: WorldSnapshot[];
+  closed: unknown[];
+  ack: (event: string, payload: unknown) => Promise<Record<string, unknown>>;
+};
+
+export function openSocket(server: GameServer, auth: unknown, reconnection = false): Socket {
+  const socket = io(server.origin, { transports: ["websocket"], reconnection, autoConnect: false, auth: auth as object });
+  running.push({ close: () => socket.disconnect() });
+  return socket;
+}
+
+// Connects as the pages do and records what the server pushes.
+export async function connect(server: GameServer, accessToken: string, reconnection = false): Promise<Client> {
+  const socket = openSocket(server, { version: 2, token: accessToken, health: true, idleSnapshots: true }, reconnection);
+  const client: Client = {
+    socket,
+    snapshots: [],
+    closed: [],
+    ack: async (event, payload) => {
+      const answer: unknown = await socket.timeout(5000).emitWithAck(event, payload);
+      return wellFormed(enterEvents.has(event) ? enterResultSchema : ackResultSchema, answer, event);
+    },
+  };
+  socket.on("world:snapshot", (snapshot: unknown) => client.snapshots.push(wellFormed(worldSnapshotSchema, snapshot)));
+  socket.on("room:closed", (payload: unknown) => client.closed.push(wellFormed(errorResultSchema, payload)));
+  socket.on("room:profiles", (payload: unknown) => wellFormed(roomProfilesSchema, payload));
+  await new Promise<void>((resolve, reject) => {
+    socket.once("connect", () => resolve());
+    socket.once("connect_error", reject);
+    socket.connect();
+  });
+  return client;
+}
+
+export async function registeredClient(server: GameServer, nickname = "하나") {
+  const device = await register(server, nickname);
+  return { device, client: await connect(server, device.accessToken) };
+}
+
+export const bounds = { width: 1280, height: 720 };
+
+export async function inviteToken(server: GameServer, accessToken: string): Promise<string> {
+  const response = await fetch(`${server.origin}/v1/rooms/me/invites`, {
+    method: "POST",
+    headers: { Authorization: `Bearer ${accessToken}` },
+  });
+  const { link } = (await response.json()) as { link: string };
+  return link.slice(`${server.origin}/join/`.length);
+}
+
+// A host with its room open and one guest in it.
+export async function hostAndGuest(server: GameServer) {
+  const host = await registeredClient(server, "호스트");
+  const hosted = await host.client.ack("room:host", { version: 2, bounds });
+  const guest = await registeredClient(server, "손님");
+  const joined = await guest.client.ack("visit:join", { version: 2, token: await inviteToken(server, host.device.accessToken) });
+  return { host, guest, hosted, joined };
+}
+
+export async function waitFor<T>(probe: () => T | undefined, timeoutMs = 3000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = probe();
+    if (value !== undefined) return value;
+    if (Date.now() > deadline) throw new Error("Timed out waiting for a condition.");
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+export const sleep = (milliseconds: number) => new Promise((resolve) => setTimeout(resolve, milliseconds));
