@@ -40,6 +40,9 @@ export default defineConfig({
           include: ["**/*.test.ts", "**/*.test.tsx"],
           exclude: ["**/*.engine.test.ts", "node_modules/**", "dist/**"],
           environment: "node",
+          // The unit layer runs beside the sanitizer builds: a property test over a few hundred
+          // worlds or records takes well under a second alone and several on a loaded machine.
+          testTimeout: 30_000,
         },
       },
       {

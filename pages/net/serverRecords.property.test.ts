@@ -47,17 +47,13 @@ function expectAcceptedAgain(value: unknown) {
   }
 }
 
-// Each property runs a few hundred values through every validator: well under a second on an idle
-// machine, several on a loaded one.
-const propertyTimeoutMs = 30_000;
-
 // Optional fields that a record may lack: adding one of these is not adding an unknown key.
 const optionalKeys = new Set(["focused", "nickname", "skin", "chats"]);
 
 describe("server record validators", () => {
   it("take any JSON value without throwing, and accept what they yield again", () => {
     fc.assert(fc.property(fc.jsonValue(), expectAcceptedAgain), { numRuns: 500 });
-  }, propertyTimeoutMs);
+  });
 
   it("take a received record with any one part replaced without throwing", () => {
     // Every record is drawn as often as any other, and texts come often, since most rules are
@@ -69,7 +65,7 @@ describe("server record validators", () => {
       .chain((value) => fc.tuple(fc.constant(value), fc.constantFrom(...pathsOf(value)), replacement))
       .map(([value, path, part]) => replacedAt(value, path, part));
     fc.assert(fc.property(edited, expectAcceptedAgain), { numRuns: 1000 });
-  }, propertyTimeoutMs);
+  });
 
   it("refuse a record with one unknown key, whatever the key", () => {
     fc.assert(
@@ -82,5 +78,5 @@ describe("server record validators", () => {
       }),
       { numRuns: 500 },
     );
-  }, propertyTimeoutMs);
+  });
 });
