@@ -39,3 +39,12 @@ macro(pebblewick_host_layers)
   pebblewick_layer(app FOLDER app LINKS ${PEBBLEWICK_MODULE_TARGETS} EXCLUDE "/app/entry\\.cpp$")
   target_link_libraries(pebblewick_support PUBLIC nlohmann_json::nlohmann_json Threads::Threads)
 endmacro()
+
+# pebblewick_precompile_json(target...): the host's largest header parsed once, in the support
+# layer, and reused by the given targets. Every one of them must be built with the same flags.
+function(pebblewick_precompile_json)
+  target_precompile_headers(pebblewick_support PRIVATE <nlohmann/json.hpp>)
+  foreach(target IN LISTS ARGN)
+    target_precompile_headers(${target} REUSE_FROM pebblewick_support)
+  endforeach()
+endfunction()

@@ -67,7 +67,7 @@ for kind in "${kinds[@]}"; do
         cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
     else
         # No build type: the flags above alone decide optimisation and debug information.
-        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=clang++ \
+        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=clang++ -DPEBBLEWICK_PRECOMPILED_JSON=ON \
             -DCMAKE_CXX_FLAGS="$(flags_of "$kind")" >/dev/null
     fi
     nice -n 10 ninja -C "$build" -j "$jobs" --quiet pebblewick_host_tests |
