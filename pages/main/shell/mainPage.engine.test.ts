@@ -1,0 +1,81 @@
+import { mkdir, writeFile } from "node:fs/promises";
+import { resolve } from "node:path";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import type { EnginePage } from "../../testing/engine/enginePage";
+import { startEngineSession, type EngineSession } from "../../testing/engine/engineSession";
+
+const screenshotDir = resolve(import.meta.dirname, "../../../docs/screenshots");
+const defaultWire = ["ArrowUp", "ArrowLeft", "ArrowDown", "ArrowRight", "KeyZ", "KeyX", "Ctrl+Shift+KeyG"];
+
+let session: EngineSession;
+let opened: EnginePage | undefined;
+
+beforeAll(async () => {
+  session = await startEngineSession();
+});
+
+afterEach(async () => {
+  await opened?.close();
+  opened = undefined;
+});
+
+afterAll(async () => {
+  await session?.close();
+});
+
+type OpenOptions = { width?: number; height?: number; scheme?: "light" | "dark" };
+
+// The main page inside a host whose answers let play start: the state a user sees most.
+async function openMain({ width = 800, height = 600, scheme = "light" }: OpenOptions = {}): Promise<EnginePage> {
+  const page = await session.open("index.html");
+  opened = page;
+  await page.page.setViewportSize({ width, height });
+  await page.page.emulateMedia({ colorScheme: scheme });
+  page.host?.answer("local_available", () => true);
+  page.host?.answer("local_controls", () => [defaultWire, "registered"]);
+  page.host?.answer("focus_read", () => false);
+  // The first load ran before the answers were set; only the reload's messages count.
+  page.consoleErrors.length = 0;
+  await page.page.reload();
+  await page.page.getByText("캐릭터를 드래그해 옮길 수 있어요.").waitFor();
+  await page.page.evaluate(() => document.fonts.ready);
+  return page;
+}
+
+async function railBox(page: EnginePage) {
+  const box = await page.page.locator(".app-rail").boundingBox();
+  if (box === null) throw new Error("no rail");
+  return box;
+}
+
+describe("main page in the engine", () => {
+  it.each([
+    { scheme: "light", background: "rgb(242, 248, 246)" },
+    { scheme: "dark", background: "rgb(17, 28, 26)" },
+  ] as const)("gives the body the $scheme background", async ({ scheme, background }) => {
+    const page = await openMain({ scheme });
+    const colour = await page.page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    expect(colour).toBe(background);
+    expect(page.consoleErrors).toEqual([]);
+  });
+
+  it("puts the rail on top below 700 px and on the left from 700 px", async () => {
+    const page = await openMain({ width: 699 });
+    expect(await railBox(page)).toEqual({ x: 0, y: 0, width: 699, height: 64 });
+    await page.page.setViewportSize({ width: 700, height: 600 });
+    expect(await railBox(page)).toEqual({ x: 0, y: 0, width: 76, height: 600 });
+  });
+
+  it("shows the text in the Pretendard face", async () => {
+    const page = await openMain();
+    const loaded = await page.page.evaluate(() => document.fonts.check('16px "Pretendard"', "내 공간"));
+    expect(loaded).toBe(true);
+  });
+
+  it.each(["light", "dark"] as const)("looks right at 800 x 600 in %s", async (scheme) => {
+    const page = await openMain({ scheme });
+    const png = await page.page.screenshot();
+    await mkdir(screenshotDir, { recursive: true });
+    await writeFile(resolve(screenshotDir, `main-${scheme}.png`), png);
+  });
+});
