@@ -27,16 +27,15 @@ type OpenOptions = { width?: number; height?: number; scheme?: "light" | "dark" 
 
 // The main page inside a host whose answers let play start: the state a user sees most.
 async function openMain({ width = 800, height = 600, scheme = "light" }: OpenOptions = {}): Promise<EnginePage> {
-  const page = await session.open("index.html");
+  // A blank page first, so the host answers before the main page asks anything.
+  const page = await session.open("testing/engine/pages/blank.html");
   opened = page;
   await page.page.setViewportSize({ width, height });
   await page.page.emulateMedia({ colorScheme: scheme });
   page.host?.answer("local_available", () => true);
   page.host?.answer("local_controls", () => [defaultWire, "registered"]);
   page.host?.answer("focus_read", () => false);
-  // The first load ran before the answers were set; only the reload's messages count.
-  page.consoleErrors.length = 0;
-  await page.page.reload();
+  await page.page.goto(new URL("/index.html", page.page.url()).href);
   await page.page.getByText("캐릭터를 드래그해 옮길 수 있어요.").waitFor();
   await page.page.evaluate(() => document.fonts.ready);
   return page;
@@ -66,10 +65,16 @@ describe("main page in the engine", () => {
     expect(await railBox(page)).toEqual({ x: 0, y: 0, width: 76, height: 600 });
   });
 
-  it("shows the text in the Pretendard face", async () => {
+  it("loads the variable Pretendard face for the page's text", async () => {
     const page = await openMain();
-    const loaded = await page.page.evaluate(() => document.fonts.check('16px "Pretendard"', "내 공간"));
-    expect(loaded).toBe(true);
+    const faces = await page.page.evaluate(() =>
+      [...document.fonts]
+        .filter((face) => face.family.replaceAll('"', "") === "Pretendard")
+        .map(({ status, weight, display }) => ({ status, weight, display })),
+    );
+    expect(faces).toEqual([{ status: "loaded", weight: "100 900", display: "swap" }]);
+    const family = await page.page.evaluate(() => getComputedStyle(document.body).fontFamily);
+    expect(family).toBe('Pretendard, "Segoe UI", "Malgun Gothic", "Noto Sans CJK KR", sans-serif');
   });
 
   it.each(["light", "dark"] as const)("looks right at 800 x 600 in %s", async (scheme) => {
