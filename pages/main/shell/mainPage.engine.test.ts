@@ -65,6 +65,14 @@ describe("main page in the engine", () => {
     expect(await railBox(page)).toEqual({ x: 0, y: 0, width: 76, height: 600 });
   });
 
+  it("marks the current rail button in the accent colour", async () => {
+    const page = await openMain();
+    const colour = await page.page
+      .locator('.rail-button[aria-current="page"]')
+      .evaluate((element) => getComputedStyle(element).color);
+    expect(colour).toBe("rgb(22, 117, 99)");
+  });
+
   it("loads the variable Pretendard face for the page's text", async () => {
     const page = await openMain();
     const faces = await page.page.evaluate(() =>
