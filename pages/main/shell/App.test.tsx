@@ -181,6 +181,25 @@ describe("focus switch", () => {
     expect(modeLine()).toBe("작업 모드");
   });
 
+  it("listens before it reads, and a switch heard before the answer beats it", async () => {
+    const fake = hostWith();
+    let answerRead: (focused: boolean) => void = () => {};
+    const listenersAtRead: number[] = [];
+    fake.answer("focus_read", () => {
+      listenersAtRead.push(fake.listenerCount("focus-changed"));
+      return new Promise<boolean>((resolve) => {
+        answerRead = resolve;
+      });
+    });
+    await renderApp();
+    expect(listenersAtRead).toEqual([1]);
+    emit(fake, "focus-changed", true);
+    await settle();
+    answerRead(false);
+    await settle();
+    expect(focusSwitch().getAttribute("aria-checked")).toBe("true");
+  });
+
   it("counts the connection as busy until focus mode was read", async () => {
     const fake = hostWith({ focused: true });
     fake.hold();
@@ -311,6 +330,19 @@ describe("exit", () => {
     await settle();
     expect(logged).toHaveBeenCalledWith("종료 처리 실패", "MAIN_ONLY");
     expect(exitButton().hasAttribute("disabled")).toBe(true);
+  });
+
+  it("logs a failed subscription to the exit events and keeps the rest of the page working", async () => {
+    const fake = hostWith();
+    const refusing = {
+      ...fake.host,
+      listen: (event: string, handler: (payload: unknown) => void) =>
+        event.startsWith("app-") ? Promise.reject(new Error("no events")) : fake.host.listen(event, handler),
+    };
+    Object.defineProperty(globalThis, "__PEBBLEWICK_HOST__", { value: refusing, configurable: true });
+    await renderApp();
+    expect(logged).toHaveBeenCalledWith("종료 이벤트 구독 실패", new Error("no events"));
+    expect(helpLine()).toBe("캐릭터를 드래그해 옮길 수 있어요.");
   });
 
   it("ends its subscriptions at unmount", async () => {
