@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type RefObject } from "react";
 import { exitApp, onAppClosing, onAppConfirmExit, requestAppExit } from "../../host/appExit";
 import type { Unsubscribe } from "../../host/hostGlobal";
 
-export const exitFailedText = "앱을 종료하지 못했어요. 종료 버튼을 다시 눌러 주세요.";
+const exitFailedText = "앱을 종료하지 못했어요. 종료 버튼을 다시 눌러 주세요.";
 
 export type ExitFlow = {
   readonly closing: boolean;
