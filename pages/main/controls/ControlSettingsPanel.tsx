@@ -42,7 +42,7 @@ function BindingRow({ label, display, recording, busy, onToggleRecording, onStop
       <span className="control-label">{label}</span>
       <button
         type="button"
-        className="button key-button"
+        className={recording ? "button button-secondary key-binding recording" : "button button-secondary key-binding"}
         aria-label={accessibleName}
         aria-pressed={recording}
         disabled={busy}
