@@ -1,7 +1,6 @@
 #include "drag/decide_drag.hpp"
 
 #include <algorithm>
-#include <ranges>
 
 namespace pebblewick::drag {
 namespace {
@@ -17,10 +16,10 @@ bool hits(const DragRegion& region, const platform::PointerRecord& pointer) {
 // A press may start a drag in the region drawn last, which the user sees on top.
 DragDecision start(const DragHookState& hook, const DragInputs& inputs) {
     const auto& pointer = inputs.pointer;
-    const auto hit =
-        std::ranges::find_if(std::views::reverse(*inputs.regions),
-                             [&pointer](const DragRegion& region) { return hits(region, pointer); });
-    if (hit == std::views::reverse(*inputs.regions).end()) {
+    const auto& regions = *inputs.regions;
+    const auto hit = std::find_if(regions.rbegin(), regions.rend(),
+                                  [&pointer](const DragRegion& region) { return hits(region, pointer); });
+    if (hit == regions.rend()) {
         return {.swallow = false, .event = std::nullopt, .next = hook};
     }
     DragHookState next = hook;
