@@ -9,6 +9,8 @@
 #include "controls/toggle_hotkey.hpp"
 #include "controls/toggle_play.hpp"
 #include "drag/drag_commands.hpp"
+#include "drag/drag_hook_thread.hpp"
+#include "drag/spawn_hook_thread.hpp"
 #include "keyboard/key_capture_control.hpp"
 #include "keyboard/spawn_capture_thread.hpp"
 #include "local_game/local_commands.hpp"
@@ -113,14 +115,30 @@ struct WiredHostModules::Parts {
               .focus_mode_on = [this] { return overlay::focus_mode_on(state); },
               .network_play_allowed = [this] { return network::network_play_allowed(*network); },
               .start_key_capture = [this] { return local_game::start_local_capture(local); },
+          },
+          dragging{
+              .events = *runtime.events,
+              .diagnostics = app.diagnostics(),
+              .hook = *services.drag_hook,
+              .clock = *services.clock,
+              .regions = *regions,
+              .session = *session,
+              .chat = *chat,
+              .state = state,
+              .thread = drag_thread,
+              .spawn_thread = drag::spawn_hook_thread,
           } {}
 
-    // A capture thread reaches the records and the event sink held here; it ends soon after its
-    // stop, and it must have ended before they go.
+    // The capture and drag threads reach the records and the event sink held here; each ends
+    // soon after its stop, and it must have ended before they go.
     ~Parts() {
         keyboard::stop_key_capture(capture);
+        drag::stop_drag_thread(dragging);
         if (!keyboard::wait_for_capture_threads(key_threads, std::chrono::seconds(2))) {
             capture.diagnostics.write_line("Game keyboard capture did not end within 2 s");
+        }
+        if (!drag::wait_for_drag_thread(drag_thread, std::chrono::seconds(2))) {
+            dragging.diagnostics.write_line("Character drag did not end within 2 s");
         }
     }
     Parts(const Parts&) = delete;
@@ -143,6 +161,9 @@ struct WiredHostModules::Parts {
     local_game::LocalGame local;
     network::NetworkRelay relay;
     controls::PlayToggle play_toggle;
+    drag::DragThreadState drag_thread;
+    // The "character-drag" thread's hook.
+    drag::DragHookParts dragging;
     // The tray is not built yet: its two overlay items keep what the overlay sets.
     stand_in::KeptCheckMark reduce_effects_item{true};
     stand_in::KeptMenuText status_item{std::string(overlay::status::preparing)};
@@ -173,7 +194,7 @@ Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
 }
 
 Result<void> WiredHostModules::spawn_drag_thread(platform::Application&) {
-    return stand_in::spawn_drag_thread_without_hook();
+    return drag::spawn_drag_thread(m_parts->dragging);
 }
 
 Result<void> WiredHostModules::install_hotkey_subclass(platform::Application& app,
@@ -247,7 +268,9 @@ void WiredHostModules::clear_drag_regions(platform::Application&) {
 }
 
 void WiredHostModules::stop_drag_thread(platform::Application&) {
-    stand_in::stop_absent_drag_thread();
+    if (m_parts) {
+        drag::stop_drag_thread(m_parts->dragging);
+    }
 }
 
 void WiredHostModules::mark_overlay_exiting(platform::Application&) {

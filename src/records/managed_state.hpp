@@ -24,6 +24,17 @@ class ManagedState {
         return found == m_records.end() ? nullptr : std::static_pointer_cast<T>(found->second);
     }
 
+    // For threads that must never wait (the drag hook): also empty while another thread
+    // registers or looks up a record.
+    template <typename T> [[nodiscard]] std::shared_ptr<T> try_find() const {
+        std::unique_lock lock(m_mutex, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            return nullptr;
+        }
+        const auto found = m_records.find(std::type_index(typeid(T)));
+        return found == m_records.end() ? nullptr : std::static_pointer_cast<T>(found->second);
+    }
+
   private:
     mutable std::mutex m_mutex;
     std::map<std::type_index, std::shared_ptr<void>> m_records;

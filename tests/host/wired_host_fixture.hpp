@@ -6,6 +6,7 @@
 #include "bridge/dispatch_command.hpp"
 #include "bridge_test_support.hpp"
 #include "overlay_test_support.hpp"
+#include "platform/fake/fake_drag_hook.hpp"
 #include "platform/fake/fake_global_hotkey.hpp"
 #include "platform/fake/fake_key_capture.hpp"
 
@@ -86,6 +87,8 @@ class WiredHostTest : public ::testing::Test {
         m_hotkey = hotkey.get();
         auto key_capture = std::make_unique<fake::FakeKeyCapture>(m_log);
         m_key_capture = key_capture.get();
+        auto drag_hook = std::make_unique<fake::FakeDragHook>(m_log);
+        m_drag_hook = drag_hook.get();
         return platform::HostServices{
             .clock = std::make_unique<fake::FakeClock>(),
             .overlay_surface = std::move(surface),
@@ -93,6 +96,7 @@ class WiredHostTest : public ::testing::Test {
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(m_log),
             .global_hotkey = std::move(hotkey),
             .key_capture = std::move(key_capture),
+            .drag_hook = std::move(drag_hook),
             .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
         };
     }
@@ -106,6 +110,7 @@ class WiredHostTest : public ::testing::Test {
     fake::FakeOverlaySurface* m_surface = nullptr;
     fake::FakeGlobalHotkey* m_hotkey = nullptr;
     fake::FakeKeyCapture* m_key_capture = nullptr;
+    fake::FakeDragHook* m_drag_hook = nullptr;
     HostRuntime m_runtime;
     WiredHostModules m_modules{m_runtime, [this](platform::Application&) { return make_services(); },
                                [this](std::function<void()> task) { m_pool.spawn(std::move(task)); },

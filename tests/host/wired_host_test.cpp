@@ -39,9 +39,28 @@ TEST_F(WiredHostTest, SetupRegistersTheRealRecordsAndTheOverlaysControl) {
     EXPECT_NE(state.find<network::NetworkState>(), nullptr);
     EXPECT_NE(state.find<controls::ControlState>(), nullptr);
     EXPECT_NE(state.find<chat::ChatState>(), nullptr);
-    EXPECT_FALSE(state.find<drag::DragRegions>()->available.load());
     ASSERT_NE(m_modules.overlay(), nullptr);
     EXPECT_EQ(state.find<overlay::Control>().get(), &control());
+}
+
+// The drag hook runs from the setup step on: the overlay's regions are taken, and a press on one
+// reaches no program below; the exit's stop removes the hook.
+TEST_F(WiredHostTest, TheDragHookTakesThePagesRegionsUntilTheExit) {
+    set_up_host();
+    run_next_task();
+    const auto regions = m_runtime.state.find<drag::DragRegions>();
+    ASSERT_TRUE(eventually([&regions] { return regions->available.load(); }));
+    const auto answer = call("overlay", "overlay_drag_regions", R"({"regions":[["me",0,0,10,10]]})");
+    EXPECT_EQ(answer.kind, Answer::Kind::resolved);
+    const auto stored = regions->regions.lock().value()->front();
+    EXPECT_FALSE(
+        m_drag_hook->press(static_cast<std::int32_t>(stored.left), static_cast<std::int32_t>(stored.top)));
+    EXPECT_FALSE(
+        m_drag_hook->release(static_cast<std::int32_t>(stored.left), static_cast<std::int32_t>(stored.top)));
+
+    m_hooks.on_termination(m_app);
+    EXPECT_TRUE(m_drag_hook->wait_until_closed());
+    EXPECT_TRUE(eventually([&regions] { return !regions->available.load(); }));
 }
 
 TEST_F(WiredHostTest, SetupEndsWithTheFirstShowThatPutsTheOverlayUp) {

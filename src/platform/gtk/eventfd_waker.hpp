@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/drag_hook.hpp"
 #include "platform/key_capture.hpp"
 #include "support/file_descriptor.hpp"
 
@@ -8,8 +9,8 @@
 
 namespace pebblewick::gtk {
 
-// Wakes a capture loop that polls `fd()` beside its X connection.
-class EventFdWaker final : public platform::KeyCaptureWaker {
+// Wakes a capture or drag hook loop that polls `fd()` beside its X connection.
+class EventFdWaker final : public platform::KeyCaptureWaker, public platform::DragHookWaker {
   public:
     [[nodiscard]] static Result<std::shared_ptr<EventFdWaker>> create();
     explicit EventFdWaker(FileDescriptor fd) : m_fd(std::move(fd)) {}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "support/result.hpp"
+
+#include <functional>
+
+namespace pebblewick::drag {
+
+// Starts a detached operating-system thread named "character-drag" that runs `body`.
+[[nodiscard]] Result<void> spawn_hook_thread(std::function<void()> body);
+
+} // namespace pebblewick::drag
