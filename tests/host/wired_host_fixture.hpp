@@ -86,8 +86,10 @@ class WiredHostTest : public ::testing::Test {
         m_hotkey = hotkey.get();
         auto key_capture = std::make_unique<fake::FakeKeyCapture>(m_log);
         m_key_capture = key_capture.get();
+        auto clock = std::make_unique<fake::FakeClock>();
+        m_clock = clock.get();
         return platform::HostServices{
-            .clock = std::make_unique<fake::FakeClock>(),
+            .clock = std::move(clock),
             .overlay_surface = std::move(surface),
             .desktop_watch = std::make_unique<fake::FakeDesktopWatch>(m_log),
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(m_log),
@@ -106,6 +108,7 @@ class WiredHostTest : public ::testing::Test {
     fake::FakeOverlaySurface* m_surface = nullptr;
     fake::FakeGlobalHotkey* m_hotkey = nullptr;
     fake::FakeKeyCapture* m_key_capture = nullptr;
+    fake::FakeClock* m_clock = nullptr;
     HostRuntime m_runtime;
     WiredHostModules m_modules{m_runtime, [this](platform::Application&) { return make_services(); },
                                [this](std::function<void()> task) { m_pool.spawn(std::move(task)); },
