@@ -16,6 +16,9 @@ namespace {
 
 using testing::Answer;
 
+// The page's time to end the program itself, after which the fallback does.
+constexpr auto fallback_delay = std::chrono::milliseconds(1250);
+
 const std::string closing = "emit main app-closing null";
 const std::string confirm = "emit main app-confirm-exit null";
 const std::string play_stopped = R"(emit overlay local-input "stop")";
@@ -107,7 +110,9 @@ TEST_P(ExitWithoutGuestsTest, BeginsAtOnceAndEndsWithZeroAfterTheFallback) {
     EXPECT_FALSE(session().play_active());
     EXPECT_FALSE(m_app.exit_code().has_value());
 
-    run_fallback_until(exit_fallback_delay - std::chrono::nanoseconds(1));
+    run_fallback_until(fallback_delay - std::chrono::nanoseconds(1));
+    // Time enough for an early exit to show; none must.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(m_app.exit_code().has_value());
     m_clock->advance(std::chrono::nanoseconds(1));
     ASSERT_TRUE(eventually([this] { return m_app.exit_code().has_value(); }));
@@ -212,7 +217,7 @@ TEST_F(ExitFlowTest, AnUnsentClosingStillLeavesTheFallbackToEndTheProgram) {
 
     EXPECT_EQ(request(false).kind, Answer::Kind::resolved);
 
-    run_fallback_until(exit_fallback_delay);
+    run_fallback_until(fallback_delay);
     ASSERT_TRUE(eventually([this] { return m_app.exit_code().has_value(); }));
     EXPECT_EQ(m_app.exit_code(), 0);
 }
@@ -265,7 +270,7 @@ TEST_F(ExitFlowTest, TheBackstopEndsTheProcessWhenTheLoopDoesNotEnd) {
     set_up(R"({"mode":"local","snapshot":null})", false);
     EXPECT_EQ(request(false).kind, Answer::Kind::resolved);
 
-    run_fallback_until(exit_fallback_delay);
+    run_fallback_until(fallback_delay);
     ASSERT_TRUE(eventually([this] { return m_app.exit_code().has_value(); }));
     m_clock->await_waiting(1);
     m_clock->advance(exit_backstop_delay - std::chrono::nanoseconds(1));
