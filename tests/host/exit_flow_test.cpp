@@ -154,11 +154,11 @@ TEST_F(ExitFlowTest, WithGuestsBringsMainForwardStopsPlayAndAsksToConfirm) {
     EXPECT_EQ(answer.kind, Answer::Kind::resolved);
     const auto entries = m_log.entries();
     const std::vector<std::string> forward{"window main unminimize", "window main show", "window main focus"};
-    const auto first = std::ranges::search(entries, forward);
-    ASSERT_FALSE(first.empty());
+    const auto forward_at = std::search(entries.begin(), entries.end(), forward.begin(), forward.end());
+    ASSERT_NE(forward_at, entries.end());
     const auto stopped = std::ranges::find(entries, play_stopped);
     ASSERT_NE(stopped, entries.end());
-    EXPECT_LT(first.begin(), stopped);
+    EXPECT_LT(forward_at, stopped);
     EXPECT_EQ(entries.back(), confirm);
     EXPECT_EQ(count(entries, closing), 0);
     EXPECT_FALSE(session().play_active());
