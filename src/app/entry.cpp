@@ -1,13 +1,11 @@
 #include "app/app_main.hpp"
 #include "app/embedded_assets.hpp"
 #include "app/host_runtime.hpp"
+#include "app/process_end.hpp"
 #include "app/window_entries.hpp"
 #include "app/wired_host_modules.hpp"
 #include "platform/gtk/gtk_app_builder.hpp"
 #include "platform/gtk/gtk_host_services.hpp"
-
-#include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     using namespace pebblewick;
@@ -20,9 +18,5 @@ int main(int argc, char** argv) {
         overlay_window_entry());
     const int code = app_main(
         builder, [] { return build_app_config(embedded_asset_table()); }, make_app_hooks(*runtime, *modules));
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Worker threads may still run and emit through the application: end without running any
-    // destructor under them.
-    _exit(code);
+    end_process(code);
 }

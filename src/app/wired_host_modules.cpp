@@ -1,5 +1,6 @@
 #include "app/wired_host_modules.hpp"
 
+#include "app/exit_commands.hpp"
 #include "app/kept_menu_items.hpp"
 #include "app/stand_ins.hpp"
 #include "app/tray_stand_in.hpp"
@@ -168,6 +169,8 @@ struct WiredHostModules::Parts {
     stand_in::KeptCheckMark reduce_effects_item{true};
     stand_in::KeptMenuText status_item{std::string(overlay::status::preparing)};
     std::optional<overlay::Overlay> overlay;
+    // The exit paths; the tray's exit item asks through request_exit on it.
+    std::optional<ExitFlow> exit;
 };
 
 WiredHostModules::WiredHostModules(HostRuntime& runtime, platform::MakeHostServices make_services,
@@ -188,6 +191,18 @@ Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
         return added;
     }
     if (auto added = controls::add_controls_commands(commands, m_parts->controls); !added.ok()) {
+        return added;
+    }
+    m_parts->exit.emplace(ExitFlow{
+        .app = app,
+        .events = *m_runtime.events,
+        .state = m_runtime.state,
+        .modules = *this,
+        .clock = *m_parts->services.clock,
+        .immediate_exit = *m_parts->services.immediate_exit,
+        .spawn_blocking = m_spawn_blocking,
+    });
+    if (auto added = add_exit_commands(commands, *m_parts->exit); !added.ok()) {
         return added;
     }
     return drag::add_drag_commands(commands, m_runtime.state, app, *m_runtime.events);

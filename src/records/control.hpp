@@ -29,6 +29,8 @@ struct Control {
     std::atomic<bool> effects_loaded{false};
     std::atomic<bool> reduced_effects{true};
     std::atomic<bool> focus_mode{false};
+    // Set once, by whichever exit start wins its swap; the exit start runs only once.
+    std::atomic<bool> exiting{false};
 };
 
 } // namespace pebblewick::overlay

@@ -3,7 +3,10 @@
 #include "support/file_descriptor.hpp"
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstddef>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -101,9 +104,50 @@ Result<fs::path> write_temporary(const fs::path& target, std::string_view bytes)
     return path;
 }
 
+// The replacements under way in this process, so that its end can wait for them.
+class ReplacementsInFlight {
+  public:
+    void enter() {
+        std::lock_guard lock(m_mutex);
+        ++m_count;
+    }
+    void leave() {
+        {
+            std::lock_guard lock(m_mutex);
+            --m_count;
+        }
+        m_none_left.notify_all();
+    }
+    bool wait_for_none(std::chrono::nanoseconds limit) {
+        std::unique_lock lock(m_mutex);
+        return m_none_left.wait_for(lock, limit, [this] { return m_count == 0; });
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_none_left;
+    std::size_t m_count = 0;
+};
+
+ReplacementsInFlight& replacements_in_flight() {
+    static ReplacementsInFlight replacements;
+    return replacements;
+}
+
+class ReplacementUnderWay {
+  public:
+    ReplacementUnderWay() { replacements_in_flight().enter(); }
+    ~ReplacementUnderWay() { replacements_in_flight().leave(); }
+    ReplacementUnderWay(const ReplacementUnderWay&) = delete;
+    ReplacementUnderWay& operator=(const ReplacementUnderWay&) = delete;
+    ReplacementUnderWay(ReplacementUnderWay&&) = delete;
+    ReplacementUnderWay& operator=(ReplacementUnderWay&&) = delete;
+};
+
 } // namespace
 
 Result<void> replace_file_atomically(const fs::path& target, std::string_view bytes) {
+    const ReplacementUnderWay under_way;
     auto folder = enter_folder(target);
     if (!folder.ok()) {
         return folder.error();
@@ -121,6 +165,10 @@ Result<void> replace_file_atomically(const fs::path& target, std::string_view by
     // loss keeps, so it does not turn the write into a failure.
     static_cast<void>(::fsync(folder.value().get()));
     return {};
+}
+
+bool wait_for_file_replacements(std::chrono::nanoseconds limit) {
+    return replacements_in_flight().wait_for_none(limit);
 }
 
 Result<void> create_folders_durably(const fs::path& folder) {

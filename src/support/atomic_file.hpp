@@ -2,6 +2,7 @@
 
 #include "support/result.hpp"
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -16,6 +17,10 @@ namespace pebblewick {
 // could not be flushed afterwards, since a reader already sees them.
 [[nodiscard]] Result<void> replace_file_atomically(const std::filesystem::path& target,
                                                    std::string_view bytes);
+
+// Waits until no replacement in this process is under way, for at most `limit`; answers whether
+// none is. A process about to end waits here so that a save it has begun reaches the disk.
+[[nodiscard]] bool wait_for_file_replacements(std::chrono::nanoseconds limit);
 
 // Creates `folder` and any missing parents, flushing each parent that gained an entry so that
 // the new folders survive a power loss.

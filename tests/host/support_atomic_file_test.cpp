@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -157,6 +158,32 @@ TEST_F(AtomicFileTest, AKilledWriterNeverTearsTheFile) {
     }
     ASSERT_TRUE(replace_file_atomically(target, old_value).ok());
     EXPECT_EQ(names(), std::vector<std::string>{"reduced-effects"});
+}
+
+// The end of the process waits for a replacement under way: here one that waits for the folder,
+// which a test holds as a writer from another process would.
+TEST_F(AtomicFileTest, TheEndOfTheProcessCanWaitForAReplacementUnderWay) {
+    const auto target = m_folder / "controls";
+    const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    std::atomic<bool> written = false;
+    std::thread writer([&] { written = replace_file_atomically(target, "new").ok(); });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (wait_for_file_replacements(std::chrono::nanoseconds(0)) &&
+           std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    EXPECT_FALSE(wait_for_file_replacements(std::chrono::milliseconds(50)));
+    ASSERT_EQ(::flock(folder, LOCK_UN), 0);
+    EXPECT_TRUE(wait_for_file_replacements(std::chrono::seconds(20)));
+    writer.join();
+    ::close(folder);
+
+    EXPECT_TRUE(written.load());
+    EXPECT_EQ(read(target), "new");
+    EXPECT_TRUE(wait_for_file_replacements(std::chrono::nanoseconds(0)));
 }
 
 TEST_F(AtomicFileTest, CreatesMissingFoldersWithTheirParents) {

@@ -89,8 +89,10 @@ class WiredHostTest : public ::testing::Test {
         m_key_capture = key_capture.get();
         auto drag_hook = std::make_unique<fake::FakeDragHook>(m_log);
         m_drag_hook = drag_hook.get();
+        auto clock = std::make_unique<fake::FakeClock>();
+        m_clock = clock.get();
         return platform::HostServices{
-            .clock = std::make_unique<fake::FakeClock>(),
+            .clock = std::move(clock),
             .overlay_surface = std::move(surface),
             .desktop_watch = std::make_unique<fake::FakeDesktopWatch>(m_log),
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(m_log),
@@ -111,6 +113,7 @@ class WiredHostTest : public ::testing::Test {
     fake::FakeGlobalHotkey* m_hotkey = nullptr;
     fake::FakeKeyCapture* m_key_capture = nullptr;
     fake::FakeDragHook* m_drag_hook = nullptr;
+    fake::FakeClock* m_clock = nullptr;
     HostRuntime m_runtime;
     WiredHostModules m_modules{m_runtime, [this](platform::Application&) { return make_services(); },
                                [this](std::function<void()> task) { m_pool.spawn(std::move(task)); },
