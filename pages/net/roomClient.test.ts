@@ -1,0 +1,256 @@
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import type { Movement } from "../game/records";
+import type { Entered } from "./realtimeRecords";
+import type { RoomClient } from "./roomClient";
+import { errorMessages } from "./serverErrorCode";
+import { startGameServerProcess, type GameServerProcess } from "./testing/gameServerProcess";
+import { probeRoomClient, sleep, waitFor, type RoomClientProbe } from "./testing/roomClientProbe";
+
+let server: GameServerProcess;
+const probes: RoomClientProbe[] = [];
+
+beforeAll(async () => {
+  server = await startGameServerProcess();
+}, 60_000);
+afterAll(() => server.stop());
+afterEach(async () => {
+  for (const probe of probes.splice(0)) probe.client.dispose();
+  await server.hook("faults/clear", {});
+});
+
+const bounds = { width: 1280, height: 720 };
+const still: Movement = { x: 0, y: 0 };
+const right: Movement = { x: 1, y: 0 };
+
+async function open(nickname = "하나", beforeConnect?: Parameters<typeof probeRoomClient>[2]) {
+  const probe = await probeRoomClient(server, nickname, beforeConnect);
+  probes.push(probe);
+  return probe;
+}
+
+// A host in its own room, switched to play once the server has said it knows modes.
+async function hostPlaying(nickname = "하나") {
+  const probe = await open(nickname);
+  await waitFor(() => probe.client.canPlace() || undefined);
+  const entered = await probe.client.enter("room:host", { version: 2, bounds });
+  probe.client.input({ kind: "play", seq: 1, movement: still });
+  await waitFor(() => probe.sentOf("player:mode").find(({ payload }) => payload["playing"] === true));
+  return { probe, entered };
+}
+
+const hold = (client: RoomClient, movement: Movement) => client.input({ kind: "input", seq: 2, movement });
+const movements = (probe: RoomClientProbe) =>
+  probe.sentOf("player:input").map(({ payload }) => ({ seq: payload["seq"], movement: payload["movement"] }));
+
+describe("movement", () => {
+  it("sends a held direction with rising numbers and one still movement on release", async () => {
+    const { probe } = await hostPlaying();
+    hold(probe.client, right);
+    await waitFor(() => (probe.sentOf("player:input").length >= 5 ? true : undefined));
+    hold(probe.client, still);
+    await waitFor(() => probe.sentOf("player:input").find(({ payload }) => payload["seq"] !== 1 && isStill(payload)));
+    await sleep(300);
+    const sent = movements(probe);
+    expect(sent.map(({ seq }) => seq)).toEqual(sent.map((_, index) => index + 1));
+    // Play may begin with one still movement before the key; after the key, only the release is still.
+    const held = sent.slice(sent.findIndex(({ movement }) => !isStillMovement(movement)));
+    expect(held.filter(({ movement }) => isStillMovement(movement))).toEqual([held.at(-1)]);
+    expect(held.at(-1)?.movement).toEqual(still);
+    expect(probe.fatals).toEqual([]);
+  });
+
+  it("holds every kind of traffic for a second after a refused rate, then sends the current movement", async () => {
+    const { probe } = await hostPlaying();
+    hold(probe.client, right);
+    await waitFor(() => (probe.sentOf("player:input").length >= 2 ? true : undefined));
+    await server.hook("faults/ack", { event: "player:input", answer: "RATE_LIMITED" });
+    const refusedAt = await waitFor(() => probe.sentOf("player:input").at(-1)?.at);
+    await sleep(100);
+    const refused = probe.sent.length;
+    hold(probe.client, still);
+    probe.client.input({ kind: "input", seq: 3, movement: still, action: "melee" });
+    probe.client.chat("안녕", "");
+    const resent = await waitFor(() => probe.sent.slice(refused).find(({ event }) => event === "player:input"));
+    expect(resent.at - refusedAt).toBeGreaterThanOrEqual(950);
+    expect(resent.payload["movement"]).toEqual(still);
+    const chat = await waitFor(() => probe.sentOf("player:chat")[0]);
+    expect(chat.at - refusedAt).toBeGreaterThanOrEqual(950);
+    // The action came during the block: dropped, never sent late.
+    expect(probe.sentOf("player:action")).toEqual([]);
+    expect(probe.fatals).toEqual([]);
+  });
+
+  it("sends an action once per cooldown of the room's combat rules", async () => {
+    const { probe, entered } = await hostPlaying();
+    const combat = entered.snapshot.world.rules.combat;
+    expect(combat?.meleeCooldownMs).toBeGreaterThan(100);
+    const act = (action: "melee" | "stone") => probe.client.input({ kind: "input", seq: 3, movement: still, action });
+    act("melee");
+    await sleep(100);
+    act("melee");
+    act("stone");
+    await sleep(200);
+    expect(probe.sentOf("player:action").map(({ payload }) => payload["action"])).toEqual(["melee", "stone"]);
+  });
+});
+
+const isStillMovement = (movement: unknown) => {
+  const { x, y } = movement as Movement;
+  return x === 0 && y === 0;
+};
+const isStill = (payload: Record<string, unknown>) => isStillMovement(payload["movement"]);
+
+describe("work mode and positions", () => {
+  it("sends a placed position in work mode when the server offers the feature", async () => {
+    const probe = await open();
+    await waitFor(() => probe.client.canPlace() || undefined);
+    await probe.client.enter("room:host", { version: 2, bounds });
+    probe.client.input({ kind: "work", seq: 1, movement: still });
+    await waitFor(() => probe.sentOf("player:mode")[0]);
+    await sleep(60);
+    probe.client.place({ x: 100, y: 200 });
+    const sent = await waitFor(() => probe.sentOf("player:position")[0]);
+    expect(sent.payload["position"]).toEqual({ x: 100, y: 200 });
+  });
+
+  it("sends no mode and no position to a server without the feature, and still sends movement", async () => {
+    // An older server never announces the feature.
+    const probe = await open("하나", (socket) => socket.off("server:features"));
+    await probe.client.enter("room:host", { version: 2, bounds });
+    expect(probe.client.canPlace()).toBe(false);
+    probe.client.input({ kind: "work", seq: 1, movement: still });
+    probe.client.place({ x: 100, y: 200 });
+    hold(probe.client, right);
+    await waitFor(() => probe.sentOf("player:input")[0]);
+    await sleep(200);
+    expect(probe.sentOf("player:mode")).toEqual([]);
+    expect(probe.sentOf("player:position")).toEqual([]);
+  });
+});
+
+describe("chat", () => {
+  it("cuts a long line at a character boundary", async () => {
+    const { probe } = await hostPlaying();
+    const face = "\u{1F600}";
+    probe.client.chat(`${"가".repeat(49)}${face}`, `${"a".repeat(48)}${face}b`);
+    const sent = await waitFor(() => probe.sentOf("player:chat")[0]);
+    expect(sent.payload["current"]).toBe("가".repeat(49));
+    expect(sent.payload["previous"]).toBe(`${"a".repeat(48)}${face}`);
+  });
+});
+
+async function dropAndRecover(probe: RoomClientProbe) {
+  await server.hook("drop-transport", { deviceId: probe.deviceId });
+  await waitFor(() => (probe.statuses.includes("recovered") ? true : undefined));
+}
+
+describe("a dropped transport", () => {
+  it("resumes the visit with fresh numbers, the last skin and no stale failure", async () => {
+    const { probe, entered } = await hostPlaying();
+    await probe.client.setProfile({ skin: "mint" });
+    probe.client.chat("전", "");
+    await waitFor(() => probe.sentOf("player:chat")[0]);
+    // The server never answers this input: its failure arrives with the drop, an old generation's.
+    await server.hook("faults/ack", { event: "player:input", answer: "silence" });
+    hold(probe.client, right);
+    await waitFor(() => probe.sentOf("player:input")[0]);
+    const beforeDrop = probe.sent.length;
+    await dropAndRecover(probe);
+    expect(probe.statuses).toEqual(["reconnecting", "recovered"]);
+    const afterDrop = () => probe.sent.slice(beforeDrop);
+    const resume = afterDrop()[0];
+    expect(resume?.event).toBe("visit:resume");
+    expect(resume?.payload).toEqual({ version: 2, visitId: entered.visitId, resumeToken: entered.resumeToken });
+    await waitFor(() => afterDrop().find(({ event }) => event === "player:profile"));
+    expect(afterDrop().find(({ event }) => event === "player:profile")?.payload["skin"]).toBe("mint");
+    expect(afterDrop().find(({ event }) => event === "player:mode")?.payload["seq"]).toBe(1);
+
+    probe.client.input({ kind: "play", seq: 4, movement: still });
+    hold(probe.client, right);
+    probe.client.chat("후", "");
+    await waitFor(() => afterDrop().find(({ event }) => event === "player:input"));
+    const events = afterDrop().map(({ event }) => event);
+    expect(events.indexOf("player:profile")).toBeLessThan(events.indexOf("player:input"));
+    expect(afterDrop().find(({ event }) => event === "player:input")?.payload["seq"]).toBe(1);
+    expect((await waitFor(() => afterDrop().find(({ event }) => event === "player:chat")))?.payload["seq"]).toBe(1);
+    expect(probe.fatals).toEqual([]);
+    expect(probe.client.playerId()).toBe(entered.playerId);
+  });
+
+  it.each(["KICKED", "SESSION_ENDED", "HOST_OFFLINE"] as const)("ends on a resume answered %s, with the code", async (code) => {
+    const { probe } = await hostPlaying();
+    await server.hook("faults/ack", { event: "visit:resume", answer: code });
+    await server.hook("drop-transport", { deviceId: probe.deviceId });
+    await waitFor(() => probe.fatals[0]);
+    expect(probe.fatals).toEqual([{ message: errorMessages[code], code }]);
+    expect(probe.socket.active).toBe(false);
+  });
+
+  it("ends without a code on a resume answered another way", async () => {
+    const { probe } = await hostPlaying();
+    await server.hook("faults/ack", { event: "visit:resume", answer: "INTERNAL_ERROR" });
+    await server.hook("drop-transport", { deviceId: probe.deviceId });
+    expect(await waitFor(() => probe.fatals[0])).toEqual({ message: errorMessages.INTERNAL_ERROR, code: undefined });
+  });
+
+  it("ends with SESSION_ENDED on a resume into another room", async () => {
+    const other = (await hostPlaying("둘")).entered;
+    const { probe } = await hostPlaying();
+    // The server's own answer, with the room of another visit in it.
+    const emitWithAck = probe.socket.emitWithAck.bind(probe.socket);
+    probe.socket.emitWithAck = (async (event: string, payload: unknown) => {
+      const answer = (await emitWithAck(event, payload)) as Entered;
+      return event === "visit:resume" ? { ...answer, roomId: other.roomId } : answer;
+    }) as typeof probe.socket.emitWithAck;
+    await server.hook("drop-transport", { deviceId: probe.deviceId });
+    expect(await waitFor(() => probe.fatals[0])).toEqual({
+      message: errorMessages.SESSION_ENDED,
+      code: "SESSION_ENDED",
+    });
+  });
+
+  it("ends at once when the server closes the connection itself", async () => {
+    const { probe } = await hostPlaying();
+    await server.hook("disconnect", { deviceId: probe.deviceId });
+    expect(await waitFor(() => probe.fatals[0])).toEqual({ message: errorMessages.CONNECTION_LOST, code: undefined });
+    expect(probe.statuses).toEqual([]);
+  });
+});
+
+describe("a closed room", () => {
+  it("ends the visit with the code the server gives", async () => {
+    const { probe } = await hostPlaying();
+    await server.hook("close-room", { ownerDeviceId: probe.deviceId, code: "HOST_OFFLINE" });
+    expect(await waitFor(() => probe.fatals[0])).toEqual({ message: errorMessages.HOST_OFFLINE, code: "HOST_OFFLINE" });
+  });
+
+  it("is ignored once the visit was left, and the next visit goes on", async () => {
+    const { probe } = await hostPlaying();
+    // Unanswered, so the server still counts the player in the room it then closes.
+    await server.hook("faults/ack", { event: "visit:leave", answer: "silence" });
+    const left = probe.client.leave().catch((error: unknown) => error);
+    await waitFor(() => probe.sentOf("visit:leave")[0]);
+    await server.hook("close-room", { ownerDeviceId: probe.deviceId, code: "SESSION_ENDED" });
+    await sleep(200);
+    expect(probe.fatals).toEqual([]);
+    await probe.client.enter("room:host", { version: 2, bounds });
+    await sleep(200);
+    expect(probe.fatals).toEqual([]);
+    expect(probe.client.playerId()).toBeDefined();
+    await left;
+  });
+});
+
+describe("dispose", () => {
+  it("is harmless twice and ends the client without reporting", async () => {
+    const { probe } = await hostPlaying();
+    probe.client.dispose();
+    probe.client.dispose();
+    await sleep(100);
+    expect(probe.socket.connected).toBe(false);
+    expect(probe.socket.active).toBe(false);
+    expect(probe.fatals).toEqual([]);
+    expect(probe.client.playerId()).toBeUndefined();
+    await expect(probe.client.connect()).rejects.toThrow("Connection cancelled");
+  });
+});
