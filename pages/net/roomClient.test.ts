@@ -1,7 +1,9 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { Movement } from "../game/records";
 import type { Entered } from "./realtimeRecords";
-import type { RoomClient } from "./roomClient";
+import { badSnapshotText, createRoomClientOn, type RoomClient } from "./roomClient";
+import { unreachableText } from "./requestJson";
+import { openRoomSocket } from "./roomSocket";
 import { errorMessages } from "./serverErrorCode";
 import { startGameServerProcess, type GameServerProcess } from "./testing/gameServerProcess";
 import { probeRoomClient, sleep, waitFor, type RoomClientProbe } from "./testing/roomClientProbe";
@@ -39,6 +41,11 @@ async function hostPlaying(nickname = "하나") {
 }
 
 const hold = (client: RoomClient, movement: Movement) => client.input({ kind: "input", seq: 2, movement });
+const isStillMovement = (movement: unknown) => {
+  const { x, y } = movement as Movement;
+  return x === 0 && y === 0;
+};
+const isStill = (payload: Record<string, unknown>) => isStillMovement(payload["movement"]);
 const movements = (probe: RoomClientProbe) =>
   probe.sentOf("player:input").map(({ payload }) => ({ seq: payload["seq"], movement: payload["movement"] }));
 
@@ -94,12 +101,6 @@ describe("movement", () => {
   });
 });
 
-const isStillMovement = (movement: unknown) => {
-  const { x, y } = movement as Movement;
-  return x === 0 && y === 0;
-};
-const isStill = (payload: Record<string, unknown>) => isStillMovement(payload["movement"]);
-
 describe("work mode and positions", () => {
   it("sends a placed position in work mode when the server offers the feature", async () => {
     const probe = await open();
@@ -153,7 +154,7 @@ describe("a dropped transport", () => {
     // The server never answers this input: its failure arrives with the drop, an old generation's.
     await server.hook("faults/ack", { event: "player:input", answer: "silence" });
     hold(probe.client, right);
-    await waitFor(() => probe.sentOf("player:input")[0]);
+    await waitFor(() => probe.sentOf("player:input").find(({ payload }) => !isStill(payload)));
     const beforeDrop = probe.sent.length;
     await dropAndRecover(probe);
     expect(probe.statuses).toEqual(["reconnecting", "recovered"]);
@@ -177,7 +178,8 @@ describe("a dropped transport", () => {
     expect(probe.client.playerId()).toBe(entered.playerId);
   });
 
-  it.each(["KICKED", "SESSION_ENDED", "HOST_OFFLINE"] as const)("ends on a resume answered %s, with the code", async (code) => {
+  const endingCodes = ["KICKED", "SESSION_ENDED", "HOST_OFFLINE"] as const;
+  it.each(endingCodes)("ends on a resume answered %s, with the code", async (code) => {
     const { probe } = await hostPlaying();
     await server.hook("faults/ack", { event: "visit:resume", answer: code });
     await server.hook("drop-transport", { deviceId: probe.deviceId });
@@ -214,6 +216,86 @@ describe("a dropped transport", () => {
     await server.hook("disconnect", { deviceId: probe.deviceId });
     expect(await waitFor(() => probe.fatals[0])).toEqual({ message: errorMessages.CONNECTION_LOST, code: undefined });
     expect(probe.statuses).toEqual([]);
+  });
+});
+
+type FailureCase = {
+  event: string;
+  code: "SESSION_ENDED" | "INVALID_INPUT" | "INTERNAL_ERROR";
+  start: (probe: RoomClientProbe) => void;
+  fatal: string | undefined;
+};
+
+const inWork = (probe: RoomClientProbe) => {
+  probe.client.input({ kind: "work", seq: 5, movement: still });
+  setTimeout(() => probe.client.place({ x: 10, y: 20 }), 100);
+};
+
+const failures: FailureCase[] = [
+  {
+    event: "player:input",
+    code: "SESSION_ENDED",
+    start: (probe) => hold(probe.client, right),
+    fatal: errorMessages.SESSION_ENDED,
+  },
+  {
+    event: "player:action",
+    code: "INVALID_INPUT",
+    start: (probe) => probe.client.input({ kind: "input", seq: 5, movement: still, action: "stone" }),
+    fatal: errorMessages.INVALID_INPUT,
+  },
+  { event: "player:mode", code: "INTERNAL_ERROR", start: inWork, fatal: errorMessages.INTERNAL_ERROR },
+  { event: "player:position", code: "SESSION_ENDED", start: inWork, fatal: errorMessages.SESSION_ENDED },
+  { event: "player:position", code: "INVALID_INPUT", start: inWork, fatal: undefined },
+  // Whatever refused the line, the player sees the connection as lost.
+  {
+    event: "player:chat",
+    code: "INVALID_INPUT",
+    start: (probe) => probe.client.chat("안녕", ""),
+    fatal: errorMessages.CONNECTION_LOST,
+  },
+];
+
+describe("a refused event of the continuous traffic", () => {
+  it.each(failures)("$event answered $code", async ({ event, code, start, fatal }) => {
+    const { probe } = await hostPlaying();
+    await server.hook("faults/ack", { event, answer: code });
+    start(probe);
+    await waitFor(() => probe.sentOf(event)[0]);
+    await sleep(200);
+    expect(probe.fatals).toEqual(fatal === undefined ? [] : [{ message: fatal, code: undefined }]);
+  });
+
+  it("ends the client on a snapshot that breaks its record, even before any visit", async () => {
+    const probe = await open();
+    for (const listener of probe.socket.listeners("world:snapshot")) listener({ version: 2 });
+    expect(probe.fatals).toEqual([{ message: badSnapshotText, code: undefined }]);
+    expect(probe.socket.active).toBe(false);
+  });
+});
+
+describe("the connection", () => {
+  it("refuses to open with a token the server does not know", async () => {
+    const socket = openRoomSocket(server.origin, "unknown.token.1");
+    const ignore = () => undefined;
+    const client = createRoomClientOn(socket, { onSnapshot: ignore, onFatal: ignore, onStatus: ignore });
+    await expect(client.connect()).rejects.toThrow(unreachableText);
+    client.dispose();
+  });
+
+  it("ends after the last reconnection attempt fails", async () => {
+    const own = await startGameServerProcess();
+    try {
+      const probe = await probeRoomClient(own, "하나");
+      probes.push(probe);
+      await probe.client.enter("room:host", { version: 2, bounds });
+      await own.stop();
+      await waitFor(() => probe.fatals[0], 10_000);
+      expect(probe.statuses).toEqual(["reconnecting"]);
+      expect(probe.fatals).toEqual([{ message: errorMessages.CONNECTION_LOST, code: undefined }]);
+    } finally {
+      await own.stop();
+    }
   });
 });
 

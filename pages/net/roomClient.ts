@@ -17,12 +17,12 @@ import {
   type JoinRequest,
 } from "./realtimeRecords";
 import { errorResultSchema, ackResultSchema } from "./results";
+import { unreachableText } from "./requestJson";
 import { sendCommand, sendWithAck, type CommandGate } from "./roomSend";
 import { errorMessages, type ServerErrorCode } from "./serverErrorCode";
 
 export const badSnapshotText = "게임 상태를 불러오지 못했어요. 공간에 다시 연결해 주세요.";
 export const cancelledText = "Connection cancelled";
-const unreachableText = "공간에 연결하지 못했어요. 인터넷 연결을 확인하고 다시 시도해 주세요.";
 const sendIntervalMs = 50;
 const defaultCooldownMs = 200;
 const endingResumeCodes: readonly ServerErrorCode[] = ["SESSION_ENDED", "KICKED", "HOST_OFFLINE"];

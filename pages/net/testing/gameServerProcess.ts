@@ -2,11 +2,13 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { resolve } from "node:path";
 import { createInterface } from "node:readline";
 
+type Device = { deviceId: string; accessToken: string };
+
 export type GameServerProcess = {
   origin: string;
   // A request to one of the server's test hooks; fails unless the server accepted it.
   hook: (path: string, body: Record<string, unknown>) => Promise<void>;
-  register: (nickname: string) => Promise<{ deviceId: string; accessToken: string }>;
+  register: (nickname: string) => Promise<Device>;
   inviteToken: (accessToken: string) => Promise<string>;
   stop: () => Promise<void>;
 };
@@ -50,7 +52,7 @@ export async function startGameServerProcess(): Promise<GameServerProcess> {
     hook: async (path, body) => {
       await post(`/test/${path}`, body);
     },
-    register: async (nickname) => (await post("/v1/devices", { nickname })) as { deviceId: string; accessToken: string },
+    register: async (nickname) => (await post("/v1/devices", { nickname })) as Device,
     inviteToken: async (accessToken) => {
       const { link } = (await post("/v1/rooms/me/invites", undefined, accessToken)) as { link: string };
       return link.slice(link.lastIndexOf("/") + 1);
