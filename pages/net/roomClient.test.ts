@@ -265,6 +265,23 @@ describe("a refused event of the continuous traffic", () => {
     await sleep(200);
     expect(probe.fatals).toEqual(fatal === undefined ? [] : [{ message: fatal, code: undefined }]);
   });
+});
+
+// Delivered straight to the client's handlers: the reference server never sends such records.
+describe("records the server does not send", () => {
+  it("shows the skins of the room's latest profiles and ignores those of another room", async () => {
+    const { probe, entered } = await hostPlaying();
+    const deliver = (payload: unknown) => {
+      for (const listener of probe.socket.listeners("room:profiles")) listener(payload);
+    };
+    const { roomId, worldId, playerId } = entered;
+    const published = probe.snapshots.length;
+    deliver({ roomId: entered.worldId, worldId, profiles: [{ playerId, skin: "coral" }] });
+    deliver({ roomId, worldId, profiles: [{ playerId, skin: "lumi" }] });
+    expect(probe.snapshots.slice(published).map(({ members }) => members[0]?.skin)).toEqual(["lumi"]);
+    await waitFor(() => (probe.snapshots.length > published + 1 ? true : undefined));
+    expect(probe.snapshots.at(-1)?.members[0]?.skin).toBe("lumi");
+  });
 
   it("ends the client on a snapshot that breaks its record, even before any visit", async () => {
     const probe = await open();
@@ -320,6 +337,45 @@ describe("a closed room", () => {
     expect(probe.fatals).toEqual([]);
     expect(probe.client.playerId()).toBeDefined();
     await left;
+  });
+});
+
+describe("host and guest", () => {
+  async function guestOf(host: RoomClientProbe) {
+    const guest = await open("손님");
+    const token = await server.inviteToken(host.accessToken);
+    const joined = await guest.client.enter("visit:join", { version: 2, token });
+    return { guest, joined };
+  }
+
+  it("refuses the host's commands to a guest before sending anything", async () => {
+    const { probe: host } = await hostPlaying("호스트");
+    const { guest, joined } = await guestOf(host);
+    const before = guest.sent.length;
+    for (const run of [() => guest.client.setFocused(true), () => guest.client.clearVisitors()]) {
+      await expect(run()).rejects.toThrow(errorMessages.UNAUTHORIZED);
+    }
+    await expect(guest.client.kick(joined.playerId)).rejects.toThrow(errorMessages.UNAUTHORIZED);
+    expect(guest.sent.slice(before)).toEqual([]);
+  });
+
+  it("ends a kicked guest with the code", async () => {
+    const { probe: host } = await hostPlaying("호스트");
+    const { guest, joined } = await guestOf(host);
+    await host.client.kick(joined.playerId);
+    expect(await waitFor(() => guest.fatals[0])).toEqual({ message: errorMessages.KICKED, code: "KICKED" });
+    expect(host.fatals).toEqual([]);
+  });
+
+  it("counts chat lines on across a leave and a new visit", async () => {
+    const { probe } = await hostPlaying();
+    probe.client.chat("하나", "");
+    await waitFor(() => probe.sentOf("player:chat")[0]);
+    await probe.client.leave();
+    await probe.client.enter("room:host", { version: 2, bounds });
+    probe.client.chat("둘", "하나");
+    await waitFor(() => probe.sentOf("player:chat")[1]);
+    expect(probe.sentOf("player:chat").map(({ payload }) => payload["seq"])).toEqual([1, 2]);
   });
 });
 
