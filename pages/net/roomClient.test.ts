@@ -178,6 +178,19 @@ describe("a dropped transport", () => {
     expect(probe.client.playerId()).toBe(entered.playerId);
   });
 
+  it("keeps its send loop when input is paused while the skin is sent again", async () => {
+    const { probe } = await hostPlaying();
+    await probe.client.setProfile({ skin: "mint" });
+    probe.onStatus = (status) => {
+      if (status === "recovered") probe.client.pauseInput();
+    };
+    await dropAndRecover(probe);
+    await waitFor(() => probe.sentOf("player:profile")[1]);
+    probe.client.resumeInput();
+    probe.client.chat("다시", "");
+    expect((await waitFor(() => probe.sentOf("player:chat")[0])).payload["current"]).toBe("다시");
+  });
+
   const endingCodes = ["KICKED", "SESSION_ENDED", "HOST_OFFLINE"] as const;
   it.each(endingCodes)("ends on a resume answered %s, with the code", async (code) => {
     const { probe } = await hostPlaying();

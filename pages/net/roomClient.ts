@@ -358,7 +358,8 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
       publishSnapshot();
       callbacks.onStatus("recovered");
       if (lastSkin !== undefined) await setProfile({ skin: lastSkin });
-      if (current()) startSendLoop();
+      // A pause during the wait keeps the loop; only a leave, a new drop or the end stops it.
+      if (!disposed && !reconnecting && visit !== undefined) startSendLoop();
     } catch (error) {
       if (notedGeneration === generation) fatal(errorMessage(error));
     } finally {

@@ -16,6 +16,8 @@ export type RoomClientProbe = {
   snapshots: WorldSnapshot[];
   fatals: { message: string; code: ServerErrorCode | undefined }[];
   statuses: RoomStatus[];
+  // Runs inside the client's status report, as the owner's own reaction would.
+  onStatus: (status: RoomStatus) => void;
   sentOf: (event: string) => SentEvent[];
 };
 
@@ -38,11 +40,15 @@ export async function probeRoomClient(
     snapshots: [],
     fatals: [],
     statuses: [],
+    onStatus: () => undefined,
     sentOf: (event) => sent.filter((entry) => entry.event === event),
     client: createRoomClientOn(socket, {
       onSnapshot: (snapshot) => probe.snapshots.push(snapshot),
       onFatal: (message, code) => probe.fatals.push({ message, code }),
-      onStatus: (status) => probe.statuses.push(status),
+      onStatus: (status) => {
+        probe.statuses.push(status);
+        probe.onStatus(status);
+      },
     }),
   };
   beforeConnect(socket);
