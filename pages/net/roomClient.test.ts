@@ -296,6 +296,21 @@ describe("records the server does not send", () => {
     expect(probe.snapshots.at(-1)?.members[0]?.skin).toBe("lumi");
   });
 
+  it("adopts a snapshot of the same tick and ignores an older one or one of another room", async () => {
+    const { probe, entered } = await hostPlaying();
+    const latest = await waitFor(() => probe.snapshots.at(-1));
+    const deliver = (tick: number, roomId = entered.roomId) => {
+      const before = probe.snapshots.length;
+      for (const listener of probe.socket.listeners("world:snapshot")) {
+        listener({ ...latest, roomId, world: { ...latest.world, tick } });
+      }
+      return probe.snapshots.length - before;
+    };
+    expect(deliver(latest.world.tick - 1)).toBe(0);
+    expect(deliver(latest.world.tick + 1000, entered.worldId)).toBe(0);
+    expect(deliver(latest.world.tick)).toBe(1);
+  });
+
   it("ends the client on a snapshot that breaks its record, even before any visit", async () => {
     const probe = await open();
     for (const listener of probe.socket.listeners("world:snapshot")) listener({ version: 2 });

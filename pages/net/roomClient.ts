@@ -37,7 +37,6 @@ export type RoomClientCallbacks = {
   onSnapshot: (snapshot: WorldSnapshot) => void;
   onFatal: (message: string, code?: ServerErrorCode) => void;
   onStatus: (status: RoomStatus) => void;
-  now?: () => number;
 };
 
 export type RoomClient = {
@@ -65,7 +64,7 @@ const sameMovement = (a: Movement, b: Movement) => a.x === b.x && a.y === b.y;
 // One device session's realtime connection, serving one visit at a time. Every answer that
 // arrives after a pause, a drop or a leave belongs to an older generation and changes nothing.
 export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallbacks): RoomClient {
-  const now = callbacks.now ?? (() => performance.now());
+  const now = () => performance.now();
   let visit: Entered | undefined;
   let profiles = new Map<string, SkinId>();
   let features = false;
