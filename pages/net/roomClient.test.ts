@@ -298,7 +298,9 @@ describe("records the server does not send", () => {
 
   it("adopts a snapshot of the same tick and ignores an older one or one of another room", async () => {
     const { probe, entered } = await hostPlaying();
-    const latest = await waitFor(() => probe.snapshots.at(-1));
+    // A tick below the first one would break the record rather than be older.
+    const latest = await waitFor(() => probe.snapshots.filter(({ world }) => world.tick > 0).at(-1));
+    expect(probe.snapshots.at(-1)).toBe(latest);
     const deliver = (tick: number, roomId = entered.roomId) => {
       const before = probe.snapshots.length;
       for (const listener of probe.socket.listeners("world:snapshot")) {
@@ -357,8 +359,12 @@ describe("a closed room", () => {
     await server.hook("faults/ack", { event: "visit:leave", answer: "silence" });
     const left = probe.client.leave().catch((error: unknown) => error);
     await waitFor(() => probe.sentOf("visit:leave")[0]);
+    let closedArrived = false;
+    probe.socket.once("room:closed", () => {
+      closedArrived = true;
+    });
     await server.hook("close-room", { ownerDeviceId: probe.deviceId, code: "SESSION_ENDED" });
-    await sleep(200);
+    await waitFor(() => closedArrived || undefined);
     expect(probe.fatals).toEqual([]);
     await probe.client.enter("room:host", { version: 2, bounds });
     await sleep(200);
