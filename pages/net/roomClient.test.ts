@@ -6,7 +6,7 @@ import { unreachableText } from "./requestJson";
 import { openRoomSocket } from "./roomSocket";
 import { errorMessages } from "./serverErrorCode";
 import { startGameServerProcess, type GameServerProcess } from "./testing/gameServerProcess";
-import { probeRoomClient, sleep, waitFor, type RoomClientProbe } from "./testing/roomClientProbe";
+import { probeRoomClient, sleep, waitFor, type RoomClientProbe, type SentEvent } from "./testing/roomClientProbe";
 
 let server: GameServerProcess;
 const probes: RoomClientProbe[] = [];
@@ -85,6 +85,25 @@ describe("movement", () => {
     // The action came during the block: dropped, never sent late.
     expect(probe.sentOf("player:action")).toEqual([]);
     expect(probe.fatals).toEqual([]);
+  });
+
+  it("holds an action until the mode change before it is acknowledged", async () => {
+    const { probe } = await hostPlaying();
+    const playWithAction = () => {
+      probe.client.input({ kind: "play", seq: 3, movement: still });
+      probe.client.input({ kind: "input", seq: 4, movement: still, action: "melee" });
+    };
+    playWithAction();
+    const sent = await waitFor(() => probe.sentOf("player:action")[0]);
+    expect(probe.sent.indexOf(sent)).toBeGreaterThan(probe.sent.indexOf(probe.sentOf("player:mode")[1] as SentEvent));
+
+    // An unanswered mode change keeps the next action waiting.
+    await server.hook("faults/ack", { event: "player:mode", answer: "silence" });
+    await sleep(700);
+    playWithAction();
+    await waitFor(() => probe.sentOf("player:mode")[2]);
+    await sleep(300);
+    expect(probe.sentOf("player:action")).toHaveLength(1);
   });
 
   it("sends an action once per cooldown of the room's combat rules", async () => {
