@@ -11,8 +11,9 @@ const layers = {
   scene: ["game"],
   renderer: ["game", "scene"],
   host: ["game"],
+  net: ["game"],
   overlay: ["game", "scene", "renderer", "host"],
-  main: ["game", "scene", "renderer", "host"],
+  main: ["game", "scene", "renderer", "host", "net"],
   chat: ["game", "scene", "renderer", "host"],
 };
 const folders = [...Object.keys(layers), "testing"];
@@ -34,7 +35,7 @@ const pixiOnlyWhereDrawn = {
 };
 const noPageFramework = {
   group: ["react", "react/*", "react-dom", "react-dom/*", "@testing-library/*", "happy-dom"],
-  message: "The simulation and the scene model stay free of React and the DOM.",
+  message: "The simulation, the scene model and the server client stay free of React and the DOM.",
 };
 
 const testFiles = ["**/*.test.ts", "**/*.test.tsx", "**/testing/**"];
@@ -66,7 +67,7 @@ export default defineConfig(
     },
   },
   {
-    files: ["game/**", "scene/**"],
+    files: ["game/**", "scene/**", "net/**"],
     rules: { "no-restricted-imports": ["error", { patterns: [pixiOnlyWhereDrawn, noPageFramework] }] },
   },
   {

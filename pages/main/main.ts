@@ -1,3 +1,5 @@
+// First, so that a page built with a bad server origin stops before anything else runs.
+import "../net/serverOrigin";
 import "./main.css";
 import { createElement } from "react";
 import { createRoot } from "react-dom/client";
