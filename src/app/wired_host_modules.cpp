@@ -8,6 +8,7 @@
 #include "controls/load_controls.hpp"
 #include "controls/toggle_hotkey.hpp"
 #include "controls/toggle_play.hpp"
+#include "credential/credential_commands.hpp"
 #include "drag/drag_commands.hpp"
 #include "keyboard/key_capture_control.hpp"
 #include "keyboard/spawn_capture_thread.hpp"
@@ -113,6 +114,12 @@ struct WiredHostModules::Parts {
               .focus_mode_on = [this] { return overlay::focus_mode_on(state); },
               .network_play_allowed = [this] { return network::network_play_allowed(*network); },
               .start_key_capture = [this] { return local_game::start_local_capture(local); },
+          },
+          credential{
+              .protection = *services.data_protection,
+              .spawn_blocking = spawn_blocking,
+              .data_folder = services.local_data_folder,
+              .write_lock = {},
           } {}
 
     // A capture thread reaches the records and the event sink held here; it ends soon after its
@@ -143,6 +150,7 @@ struct WiredHostModules::Parts {
     local_game::LocalGame local;
     network::NetworkRelay relay;
     controls::PlayToggle play_toggle;
+    credential::CredentialStore credential;
     // The tray is not built yet: its two overlay items keep what the overlay sets.
     stand_in::KeptCheckMark reduce_effects_item{true};
     stand_in::KeptMenuText status_item{std::string(overlay::status::preparing)};
@@ -167,6 +175,9 @@ Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
         return added;
     }
     if (auto added = controls::add_controls_commands(commands, m_parts->controls); !added.ok()) {
+        return added;
+    }
+    if (auto added = credential::add_credential_commands(commands, m_parts->credential); !added.ok()) {
         return added;
     }
     return drag::add_drag_commands(commands, m_runtime.state, app, *m_runtime.events);

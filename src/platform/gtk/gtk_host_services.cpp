@@ -6,6 +6,7 @@
 #include "platform/gtk/key_capture_x11.hpp"
 #include "platform/gtk/overlay_surface_x11.hpp"
 #include "platform/gtk/process_immediate_exit.hpp"
+#include "platform/gtk/secret_data_protection.hpp"
 #include "platform/steady_clock.hpp"
 
 #include <string>
@@ -21,6 +22,8 @@ platform::HostServices make_host_services(platform::Application& app, std::strin
         .global_hotkey = std::make_unique<X11GlobalHotkey>(),
         .key_capture = std::make_unique<X11KeyCapture>(),
         .preference_folder = [folder = std::string(identifier)] { return roaming_app_folder(folder); },
+        .data_protection = std::make_unique<SecretDataProtection>(),
+        .local_data_folder = [folder = std::string(identifier)] { return local_app_folder(folder); },
     };
 }
 

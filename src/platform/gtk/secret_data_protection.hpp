@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/data_protection.hpp"
+
+#include <mutex>
+#include <string>
+
+namespace pebblewick::gtk {
+
+// Authenticated encryption (XChaCha20-Poly1305, a random nonce stored before the ciphertext)
+// under one random key that the user's Secret Service keeps. The key is made on the first
+// protection and never kept anywhere else, so a file is useless without the user's unlocked
+// keyring.
+class SecretDataProtection final : public platform::DataProtection {
+  public:
+    // `service_bus_name` names the Secret Service on the session bus; empty means the standard one.
+    explicit SecretDataProtection(std::string service_bus_name = {});
+
+    [[nodiscard]] Result<SecretBytes> protect(std::span<const unsigned char> plain) override;
+    [[nodiscard]] Result<SecretBytes> unprotect(std::span<const unsigned char> sealed) override;
+
+  private:
+    std::string m_service_bus_name;
+    // Two first protections at once would each make a key, and one file would lose its key.
+    std::mutex m_key_lock;
+};
+
+} // namespace pebblewick::gtk
