@@ -50,12 +50,12 @@ HashTablePtr key_attributes() {
     return attributes;
 }
 
-Result<GObjectPtr<SecretService>> open_service(const std::string& bus_name) {
+Result<GObjectPtr<SecretService>> open_service() {
     GError* failure = nullptr;
-    // A service of our own rather than the process-wide one, so that the bus name is ours to pick.
-    GObjectPtr<SecretService> service(
-        secret_service_open_sync(SECRET_TYPE_SERVICE, bus_name.empty() ? nullptr : bus_name.c_str(),
-                                 SECRET_SERVICE_OPEN_SESSION, nullptr, &failure));
+    // A connection of its own for each use rather than libsecret's shared one, which would keep
+    // a session with a keyring daemon that has since been restarted.
+    GObjectPtr<SecretService> service(secret_service_open_sync(
+        SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &failure));
     if (!service) {
         return failure_from("The Secret Service is not available", failure);
     }
@@ -120,8 +120,8 @@ Result<SecretBytes> create_key(SecretService* service, GHashTable* attributes) {
     return key;
 }
 
-Result<SecretBytes> find_key(const std::string& bus_name, bool create_when_missing) {
-    auto service = open_service(bus_name);
+Result<SecretBytes> find_key(bool create_when_missing) {
+    auto service = open_service();
     if (!service.ok()) {
         return service.error();
     }
@@ -143,12 +143,9 @@ Result<SecretBytes> find_key(const std::string& bus_name, bool create_when_missi
 
 } // namespace
 
-SecretDataProtection::SecretDataProtection(std::string service_bus_name)
-    : m_service_bus_name(std::move(service_bus_name)) {}
-
 Result<SecretBytes> SecretDataProtection::protect(std::span<const unsigned char> plain) {
     const std::scoped_lock lock(m_key_lock);
-    auto key = find_key(m_service_bus_name, true);
+    auto key = find_key(true);
     if (!key.ok()) {
         return key.error();
     }
@@ -157,7 +154,7 @@ Result<SecretBytes> SecretDataProtection::protect(std::span<const unsigned char>
 
 Result<SecretBytes> SecretDataProtection::unprotect(std::span<const unsigned char> sealed) {
     const std::scoped_lock lock(m_key_lock);
-    auto key = find_key(m_service_bus_name, false);
+    auto key = find_key(false);
     if (!key.ok()) {
         return key.error();
     }

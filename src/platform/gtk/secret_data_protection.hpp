@@ -3,7 +3,6 @@
 #include "platform/data_protection.hpp"
 
 #include <mutex>
-#include <string>
 
 namespace pebblewick::gtk {
 
@@ -13,14 +12,10 @@ namespace pebblewick::gtk {
 // keyring.
 class SecretDataProtection final : public platform::DataProtection {
   public:
-    // `service_bus_name` names the Secret Service on the session bus; empty means the standard one.
-    explicit SecretDataProtection(std::string service_bus_name = {});
-
     [[nodiscard]] Result<SecretBytes> protect(std::span<const unsigned char> plain) override;
     [[nodiscard]] Result<SecretBytes> unprotect(std::span<const unsigned char> sealed) override;
 
   private:
-    std::string m_service_bus_name;
     // Two first protections at once would each make a key, and one file would lose its key.
     std::mutex m_key_lock;
 };
