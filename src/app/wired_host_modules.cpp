@@ -9,6 +9,7 @@
 #include "controls/load_controls.hpp"
 #include "controls/toggle_hotkey.hpp"
 #include "controls/toggle_play.hpp"
+#include "credential/credential_commands.hpp"
 #include "drag/drag_commands.hpp"
 #include "drag/drag_hook_thread.hpp"
 #include "drag/spawn_hook_thread.hpp"
@@ -128,6 +129,12 @@ struct WiredHostModules::Parts {
               .state = state,
               .thread = drag_thread,
               .spawn_thread = drag::spawn_hook_thread,
+          },
+          credential{
+              .protection = *services.data_protection,
+              .spawn_blocking = spawn_blocking,
+              .data_folder = services.local_data_folder,
+              .write_lock = {},
           } {}
 
     // The capture and drag threads reach the records and the event sink held here; each ends
@@ -165,6 +172,7 @@ struct WiredHostModules::Parts {
     drag::DragThreadState drag_thread;
     // The "character-drag" thread's hook.
     drag::DragHookParts dragging;
+    credential::CredentialStore credential;
     // The tray is not built yet: its two overlay items keep what the overlay sets.
     stand_in::KeptCheckMark reduce_effects_item{true};
     stand_in::KeptMenuText status_item{std::string(overlay::status::preparing)};
@@ -203,6 +211,9 @@ Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
         .spawn_blocking = m_spawn_blocking,
     });
     if (auto added = add_exit_commands(commands, *m_parts->exit); !added.ok()) {
+        return added;
+    }
+    if (auto added = credential::add_credential_commands(commands, m_parts->credential); !added.ok()) {
         return added;
     }
     return drag::add_drag_commands(commands, m_runtime.state, app, *m_runtime.events);

@@ -2,6 +2,7 @@
 
 #include "platform/application.hpp"
 #include "platform/clock.hpp"
+#include "platform/data_protection.hpp"
 #include "platform/desktop_watch.hpp"
 #include "platform/drag_hook.hpp"
 #include "platform/global_hotkey.hpp"
@@ -28,6 +29,9 @@ struct HostServices {
     std::unique_ptr<DragHook> drag_hook;
     // The roaming application-data folder of the program.
     std::function<Result<std::filesystem::path>()> preference_folder;
+    std::unique_ptr<DataProtection> data_protection;
+    // The local application-data folder of the program, for what stays on this machine.
+    std::function<Result<std::filesystem::path>()> local_data_folder;
 };
 
 using MakeHostServices = std::function<HostServices(Application& app)>;

@@ -6,6 +6,7 @@
 #include "bridge/dispatch_command.hpp"
 #include "bridge_test_support.hpp"
 #include "overlay_test_support.hpp"
+#include "platform/fake/fake_data_protection.hpp"
 #include "platform/fake/fake_drag_hook.hpp"
 #include "platform/fake/fake_global_hotkey.hpp"
 #include "platform/fake/fake_key_capture.hpp"
@@ -100,6 +101,8 @@ class WiredHostTest : public ::testing::Test {
             .key_capture = std::move(key_capture),
             .drag_hook = std::move(drag_hook),
             .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
+            .data_protection = std::make_unique<fake::FakeDataProtection>(),
+            .local_data_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
         };
     }
 

@@ -12,4 +12,12 @@ Result<std::filesystem::path> roaming_app_folder(std::string_view identifier) {
     return std::filesystem::path(base) / identifier;
 }
 
+Result<std::filesystem::path> local_app_folder(std::string_view identifier) {
+    const char* base = g_get_user_data_dir();
+    if (base == nullptr || *base == '\0') {
+        return error("the user's data folder is unknown");
+    }
+    return std::filesystem::path(base) / identifier;
+}
+
 } // namespace pebblewick::gtk

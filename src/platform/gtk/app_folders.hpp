@@ -10,5 +10,7 @@ namespace pebblewick::gtk {
 // The program's roaming application-data folder: the user's configuration folder plus the
 // application identifier.
 [[nodiscard]] Result<std::filesystem::path> roaming_app_folder(std::string_view identifier);
+// The program's local application-data folder: the user's data folder plus the identifier.
+[[nodiscard]] Result<std::filesystem::path> local_app_folder(std::string_view identifier);
 
 } // namespace pebblewick::gtk

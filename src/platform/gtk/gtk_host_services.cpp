@@ -7,6 +7,7 @@
 #include "platform/gtk/key_capture_x11.hpp"
 #include "platform/gtk/overlay_surface_x11.hpp"
 #include "platform/gtk/process_immediate_exit.hpp"
+#include "platform/gtk/secret_data_protection.hpp"
 #include "platform/steady_clock.hpp"
 
 #include <string>
@@ -23,6 +24,8 @@ platform::HostServices make_host_services(platform::Application& app, std::strin
         .key_capture = std::make_unique<X11KeyCapture>(),
         .drag_hook = std::make_unique<X11DragHook>(),
         .preference_folder = [folder = std::string(identifier)] { return roaming_app_folder(folder); },
+        .data_protection = std::make_unique<SecretDataProtection>(),
+        .local_data_folder = [folder = std::string(identifier)] { return local_app_folder(folder); },
     };
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/data_protection.hpp"
+#include "support/result.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+
+namespace pebblewick::credential {
+
+using SpawnBlocking = std::function<void(std::function<void()>)>;
+
+// What the device-credential commands work with. Lives as long as the command registry.
+struct CredentialStore {
+    platform::DataProtection& protection;
+    SpawnBlocking spawn_blocking;
+    // The program's local application-data folder; fails when it cannot be resolved.
+    std::function<Result<std::filesystem::path>()> data_folder;
+    // The temporary file has one fixed name, so two writers at once would mix their bytes.
+    std::mutex write_lock;
+};
+
+} // namespace pebblewick::credential

@@ -1,0 +1,288 @@
+#include "bridge/access_table.hpp"
+#include "bridge/dispatch_command.hpp"
+#include "credential/credential_commands.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/sealed_box.hpp"
+#include "platform/gtk/secret_data_protection.hpp"
+#include "support/task_pool.hpp"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <libsecret/secret.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace pebblewick {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* secrets_bus_name = "org.freedesktop.secrets";
+constexpr std::string_view sample_map =
+    R"({"https://one.example":{"deviceId":"3f2c9a4e-8b1d-4c7a-9e2f-1a2b3c4d5e6f","secret":"q7Zk_3-Lm9Wx2Rv5Tn8Yp4Hs6Jd1Fg0Ba-Ce_Ui7Oo9"}})";
+
+std::string rejection(std::string_view code) {
+    return json(code).dump();
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+bool bus_name_owned(const char* name) {
+    GError* failure = nullptr;
+    const gtk::GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure));
+    const gtk::GErrorPtr owned_failure(failure);
+    if (!bus) {
+        return false;
+    }
+    GVariant* answer = g_dbus_connection_call_sync(
+        bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (answer == nullptr) {
+        return false;
+    }
+    gboolean owned = FALSE;
+    g_variant_get(answer, "(b)", &owned);
+    g_variant_unref(answer);
+    return owned != FALSE;
+}
+
+fs::path fresh_folder(const fs::path& folder) {
+    fs::remove_all(folder);
+    return folder;
+}
+
+bool wait_for(const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// A Secret Service of the test's own on the private session bus: gnome-keyring with a fresh
+// login keyring, unlocked with a password given on standard input, so nothing ever prompts.
+class TestKeyring {
+  public:
+    explicit TestKeyring(const fs::path& folder) {
+        fs::create_directories(folder / "data");
+        fs::create_directories(folder / "run");
+        fs::permissions(folder / "run", fs::perms::owner_all);
+        const gtk::GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(
+            static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
+                                          G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
+        g_subprocess_launcher_setenv(launcher.get(), "XDG_DATA_HOME", (folder / "data").c_str(), TRUE);
+        g_subprocess_launcher_setenv(launcher.get(), "XDG_RUNTIME_DIR", (folder / "run").c_str(), TRUE);
+        g_subprocess_launcher_setenv(launcher.get(), "HOME", folder.c_str(), TRUE);
+        GError* failure = nullptr;
+        m_daemon.reset(g_subprocess_launcher_spawn(launcher.get(), &failure, "gnome-keyring-daemon",
+                                                   "--foreground", "--unlock", "--components=secrets",
+                                                   nullptr));
+        const gtk::GErrorPtr owned_failure(failure);
+        EXPECT_TRUE(m_daemon) << (failure != nullptr ? failure->message : "");
+        if (!m_daemon) {
+            return;
+        }
+        GOutputStream* input = g_subprocess_get_stdin_pipe(m_daemon.get());
+        EXPECT_TRUE(g_output_stream_write_all(input, "test", 4, nullptr, nullptr, nullptr));
+        EXPECT_TRUE(g_output_stream_close(input, nullptr, nullptr));
+        EXPECT_TRUE(wait_for([] { return bus_name_owned(secrets_bus_name); })) << "the keyring never started";
+    }
+    TestKeyring(const TestKeyring&) = delete;
+    TestKeyring& operator=(const TestKeyring&) = delete;
+    ~TestKeyring() {
+        if (m_daemon) {
+            g_subprocess_send_signal(m_daemon.get(), SIGTERM);
+            static_cast<void>(g_subprocess_wait(m_daemon.get(), nullptr, nullptr));
+            static_cast<void>(wait_for([] { return !bus_name_owned(secrets_bus_name); }));
+        }
+    }
+
+    // Locks the default keyring, as a screen lock or the user would.
+    static void lock_default() {
+        GError* failure = nullptr;
+        const gtk::GObjectPtr<SecretService> service(
+            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, &failure));
+        ASSERT_TRUE(service);
+        const gtk::GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+            service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &failure));
+        ASSERT_TRUE(collection);
+        GList* objects = g_list_append(nullptr, collection.get());
+        const auto locked = secret_service_lock_sync(service.get(), objects, nullptr, nullptr, &failure);
+        g_list_free(objects);
+        ASSERT_GE(locked, 1);
+    }
+
+  private:
+    gtk::GObjectPtr<GSubprocess> m_daemon;
+};
+
+class RecordedReply final : public platform::CommandReply {
+  public:
+    explicit RecordedReply(std::promise<std::string>& answer) : m_answer(answer) {}
+    void resolve(std::string json_value) override { m_answer.set_value(std::move(json_value)); }
+    void reject(std::string json_value) override { m_answer.set_value(std::move(json_value)); }
+
+  private:
+    std::promise<std::string>& m_answer;
+};
+
+// The credential commands behind the program's bridge, on the real data protection of this
+// desktop, storing into a folder of the test's own.
+class CredentialKeyring : public ::testing::Test {
+  protected:
+    CredentialKeyring() { EXPECT_TRUE(credential::add_credential_commands(m_commands, m_store).ok()); }
+    ~CredentialKeyring() override { fs::remove_all(m_root); }
+
+    std::string call(const std::string& label, const std::string& name, const std::string& raw_args) {
+        std::promise<std::string> answer;
+        auto result = answer.get_future();
+        dispatch_command(
+            CommandBridge{.access = m_access,
+                          .commands = m_commands,
+                          .task_runtime = m_pool,
+                          .diagnostics = m_diagnostics},
+            platform::PageMessage{.label = label,
+                                  .text = json{{"command", name}, {"args", json::parse(raw_args)}}.dump()},
+            std::make_unique<RecordedReply>(answer));
+        return result.get();
+    }
+    std::string write(std::string_view text, const std::string& label = "main") {
+        return call(label, "credential_write", json{{"credential", text}}.dump());
+    }
+    std::string read(const std::string& label = "main") { return call(label, "credential_read", "{}"); }
+
+    void place(std::string_view bytes) {
+        fs::create_directories(m_folder);
+        std::ofstream(file(), std::ios::binary) << bytes;
+    }
+    [[nodiscard]] fs::path file() const { return m_folder / "device-credential.bin"; }
+
+    class NoDiagnostics final : public platform::Diagnostics {
+      public:
+        void write_line(std::string) override {}
+    };
+
+    // Emptied before the keyring starts in it.
+    fs::path m_root =
+        fresh_folder(fs::temp_directory_path() / ("pebblewick-keyring-" + std::to_string(::getpid())));
+    fs::path m_folder = m_root / "data" / "dev.pebblewick.app";
+    TestKeyring m_keyring{m_root / "keyring"};
+    gtk::SecretDataProtection m_protection;
+    TaskPool m_pool{"task runtime", 4};
+    TaskPool m_blocking{"blocking", 4};
+    credential::CredentialStore m_store{
+        .protection = m_protection,
+        .spawn_blocking = [this](std::function<void()> task) { m_blocking.spawn(std::move(task)); },
+        .data_folder = [this]() -> Result<fs::path> { return m_folder; },
+        .write_lock = {},
+    };
+    CommandRegistry m_commands;
+    // Granted to every window, so that the commands' own guard answers the other windows.
+    AccessTable m_access{{{"credential_read", {"main", "overlay", "chat"}},
+                          {"credential_write", {"main", "overlay", "chat"}}}};
+    NoDiagnostics m_diagnostics;
+};
+
+TEST_F(CredentialKeyring, StoresTheTextProtectedAndReadsItBack) {
+    EXPECT_EQ(read(), "null");
+    ASSERT_EQ(write(sample_map), "null");
+
+    EXPECT_EQ(read(), json(sample_map).dump());
+    const auto stored = read_bytes(file());
+    EXPECT_EQ(stored.find("deviceId"), std::string::npos);
+    EXPECT_EQ(stored.find("q7Zk_3"), std::string::npos);
+    EXPECT_FALSE(fs::exists(m_folder / "device-credential.tmp"));
+
+    // A second program start finds the same key in the keyring.
+    gtk::SecretDataProtection later;
+    credential::CredentialStore later_store{.protection = later,
+                                            .spawn_blocking = m_store.spawn_blocking,
+                                            .data_folder = m_store.data_folder,
+                                            .write_lock = {}};
+    EXPECT_EQ(credential::credential_read(later_store).value(), json(sample_map));
+}
+
+// Without a key yet, an unprotect fails; a file over the limit is refused before that.
+TEST_F(CredentialKeyring, RefusesAFileOver16384BytesWithoutUnprotectingIt) {
+    place(std::string(16385, 'x'));
+    EXPECT_EQ(read(), rejection("INVALID_CREDENTIAL"));
+    place(std::string(16384, 'x'));
+    EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
+}
+
+TEST_F(CredentialKeyring, RefusesAFileProtectedByAnotherKey) {
+    ASSERT_EQ(write(sample_map), "null");
+    auto other_key = gtk::make_sealing_key();
+    ASSERT_TRUE(other_key.ok());
+    auto sealed = gtk::seal_bytes(
+        other_key.value(), {reinterpret_cast<const unsigned char*>(sample_map.data()), sample_map.size()});
+    ASSERT_TRUE(sealed.ok());
+    place({reinterpret_cast<const char*>(sealed.value().data()), sealed.value().size()});
+    EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
+
+    auto changed = read_bytes(file());
+    changed.back() = static_cast<char>(changed.back() ^ 1);
+    place(changed);
+    EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
+}
+
+TEST_F(CredentialKeyring, WritesNothingWhileTheKeyringIsLocked) {
+    ASSERT_EQ(write(sample_map), "null");
+    const auto before = read_bytes(file());
+    TestKeyring::lock_default();
+
+    EXPECT_EQ(write(R"({"other":1})"), rejection("CREDENTIAL_PROTECTION_FAILED"));
+    EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
+    EXPECT_EQ(read_bytes(file()), before);
+}
+
+// Ends the process with 0 when a write on a desktop without a reachable session bus is refused
+// with the protection code and leaves `folder` unmade.
+[[noreturn]] void write_without_session_bus(const fs::path& folder) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pebblewick-bus", 1);
+    gtk::SecretDataProtection protection;
+    TaskPool blocking("blocking", 1);
+    credential::CredentialStore store{
+        .protection = protection,
+        .spawn_blocking = [&blocking](std::function<void()> task) { blocking.spawn(std::move(task)); },
+        .data_folder = [&folder]() -> Result<fs::path> { return folder; },
+        .write_lock = {},
+    };
+    const auto written = credential::credential_write(store, std::string(sample_map));
+    const bool refused = !written.ok() && written.code() == error_codes::credential_protection_failed;
+    std::_Exit(refused && !fs::exists(folder) ? 0 : 1);
+}
+
+// Runs in a process of its own: a process keeps its first session-bus connection for good.
+TEST(CredentialWithoutKeyring, WritesNothingWithoutASecretService) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto folder =
+        fresh_folder(fs::temp_directory_path() / ("pebblewick-no-keyring-" + std::to_string(::getpid())) /
+                     "dev.pebblewick.app");
+    EXPECT_EXIT(write_without_session_bus(folder), ::testing::ExitedWithCode(0), "");
+    fs::remove_all(folder.parent_path());
+}
+
+TEST_F(CredentialKeyring, AnswersMainOnlyToTheOtherWindows) {
+    for (const auto* label : {"overlay", "chat"}) {
+        EXPECT_EQ(read(label), rejection("MAIN_ONLY"));
+        EXPECT_EQ(write(sample_map, label), rejection("MAIN_ONLY"));
+    }
+    EXPECT_FALSE(fs::exists(m_folder));
+}
+
+} // namespace
+} // namespace pebblewick

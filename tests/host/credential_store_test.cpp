@@ -1,0 +1,254 @@
+#include "bridge/access_table.hpp"
+#include "bridge_test_support.hpp"
+#include "credential/credential_commands.hpp"
+#include "credential/credential_file.hpp"
+#include "platform/fake/fake_data_protection.hpp"
+#include "support/task_pool.hpp"
+#include "test_program_folder.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace pebblewick::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr std::string_view sample_map =
+    R"({"https://one.example":{"deviceId":"3f2c9a4e-8b1d-4c7a-9e2f-1a2b3c4d5e6f","secret":"q7Zk_3-Lm9Wx2Rv5Tn8Yp4Hs6Jd1Fg0Ba-Ce_Ui7Oo9"}})";
+
+std::string rejection(std::string_view code) {
+    return json(code).dump();
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void write_bytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+std::string sealed_by(fake::FakeDataProtection& protection, std::string_view text) {
+    auto sealed = protection.protect({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+    EXPECT_TRUE(sealed.ok());
+    const auto& bytes = sealed.value();
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The two commands behind the program's bridge, on the fake data protection, storing into a
+// folder of the test's own that does not exist yet.
+class CredentialStoreTest : public ::testing::Test {
+  protected:
+    CredentialStoreTest() {
+        EXPECT_TRUE(credential::add_credential_commands(m_bridge.commands(), m_store).ok());
+    }
+
+    Answer call(const std::string& label, const std::string& name, const std::string& raw_args = "{}") {
+        return testing::call(m_bridge, label, name, raw_args);
+    }
+    Answer write(std::string_view text) {
+        return call("main", "credential_write", json{{"credential", text}}.dump());
+    }
+    Answer read() { return call("main", "credential_read"); }
+
+    [[nodiscard]] fs::path file() const { return m_folder / "device-credential.bin"; }
+    [[nodiscard]] fs::path temporary() const { return m_folder / "device-credential.tmp"; }
+
+    TestProgramFolder m_home{"pebblewick-credential-"};
+    fs::path m_folder = m_home.path();
+    fake::FakeDataProtection m_protection;
+    TaskPool m_blocking{"blocking", 4};
+    TaskPool m_pool{"task runtime", 4};
+    TestBridge m_bridge{default_access_table(), m_pool};
+    bool m_folder_known = true;
+    credential::CredentialStore m_store{
+        .protection = m_protection,
+        .spawn_blocking = [this](std::function<void()> task) { m_blocking.spawn(std::move(task)); },
+        .data_folder = [this]() -> Result<fs::path> {
+            if (!m_folder_known) {
+                return error("no data folder");
+            }
+            return m_folder;
+        },
+        .write_lock = {},
+    };
+};
+
+TEST_F(CredentialStoreTest, ReadsNullWhileNothingIsStored) {
+    EXPECT_EQ(read().json, "null");
+    EXPECT_FALSE(fs::exists(m_folder));
+}
+
+TEST_F(CredentialStoreTest, StoresOnlyProtectedBytesAndReadsTheTextBack) {
+    ASSERT_EQ(write(sample_map).json, "null");
+
+    EXPECT_EQ(read().json, json(sample_map).dump());
+    const auto stored = read_bytes(file());
+    EXPECT_EQ(stored.find("deviceId"), std::string::npos);
+    EXPECT_EQ(stored.find("q7Zk_3"), std::string::npos);
+    EXPECT_FALSE(fs::exists(temporary()));
+    EXPECT_EQ(mode_of(m_folder), 0700U);
+    EXPECT_EQ(mode_of(file()), 0600U);
+}
+
+TEST_F(CredentialStoreTest, TakesTextsOfOneTo4096Bytes) {
+    EXPECT_EQ(write("").json, rejection("INVALID_CREDENTIAL"));
+    EXPECT_EQ(write(std::string(4097, 'a')).json, rejection("INVALID_CREDENTIAL"));
+    EXPECT_FALSE(fs::exists(file()));
+    ASSERT_EQ(write(std::string(4096, 'a')).json, "null");
+    EXPECT_EQ(read().json, json(std::string(4096, 'a')).dump());
+}
+
+TEST_F(CredentialStoreTest, UnprotectsFilesOfUpTo16384BytesOnly) {
+    fs::create_directories(m_folder);
+    write_bytes(file(), std::string(16385, 'x'));
+    EXPECT_EQ(read().json, rejection("INVALID_CREDENTIAL"));
+    EXPECT_EQ(m_protection.unprotect_calls(), 0U);
+
+    const auto sealed = sealed_by(m_protection, std::string(16384 - 5, 'a'));
+    ASSERT_EQ(sealed.size(), 16384U);
+    write_bytes(file(), sealed);
+    EXPECT_EQ(read().json, json(std::string(16384 - 5, 'a')).dump());
+    EXPECT_EQ(m_protection.unprotect_calls(), 1U);
+}
+
+TEST_F(CredentialStoreTest, RefusesWhatThisUserDidNotProtectOrWhatIsNoText) {
+    fs::create_directories(m_folder);
+    fake::FakeDataProtection other_user(2);
+    write_bytes(file(), sealed_by(other_user, sample_map));
+    EXPECT_EQ(read().json, rejection("CREDENTIAL_PROTECTION_FAILED"));
+
+    write_bytes(file(), sealed_by(m_protection, "\xff\xfe"));
+    EXPECT_EQ(read().json, rejection("INVALID_CREDENTIAL"));
+}
+
+// Anything but a missing file is a failure: reading it as no credential would make the room
+// session register the device anew and overwrite the identity it has.
+TEST_F(CredentialStoreTest, AnswersReadFailedForAFileThatExistsButCannotBeRead) {
+    fs::create_directories(file());
+    EXPECT_EQ(read().json, rejection("CREDENTIAL_READ_FAILED"));
+    fs::remove(file());
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    EXPECT_EQ(read().json, rejection("CREDENTIAL_READ_FAILED"));
+    fs::remove(file());
+    fs::remove(m_folder);
+    write_bytes(m_folder, "a file where the folder belongs");
+    EXPECT_EQ(read().json, rejection("CREDENTIAL_READ_FAILED"));
+}
+
+TEST_F(CredentialStoreTest, WritesNothingWhileTheKeyringIsClosed) {
+    ASSERT_EQ(write(sample_map).json, "null");
+    const auto before = read_bytes(file());
+    m_protection.set_available(false);
+
+    EXPECT_EQ(write(R"({"other":1})").json, rejection("CREDENTIAL_PROTECTION_FAILED"));
+    EXPECT_EQ(read().json, rejection("CREDENTIAL_PROTECTION_FAILED"));
+    EXPECT_EQ(read_bytes(file()), before);
+    EXPECT_FALSE(fs::exists(temporary()));
+}
+
+TEST_F(CredentialStoreTest, KeepsTheStoredFileWhenTheTemporaryFileCannotBeWritten) {
+    ASSERT_EQ(write(sample_map).json, "null");
+    const auto before = read_bytes(file());
+    const auto elsewhere = m_folder.parent_path() / "elsewhere";
+    write_bytes(elsewhere, "untouched");
+    fs::create_symlink(elsewhere, temporary());
+
+    EXPECT_EQ(write(R"({"other":1})").json, rejection("CREDENTIAL_WRITE_FAILED"));
+    EXPECT_EQ(read_bytes(elsewhere), "untouched");
+    EXPECT_EQ(read_bytes(file()), before);
+}
+
+TEST_F(CredentialStoreTest, ReplacesATemporaryFileAnEarlierWriteLeft) {
+    fs::create_directories(m_folder);
+    write_bytes(temporary(), std::string(8000, 'z'));
+    fs::permissions(temporary(), fs::perms(0644));
+
+    ASSERT_EQ(write(sample_map).json, "null");
+    EXPECT_EQ(read().json, json(sample_map).dump());
+    EXPECT_FALSE(fs::exists(temporary()));
+    EXPECT_EQ(mode_of(file()), 0600U);
+}
+
+TEST_F(CredentialStoreTest, FailsToWriteWhereTheFolderCannotBeMade) {
+    write_bytes(m_folder, "a file where the folder belongs");
+    EXPECT_EQ(write(sample_map).json, rejection("CREDENTIAL_WRITE_FAILED"));
+}
+
+TEST_F(CredentialStoreTest, AnswersPathFailedWithoutADataFolder) {
+    m_folder_known = false;
+    EXPECT_EQ(read().json, rejection("CREDENTIAL_PATH_FAILED"));
+    EXPECT_EQ(write(sample_map).json, rejection("CREDENTIAL_PATH_FAILED"));
+}
+
+TEST_F(CredentialStoreTest, AnswersTheTaskFailureCodeWhenTheBlockingTaskIsDropped) {
+    m_store.spawn_blocking = [](std::function<void()>) {};
+    EXPECT_EQ(read().json, rejection("CREDENTIAL_READ_FAILED"));
+    EXPECT_EQ(write(sample_map).json, rejection("CREDENTIAL_WRITE_FAILED"));
+}
+
+TEST_F(CredentialStoreTest, GuardsBothCommandsToTheMainWindow) {
+    // Granted to every window, so that the commands' own guard is what answers.
+    TestBridge open_bridge{AccessTable({{"credential_read", {"main", "overlay", "chat"}},
+                                        {"credential_write", {"main", "overlay", "chat"}}}),
+                           m_pool};
+    ASSERT_TRUE(credential::add_credential_commands(open_bridge.commands(), m_store).ok());
+    for (const auto* label : {"overlay", "chat"}) {
+        EXPECT_EQ(testing::call(open_bridge, label, "credential_read", "{}").json, rejection("MAIN_ONLY"));
+        EXPECT_EQ(testing::call(open_bridge, label, "credential_write", R"({"credential":"x"})").json,
+                  rejection("MAIN_ONLY"));
+        EXPECT_EQ(call(label, "credential_write", R"({"credential":"x"})").kind, Answer::Kind::rejected);
+    }
+    EXPECT_FALSE(fs::exists(m_folder));
+}
+
+// Writes never overlap: the temporary file has one name, and a second writer would truncate it
+// under the first or find it already renamed.
+TEST_F(CredentialStoreTest, WritesOneAtATime) {
+    std::vector<std::string> texts;
+    for (int index = 0; index < 8; ++index) {
+        texts.push_back(
+            std::string(static_cast<std::size_t>(200 + index * 300), static_cast<char>('a' + index)));
+    }
+    std::vector<PendingCall> pending;
+    for (int round = 0; round < 4; ++round) {
+        for (const auto& text : texts) {
+            pending.push_back(send(m_bridge, "main", "credential_write", json{{"credential", text}}.dump()));
+        }
+    }
+    for (auto& call : pending) {
+        EXPECT_EQ(call.answer.get().json, "null");
+    }
+    const auto stored = json::parse(read().json).get<std::string>();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), stored), texts.end());
+}
+
+TEST(CredentialFile, ZeroesThePlainTextWhetherTheProtectionWorkedOrNot) {
+    TestProgramFolder home{"pebblewick-credential-"};
+    for (const bool available : {true, false}) {
+        fake::FakeDataProtection protection;
+        protection.set_available(available);
+        std::string text{sample_map};
+        static_cast<void>(credential::write_credential_file(protection, text, home.path()));
+        EXPECT_EQ(text, std::string(sample_map.size(), '\0')) << available;
+    }
+}
+
+} // namespace
+} // namespace pebblewick::testing
