@@ -1,14 +1,15 @@
 #include "app/wired_host_modules.hpp"
 
-#include "app/kept_menu_items.hpp"
+#include "app/exit_cleanup.hpp"
 #include "app/stand_ins.hpp"
-#include "app/tray_stand_in.hpp"
 #include "controls/controls_commands.hpp"
 #include "controls/controls_snapshot.hpp"
 #include "controls/load_controls.hpp"
 #include "controls/toggle_hotkey.hpp"
 #include "controls/toggle_play.hpp"
 #include "drag/drag_commands.hpp"
+#include "focus/focus_commands.hpp"
+#include "focus/set_focus_mode.hpp"
 #include "keyboard/key_capture_control.hpp"
 #include "keyboard/spawn_capture_thread.hpp"
 #include "local_game/local_commands.hpp"
@@ -18,12 +19,15 @@
 #include "network/network_commands.hpp"
 #include "network/network_publish.hpp"
 #include "overlay/display_change.hpp"
-#include "overlay/overlay_status.hpp"
+#include "overlay/overlay_commands.hpp"
+#include "overlay/overlay_worker.hpp"
+#include "overlay/reduced_effects.hpp"
 #include "records/chat_state.hpp"
 #include "records/control_queries.hpp"
 #include "records/control_state.hpp"
 #include "records/drag_regions.hpp"
 #include "records/network_record_view.hpp"
+#include "tray/build_tray.hpp"
 
 #include <chrono>
 #include <optional>
@@ -46,7 +50,7 @@ template <typename Record> std::shared_ptr<Record> registered(const ManagedState
 // of the others as callables.
 struct WiredHostModules::Parts {
     Parts(platform::Application& app, HostRuntime& runtime, platform::HostServices host_services,
-          const overlay::SpawnBlocking& spawn_blocking)
+          const overlay::SpawnBlocking& spawn_blocking, HostModules& modules)
         : services(std::move(host_services)), state(runtime.state),
           session(registered<local_game::LocalSession>(state)),
           network(registered<network::NetworkState>(state)), chat(registered<chat::ChatState>(state)),
@@ -113,6 +117,34 @@ struct WiredHostModules::Parts {
               .focus_mode_on = [this] { return overlay::focus_mode_on(state); },
               .network_play_allowed = [this] { return network::network_play_allowed(*network); },
               .start_key_capture = [this] { return local_game::start_local_capture(local); },
+          },
+          focus{
+              .events = *runtime.events,
+              .state = state,
+              .neighbours = {
+                  .stop_local_play = [this] { local_game::stop_local_play(local); },
+                  .close_chat = [] { stand_in::close_chat_never_opened(); },
+                  .clear_drag_regions = [this] { drag::clear_drag_regions(*regions); },
+                  .spawn_overlay_worker = [this] { overlay::spawn_overlay_worker(*overlay); },
+              },
+          },
+          tray{
+              .platform = {.app = app, .host = *services.tray, .clipboard = *services.clipboard},
+              .state = state,
+              .neighbours = {
+                  .register_control = {},
+                  .request_overlay_visibility =
+                      [this](bool hide) {
+                          overlay::request_overlay_visibility(*overlay, hide ? overlay::Visibility::hidden
+                                                                             : overlay::Visibility::shown);
+                      },
+                  .request_exit = [&app,
+                                   &modules] { return stand_in::request_exit_by_cleanup(app, modules); },
+                  .toggle_play = [this] { return controls::toggle_play(play_toggle); },
+                  .set_focus_mode = [this](bool on) { return focus::set_focus_mode(focus, on); },
+                  .spawn_reduced_effects_toggle = [this] { overlay::spawn_reduced_effects_toggle(*overlay); },
+              },
+              .items = {},
           } {}
 
     // A capture thread reaches the records and the event sink held here; it ends soon after its
@@ -143,9 +175,9 @@ struct WiredHostModules::Parts {
     local_game::LocalGame local;
     network::NetworkRelay relay;
     controls::PlayToggle play_toggle;
-    // The tray is not built yet: its two overlay items keep what the overlay sets.
-    stand_in::KeptCheckMark reduce_effects_item{true};
-    stand_in::KeptMenuText status_item{std::string(overlay::status::preparing)};
+    focus::Focus focus;
+    tray::Tray tray;
+    // Built by the tray over its items.
     std::optional<overlay::Overlay> overlay;
 };
 
@@ -158,7 +190,7 @@ WiredHostModules::WiredHostModules(HostRuntime& runtime, platform::MakeHostServi
 WiredHostModules::~WiredHostModules() = default;
 
 Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
-    m_parts = std::make_shared<Parts>(app, m_runtime, m_make_services(app), m_spawn_blocking);
+    m_parts = std::make_shared<Parts>(app, m_runtime, m_make_services(app), m_spawn_blocking, *this);
     auto& commands = m_runtime.commands;
     if (auto added = local_game::add_local_commands(commands, m_parts->local); !added.ok()) {
         return added;
@@ -167,6 +199,9 @@ Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
         return added;
     }
     if (auto added = controls::add_controls_commands(commands, m_parts->controls); !added.ok()) {
+        return added;
+    }
+    if (auto added = focus::add_focus_commands(commands, m_parts->focus); !added.ok()) {
         return added;
     }
     return drag::add_drag_commands(commands, m_runtime.state, app, *m_runtime.events);
@@ -190,31 +225,36 @@ void WiredHostModules::spawn_controls_load(platform::Application&) {
 
 Result<void> WiredHostModules::build_tray(platform::Application& app) {
     auto& parts = *m_parts;
-    parts.overlay.emplace(
-        overlay::OverlayPlatform{
-            .app = app,
-            .events = *m_runtime.events,
-            .clock = *parts.services.clock,
-            .spawn_blocking = m_spawn_blocking,
-            .surface = *parts.services.overlay_surface,
-            .watch = *parts.services.desktop_watch,
-            .immediate_exit = *parts.services.immediate_exit,
-        },
-        overlay::OverlayNeighbours{
-            .clear_drag_regions = [&parts] { drag::clear_drag_regions(*parts.regions); },
-            .close_chat = [] { stand_in::close_chat_never_opened(); },
-            .stop_local_play = [&parts] { local_game::stop_local_play(parts.local); },
-            .refresh_local_mode = [&parts] { local_game::refresh_local_mode(parts.local); },
-        },
-        overlay::OverlaySettings{
-            .entry = m_overlay_entry,
-            .preference_folder = parts.services.preference_folder,
-        },
-        parts.reduce_effects_item, parts.status_item);
-    auto& built = *parts.overlay;
-    // The record shares the overlay's lifetime: Control is a part of it.
-    static_cast<void>(m_runtime.state.manage(std::shared_ptr<overlay::Control>(m_parts, &built.control)));
-    return stand_in::build_tray_without_menu(built, m_runtime.commands);
+    parts.tray.neighbours.register_control = [this, &parts, &app](const overlay::ControlItems& items) {
+        parts.overlay.emplace(
+            overlay::OverlayPlatform{
+                .app = app,
+                .events = *m_runtime.events,
+                .clock = *parts.services.clock,
+                .spawn_blocking = m_spawn_blocking,
+                .surface = *parts.services.overlay_surface,
+                .watch = *parts.services.desktop_watch,
+                .immediate_exit = *parts.services.immediate_exit,
+            },
+            overlay::OverlayNeighbours{
+                .clear_drag_regions = [&parts] { drag::clear_drag_regions(*parts.regions); },
+                .close_chat = [] { stand_in::close_chat_never_opened(); },
+                .stop_local_play = [&parts] { local_game::stop_local_play(parts.local); },
+                .refresh_local_mode = [&parts] { local_game::refresh_local_mode(parts.local); },
+            },
+            overlay::OverlaySettings{
+                .entry = m_overlay_entry,
+                .preference_folder = parts.services.preference_folder,
+            },
+            items);
+        // The record shares the overlay's lifetime: Control is a part of it.
+        static_cast<void>(
+            m_runtime.state.manage(std::shared_ptr<overlay::Control>(m_parts, &parts.overlay->control)));
+    };
+    if (auto built = tray::build_tray(parts.tray); !built.ok()) {
+        return built;
+    }
+    return overlay::add_overlay_commands(m_runtime.commands, *parts.overlay);
 }
 
 void WiredHostModules::handle_overlay_window_event(platform::Application&, platform::Window& window,

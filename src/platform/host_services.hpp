@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/application.hpp"
+#include "platform/clipboard.hpp"
 #include "platform/clock.hpp"
 #include "platform/desktop_watch.hpp"
 #include "platform/global_hotkey.hpp"
 #include "platform/immediate_exit.hpp"
 #include "platform/key_capture.hpp"
 #include "platform/overlay_surface.hpp"
+#include "platform/tray.hpp"
 #include "support/result.hpp"
 
 #include <filesystem>
@@ -24,6 +26,8 @@ struct HostServices {
     std::unique_ptr<ImmediateExit> immediate_exit;
     std::unique_ptr<GlobalHotkey> global_hotkey;
     std::unique_ptr<KeyCapture> key_capture;
+    std::unique_ptr<TrayHost> tray;
+    std::unique_ptr<Clipboard> clipboard;
     // The roaming application-data folder of the program.
     std::function<Result<std::filesystem::path>()> preference_folder;
 };

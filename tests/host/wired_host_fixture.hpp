@@ -8,12 +8,14 @@
 #include "overlay_test_support.hpp"
 #include "platform/fake/fake_global_hotkey.hpp"
 #include "platform/fake/fake_key_capture.hpp"
+#include "platform/fake/fake_tray.hpp"
 
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -86,6 +88,11 @@ class WiredHostTest : public ::testing::Test {
         m_hotkey = hotkey.get();
         auto key_capture = std::make_unique<fake::FakeKeyCapture>(m_log);
         m_key_capture = key_capture.get();
+        auto tray = std::make_unique<fake::FakeTray>(m_log);
+        tray->set_default_window_icon(m_default_window_icon);
+        m_tray = tray.get();
+        auto clipboard = std::make_unique<fake::FakeClipboard>(m_log);
+        m_clipboard = clipboard.get();
         return platform::HostServices{
             .clock = std::make_unique<fake::FakeClock>(),
             .overlay_surface = std::move(surface),
@@ -93,6 +100,8 @@ class WiredHostTest : public ::testing::Test {
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(m_log),
             .global_hotkey = std::move(hotkey),
             .key_capture = std::move(key_capture),
+            .tray = std::move(tray),
+            .clipboard = std::move(clipboard),
             .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
         };
     }
@@ -106,6 +115,10 @@ class WiredHostTest : public ::testing::Test {
     fake::FakeOverlaySurface* m_surface = nullptr;
     fake::FakeGlobalHotkey* m_hotkey = nullptr;
     fake::FakeKeyCapture* m_key_capture = nullptr;
+    // What the fake tray answers as the application's default window icon.
+    std::optional<std::string> m_default_window_icon{"dev.pebblewick.app"};
+    fake::FakeTray* m_tray = nullptr;
+    fake::FakeClipboard* m_clipboard = nullptr;
     HostRuntime m_runtime;
     WiredHostModules m_modules{m_runtime, [this](platform::Application&) { return make_services(); },
                                [this](std::function<void()> task) { m_pool.spawn(std::move(task)); },

@@ -1,11 +1,13 @@
 #include "platform/gtk/gtk_host_services.hpp"
 
 #include "platform/gtk/app_folders.hpp"
+#include "platform/gtk/clipboard_gtk.hpp"
 #include "platform/gtk/desktop_watch_x11.hpp"
 #include "platform/gtk/global_hotkey_x11.hpp"
 #include "platform/gtk/key_capture_x11.hpp"
 #include "platform/gtk/overlay_surface_x11.hpp"
 #include "platform/gtk/process_immediate_exit.hpp"
+#include "platform/gtk/tray_ayatana.hpp"
 #include "platform/steady_clock.hpp"
 
 #include <string>
@@ -20,6 +22,8 @@ platform::HostServices make_host_services(platform::Application& app, std::strin
         .immediate_exit = std::make_unique<ProcessImmediateExit>(),
         .global_hotkey = std::make_unique<X11GlobalHotkey>(),
         .key_capture = std::make_unique<X11KeyCapture>(),
+        .tray = std::make_unique<AyatanaTrayHost>(app.main_thread()),
+        .clipboard = std::make_unique<GtkTextClipboard>(),
         .preference_folder = [folder = std::string(identifier)] { return roaming_app_folder(folder); },
     };
 }
