@@ -25,7 +25,12 @@ class AyatanaTrayItem final : public platform::TrayItem,
     }
     AyatanaTrayItem(const AyatanaTrayItem&) = delete;
     AyatanaTrayItem& operator=(const AyatanaTrayItem&) = delete;
-    ~AyatanaTrayItem() override { g_signal_handler_disconnect(m_widget.get(), m_activate); }
+    // A menu that went first has already cut its items' handlers.
+    ~AyatanaTrayItem() override {
+        if (g_signal_handler_is_connected(m_widget.get(), m_activate) != FALSE) {
+            g_signal_handler_disconnect(m_widget.get(), m_activate);
+        }
+    }
 
     [[nodiscard]] const std::string& id() const override { return m_id; }
 
