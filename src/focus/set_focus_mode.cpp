@@ -38,7 +38,7 @@ Result<void> set_focus_mode(Focus& focus, bool on) {
     } else {
         ask_overlay_back(focus, *control);
     }
-    const auto told = focus.events.emit("main", std::string(focus_changed_event), on ? "true" : "false");
+    auto told = focus.events.emit("main", std::string(focus_changed_event), on ? "true" : "false");
     if (auto checked = control->focus_toggle_item.set_checked(on); !checked.ok()) {
         return checked;
     }
