@@ -303,9 +303,14 @@ TEST_F(TrayTest, PlayWithoutTheMainWindowFails) {
 TEST_F(TrayTest, PlayTogglesPlayAsTheHotkeyDoes) {
     set_up_host();
 
+    const auto session = m_runtime.state.find<local_game::LocalSession>();
+
+    ASSERT_TRUE(m_tray->click("local-play"));
+    EXPECT_TRUE(session->capturing.load());
     ASSERT_TRUE(m_tray->click("local-play"));
 
-    EXPECT_TRUE(m_runtime.state.find<local_game::LocalSession>()->capturing.load());
+    EXPECT_FALSE(session->play_active());
+    EXPECT_TRUE(m_key_capture->wait_until_all_closed());
 }
 
 TEST_F(TrayTest, OverlayItemsAskForTheOverlayAndEffectsRunsTheToggleOnThePool) {
