@@ -13,6 +13,7 @@
 #include "platform/fake/fake_overlay_menu.hpp"
 #include "platform/fake/fake_overlay_surface.hpp"
 #include "platform/fake/fake_overlay_watch.hpp"
+#include "platform/fake/fake_tray.hpp"
 #include "records/control_queries.hpp"
 #include "records/drag_regions.hpp"
 #include "records/network_record_view.hpp"
@@ -94,6 +95,8 @@ struct Host {
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(log),
             .global_hotkey = std::make_unique<fake::FakeGlobalHotkey>(log),
             .key_capture = std::make_unique<fake::FakeKeyCapture>(log),
+            .tray = std::make_unique<fake::FakeTray>(log),
+            .clipboard = std::make_unique<fake::FakeClipboard>(log),
             .preference_folder = []() -> Result<std::filesystem::path> {
                 return error("no folder while fuzzing");
             },

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/window.hpp"
-#include "support/result.hpp"
 
 // Stand-ins for the calls of the parts not built yet (chat).
 namespace pebblewick::stand_in {

@@ -1,9 +1,7 @@
 #include "app/wired_host_modules.hpp"
 
 #include "app/exit_commands.hpp"
-#include "app/kept_menu_items.hpp"
 #include "app/stand_ins.hpp"
-#include "app/tray_stand_in.hpp"
 #include "controls/controls_commands.hpp"
 #include "controls/controls_snapshot.hpp"
 #include "controls/load_controls.hpp"
@@ -13,6 +11,8 @@
 #include "drag/drag_commands.hpp"
 #include "drag/drag_hook_thread.hpp"
 #include "drag/spawn_hook_thread.hpp"
+#include "focus/focus_commands.hpp"
+#include "focus/set_focus_mode.hpp"
 #include "keyboard/key_capture_control.hpp"
 #include "keyboard/spawn_capture_thread.hpp"
 #include "local_game/local_commands.hpp"
@@ -22,12 +22,15 @@
 #include "network/network_commands.hpp"
 #include "network/network_publish.hpp"
 #include "overlay/display_change.hpp"
-#include "overlay/overlay_status.hpp"
+#include "overlay/overlay_commands.hpp"
+#include "overlay/overlay_worker.hpp"
+#include "overlay/reduced_effects.hpp"
 #include "records/chat_state.hpp"
 #include "records/control_queries.hpp"
 #include "records/control_state.hpp"
 #include "records/drag_regions.hpp"
 #include "records/network_record_view.hpp"
+#include "tray/build_tray.hpp"
 
 #include <chrono>
 #include <optional>
@@ -135,6 +138,33 @@ struct WiredHostModules::Parts {
               .spawn_blocking = spawn_blocking,
               .data_folder = services.local_data_folder,
               .write_lock = {},
+          },
+          focus{
+              .events = *runtime.events,
+              .state = state,
+              .neighbours = {
+                  .stop_local_play = [this] { local_game::stop_local_play(local); },
+                  .close_chat = [] { stand_in::close_chat_never_opened(); },
+                  .clear_drag_regions = [this] { drag::clear_drag_regions(*regions); },
+                  .spawn_overlay_worker = [this] { overlay::spawn_overlay_worker(*overlay); },
+              },
+          },
+          tray{
+              .platform = {.app = app, .host = *services.tray, .clipboard = *services.clipboard},
+              .state = state,
+              .neighbours = {
+                  .register_control = {},
+                  .request_overlay_visibility =
+                      [this](bool hide) {
+                          overlay::request_overlay_visibility(*overlay, hide ? overlay::Visibility::hidden
+                                                                             : overlay::Visibility::shown);
+                      },
+                  .request_exit = [this] { return request_exit(*exit); },
+                  .toggle_play = [this] { return controls::toggle_play(play_toggle); },
+                  .set_focus_mode = [this](bool on) { return focus::set_focus_mode(focus, on); },
+                  .spawn_reduced_effects_toggle = [this] { overlay::spawn_reduced_effects_toggle(*overlay); },
+              },
+              .items = {},
           } {}
 
     // The capture and drag threads reach the records and the event sink held here; each ends
@@ -173,9 +203,9 @@ struct WiredHostModules::Parts {
     // The "character-drag" thread's hook.
     drag::DragHookParts dragging;
     credential::CredentialStore credential;
-    // The tray is not built yet: its two overlay items keep what the overlay sets.
-    stand_in::KeptCheckMark reduce_effects_item{true};
-    stand_in::KeptMenuText status_item{std::string(overlay::status::preparing)};
+    focus::Focus focus;
+    tray::Tray tray;
+    // Built by the tray over its items.
     std::optional<overlay::Overlay> overlay;
     // The exit paths; the tray's exit item asks through request_exit on it.
     std::optional<ExitFlow> exit;
@@ -216,6 +246,9 @@ Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
     if (auto added = credential::add_credential_commands(commands, m_parts->credential); !added.ok()) {
         return added;
     }
+    if (auto added = focus::add_focus_commands(commands, m_parts->focus); !added.ok()) {
+        return added;
+    }
     return drag::add_drag_commands(commands, m_runtime.state, app, *m_runtime.events);
 }
 
@@ -237,31 +270,36 @@ void WiredHostModules::spawn_controls_load(platform::Application&) {
 
 Result<void> WiredHostModules::build_tray(platform::Application& app) {
     auto& parts = *m_parts;
-    parts.overlay.emplace(
-        overlay::OverlayPlatform{
-            .app = app,
-            .events = *m_runtime.events,
-            .clock = *parts.services.clock,
-            .spawn_blocking = m_spawn_blocking,
-            .surface = *parts.services.overlay_surface,
-            .watch = *parts.services.desktop_watch,
-            .immediate_exit = *parts.services.immediate_exit,
-        },
-        overlay::OverlayNeighbours{
-            .clear_drag_regions = [&parts] { drag::clear_drag_regions(*parts.regions); },
-            .close_chat = [] { stand_in::close_chat_never_opened(); },
-            .stop_local_play = [&parts] { local_game::stop_local_play(parts.local); },
-            .refresh_local_mode = [&parts] { local_game::refresh_local_mode(parts.local); },
-        },
-        overlay::OverlaySettings{
-            .entry = m_overlay_entry,
-            .preference_folder = parts.services.preference_folder,
-        },
-        parts.reduce_effects_item, parts.status_item);
-    auto& built = *parts.overlay;
-    // The record shares the overlay's lifetime: Control is a part of it.
-    static_cast<void>(m_runtime.state.manage(std::shared_ptr<overlay::Control>(m_parts, &built.control)));
-    return stand_in::build_tray_without_menu(built, m_runtime.commands);
+    parts.tray.neighbours.register_control = [this, &parts, &app](const overlay::ControlItems& items) {
+        parts.overlay.emplace(
+            overlay::OverlayPlatform{
+                .app = app,
+                .events = *m_runtime.events,
+                .clock = *parts.services.clock,
+                .spawn_blocking = m_spawn_blocking,
+                .surface = *parts.services.overlay_surface,
+                .watch = *parts.services.desktop_watch,
+                .immediate_exit = *parts.services.immediate_exit,
+            },
+            overlay::OverlayNeighbours{
+                .clear_drag_regions = [&parts] { drag::clear_drag_regions(*parts.regions); },
+                .close_chat = [] { stand_in::close_chat_never_opened(); },
+                .stop_local_play = [&parts] { local_game::stop_local_play(parts.local); },
+                .refresh_local_mode = [&parts] { local_game::refresh_local_mode(parts.local); },
+            },
+            overlay::OverlaySettings{
+                .entry = m_overlay_entry,
+                .preference_folder = parts.services.preference_folder,
+            },
+            items);
+        // The record shares the overlay's lifetime: Control is a part of it.
+        static_cast<void>(
+            m_runtime.state.manage(std::shared_ptr<overlay::Control>(m_parts, &parts.overlay->control)));
+    };
+    if (auto built = tray::build_tray(parts.tray); !built.ok()) {
+        return built;
+    }
+    return overlay::add_overlay_commands(m_runtime.commands, *parts.overlay);
 }
 
 void WiredHostModules::handle_overlay_window_event(platform::Application&, platform::Window& window,

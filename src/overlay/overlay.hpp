@@ -53,10 +53,9 @@ struct OverlaySettings {
 // and kept until the process ends: pool tasks and window watches refer to it.
 struct Overlay {
     Overlay(OverlayPlatform platform_services, OverlayNeighbours neighbour_calls,
-            OverlaySettings overlay_settings, platform::CheckMenuItem& reduce_effects_item,
-            platform::MenuItem& status_item)
+            OverlaySettings overlay_settings, const ControlItems& tray_items)
         : platform(std::move(platform_services)), neighbours(std::move(neighbour_calls)),
-          settings(std::move(overlay_settings)), control(reduce_effects_item, status_item) {}
+          settings(std::move(overlay_settings)), control(tray_items) {}
 
     OverlayPlatform platform;
     OverlayNeighbours neighbours;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/application.hpp"
+#include "platform/clipboard.hpp"
 #include "platform/clock.hpp"
 #include "platform/data_protection.hpp"
 #include "platform/desktop_watch.hpp"
@@ -9,6 +10,7 @@
 #include "platform/immediate_exit.hpp"
 #include "platform/key_capture.hpp"
 #include "platform/overlay_surface.hpp"
+#include "platform/tray.hpp"
 #include "support/result.hpp"
 
 #include <filesystem>
@@ -27,6 +29,8 @@ struct HostServices {
     std::unique_ptr<GlobalHotkey> global_hotkey;
     std::unique_ptr<KeyCapture> key_capture;
     std::unique_ptr<DragHook> drag_hook;
+    std::unique_ptr<TrayHost> tray;
+    std::unique_ptr<Clipboard> clipboard;
     // The roaming application-data folder of the program.
     std::function<Result<std::filesystem::path>()> preference_folder;
     std::unique_ptr<DataProtection> data_protection;

@@ -6,11 +6,13 @@
 
 namespace pebblewick::platform {
 
-// A tray menu item whose text changes at run time. Callable from any thread.
+// A tray menu item whose text and enabled state change at run time. Callable from any thread.
 class MenuItem {
   public:
     virtual ~MenuItem() = default;
     [[nodiscard]] virtual Result<void> set_text(std::string text) = 0;
+    // A disabled item is greyed out and its clicks reach no handler.
+    [[nodiscard]] virtual Result<void> set_enabled(bool enabled) = 0;
 };
 
 // A tray check item. Setting the mark from the program never fires the item's own handler.

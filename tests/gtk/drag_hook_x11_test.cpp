@@ -103,6 +103,7 @@ class QuietItem final : public platform::MenuItem, public platform::CheckMenuIte
   public:
     [[nodiscard]] Result<void> set_text(std::string) override { return {}; }
     [[nodiscard]] Result<void> set_checked(bool) override { return {}; }
+    [[nodiscard]] Result<void> set_enabled(bool) override { return {}; }
 };
 
 // The "character-drag" thread on the real X server, with region "a" at 100..200 on both axes
@@ -150,7 +151,8 @@ class DragHookX11 : public ::testing::Test {
     local_game::LocalSession session;
     chat::ChatState chat;
     QuietItem item;
-    std::shared_ptr<overlay::Control> control = std::make_shared<overlay::Control>(item, item);
+    std::shared_ptr<overlay::Control> control = std::make_shared<overlay::Control>(overlay::ControlItems{
+        .focus_toggle = item, .invite_copy = item, .reduce_effects = item, .status = item});
     ManagedState state;
     drag::DragThreadState thread;
     drag::DragHookParts parts{

@@ -4,8 +4,8 @@
 // clang-format on
 #include "app/app_config.hpp"
 #include "app/embedded_assets.hpp"
-#include "app/kept_menu_items.hpp"
 #include "gtk_test_support.hpp"
+#include "kept_menu_items.hpp"
 #include "overlay/display_change.hpp"
 #include "overlay/overlay_status.hpp"
 #include "overlay/overlay_worker.hpp"
@@ -96,7 +96,10 @@ class OverlayX11Test : public ::testing::Test {
                     return m_folder / "config";
                 },
             },
-            m_check, m_status);
+            overlay::ControlItems{.focus_toggle = m_focus,
+                                  .invite_copy = m_invite,
+                                  .reduce_effects = m_check,
+                                  .status = m_status});
     }
 
     ~OverlayX11Test() override {
@@ -142,8 +145,10 @@ class OverlayX11Test : public ::testing::Test {
     platform::SteadyClock m_clock;
     gtk::X11DesktopWatch m_watch;
     RecordingImmediateExit m_immediate_exit;
-    stand_in::KeptMenuText m_status{std::string(overlay::status::preparing)};
-    stand_in::KeptCheckMark m_check{true};
+    testing::KeptMenuText m_status{std::string(overlay::status::preparing)};
+    testing::KeptCheckMark m_check{true};
+    testing::KeptCheckMark m_focus{false};
+    testing::KeptMenuText m_invite{"링크 복사"};
     std::unique_ptr<gtk::X11OverlaySurface> m_surface;
     std::atomic<int> m_runs_started{0};
     std::atomic<int> m_runs_finished{0};

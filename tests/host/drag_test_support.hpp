@@ -60,7 +60,12 @@ struct DragFixture {
         fake::FakeLog items_log;
         fake::FakeCheckItem reduce_effects{items_log, "reduce-effects"};
         fake::FakeStatusItem status{items_log};
-        overlay::Control control{reduce_effects, status};
+        fake::FakeCheckItem focus_toggle{items_log, "focus-toggle"};
+        fake::FakeStatusItem invite_copy{items_log};
+        overlay::Control control{{.focus_toggle = focus_toggle,
+                                  .invite_copy = invite_copy,
+                                  .reduce_effects = reduce_effects,
+                                  .status = status}};
     };
 
     fake::FakeLog log;

@@ -9,6 +9,7 @@
 #include "platform/fake/fake_overlay_menu.hpp"
 #include "platform/fake/fake_overlay_surface.hpp"
 #include "platform/fake/fake_overlay_watch.hpp"
+#include "platform/fake/fake_tray.hpp"
 #include "test_program_folder.hpp"
 
 #include <algorithm>
@@ -123,6 +124,9 @@ class OverlayTest : public ::testing::Test {
     fake::FakeImmediateExit m_immediate_exit{m_log};
     fake::FakeStatusItem m_status{m_log};
     fake::FakeCheckItem m_reduce_effects{m_log, "reduce-effects"};
+    fake::FakeCheckItem m_focus_toggle{m_log, "focus-toggle"};
+    fake::FakeTrayItem m_invite_copy{
+        m_log, "invite-copy", {.id = "invite-copy", .label = "링크 복사", .enabled = false}};
     TestProgramFolder m_home{"pebblewick-overlay-"};
     std::filesystem::path m_folder = m_home.path();
     HeldPool m_pool;
@@ -146,8 +150,12 @@ class OverlayTest : public ::testing::Test {
             .entry = overlay_entry(),
             .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
         },
-        m_reduce_effects,
-        m_status,
+        overlay::ControlItems{
+            .focus_toggle = m_focus_toggle,
+            .invite_copy = m_invite_copy,
+            .reduce_effects = m_reduce_effects,
+            .status = m_status,
+        },
     };
 };
 

@@ -10,12 +10,14 @@
 #include "platform/fake/fake_drag_hook.hpp"
 #include "platform/fake/fake_global_hotkey.hpp"
 #include "platform/fake/fake_key_capture.hpp"
+#include "platform/fake/fake_tray.hpp"
 
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -92,6 +94,11 @@ class WiredHostTest : public ::testing::Test {
         m_drag_hook = drag_hook.get();
         auto clock = std::make_unique<fake::FakeClock>();
         m_clock = clock.get();
+        auto tray = std::make_unique<fake::FakeTray>(m_log);
+        tray->set_default_window_icon(m_default_window_icon);
+        m_tray = tray.get();
+        auto clipboard = std::make_unique<fake::FakeClipboard>(m_log);
+        m_clipboard = clipboard.get();
         return platform::HostServices{
             .clock = std::move(clock),
             .overlay_surface = std::move(surface),
@@ -100,6 +107,8 @@ class WiredHostTest : public ::testing::Test {
             .global_hotkey = std::move(hotkey),
             .key_capture = std::move(key_capture),
             .drag_hook = std::move(drag_hook),
+            .tray = std::move(tray),
+            .clipboard = std::move(clipboard),
             .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
             .data_protection = std::make_unique<fake::FakeDataProtection>(),
             .local_data_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
@@ -117,6 +126,10 @@ class WiredHostTest : public ::testing::Test {
     fake::FakeKeyCapture* m_key_capture = nullptr;
     fake::FakeDragHook* m_drag_hook = nullptr;
     fake::FakeClock* m_clock = nullptr;
+    // What the fake tray answers as the application's default window icon.
+    std::optional<std::string> m_default_window_icon{"dev.pebblewick.app"};
+    fake::FakeTray* m_tray = nullptr;
+    fake::FakeClipboard* m_clipboard = nullptr;
     HostRuntime m_runtime;
     WiredHostModules m_modules{m_runtime, [this](platform::Application&) { return make_services(); },
                                [this](std::function<void()> task) { m_pool.spawn(std::move(task)); },

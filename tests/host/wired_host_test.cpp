@@ -1,4 +1,3 @@
-#include "app/kept_menu_items.hpp"
 #include "controls_test_support.hpp"
 #include "keyboard_test_support.hpp"
 #include "overlay/overlay_status.hpp"
@@ -72,7 +71,7 @@ TEST_F(WiredHostTest, SetupEndsWithTheFirstShowThatPutsTheOverlayUp) {
 
     ASSERT_NE(m_app.fake_window("overlay"), nullptr);
     EXPECT_TRUE(m_surface->mapped("overlay"));
-    EXPECT_EQ(dynamic_cast<stand_in::KeptMenuText&>(control().status_item).text(), overlay::status::showing);
+    EXPECT_EQ(m_tray->menu().front()->text(), overlay::status::showing);
 }
 
 // Without the toggle hotkey no registration can succeed: the loaded bindings are kept and the
@@ -137,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Setup, WiredCommandsTest,
                              {"chat_not_built", "chat_open", false},
                              {"credential_read", "credential_read", true},
                              {"credential_write", "credential_write", true},
-                             {"focus_not_built", "focus_set", false},
+                             {"focus_read", "focus_read", true},
+                             {"focus_set", "focus_set", true},
                              {"invite_not_built", "invite_publish", false},
                          }),
                          [](const auto& row) { return row.param.description; });

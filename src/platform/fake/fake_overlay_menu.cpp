@@ -11,6 +11,15 @@ Result<void> FakeStatusItem::set_text(std::string text) {
     return {};
 }
 
+Result<void> FakeStatusItem::set_enabled(bool enabled) {
+    std::string entry = std::string("status enabled ") + (enabled ? "true" : "false");
+    if (m_log.should_fail(entry)) {
+        return error("status item failed");
+    }
+    m_log.record(std::move(entry));
+    return {};
+}
+
 Result<void> FakeCheckItem::set_checked(bool checked) {
     std::string entry = "check " + m_name + (checked ? " true" : " false");
     if (m_log.should_fail(entry)) {

@@ -8,11 +8,12 @@
 
 namespace pebblewick::fake {
 
-// Records "status <text>"; fails when that entry is set to fail.
+// Records "status <text>" and "status enabled true|false"; fails when that entry is set to fail.
 class FakeStatusItem final : public platform::MenuItem {
   public:
     explicit FakeStatusItem(FakeLog& log) : m_log(log) {}
     [[nodiscard]] Result<void> set_text(std::string text) override;
+    [[nodiscard]] Result<void> set_enabled(bool enabled) override;
 
   private:
     FakeLog& m_log;

@@ -85,6 +85,9 @@ Result<platform::InstanceRole> GtkAppBuilder::build(platform::AppSettings settin
         return error("cannot open the display");
     }
     const std::string identifier = settings.identifier;
+    // The windows' and the tray's icon: the theme icon named after the application, which is
+    // installed with the program.
+    gtk_window_set_default_icon_name(identifier.c_str());
     m_host = std::make_unique<GtkHostApplication>(
         std::move(settings),
         WebFolders{.data = folder_for(g_get_user_data_dir(), identifier),

@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_host_services.hpp"
 
 #include "platform/gtk/app_folders.hpp"
+#include "platform/gtk/clipboard_gtk.hpp"
 #include "platform/gtk/desktop_watch_x11.hpp"
 #include "platform/gtk/drag_hook_x11.hpp"
 #include "platform/gtk/global_hotkey_x11.hpp"
@@ -8,6 +9,7 @@
 #include "platform/gtk/overlay_surface_x11.hpp"
 #include "platform/gtk/process_immediate_exit.hpp"
 #include "platform/gtk/secret_data_protection.hpp"
+#include "platform/gtk/tray_ayatana.hpp"
 #include "platform/steady_clock.hpp"
 
 #include <string>
@@ -23,6 +25,8 @@ platform::HostServices make_host_services(platform::Application& app, std::strin
         .global_hotkey = std::make_unique<X11GlobalHotkey>(),
         .key_capture = std::make_unique<X11KeyCapture>(),
         .drag_hook = std::make_unique<X11DragHook>(),
+        .tray = std::make_unique<AyatanaTrayHost>(app.main_thread()),
+        .clipboard = std::make_unique<GtkTextClipboard>(),
         .preference_folder = [folder = std::string(identifier)] { return roaming_app_folder(folder); },
         .data_protection = std::make_unique<SecretDataProtection>(),
         .local_data_folder = [folder = std::string(identifier)] { return local_app_folder(folder); },

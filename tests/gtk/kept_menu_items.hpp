@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-namespace pebblewick::stand_in {
+namespace pebblewick::testing {
 
-// Stand-ins for the tray's items until the tray exists: they keep what was set, for tests and
-// for the tray that will take them over.
+// Tray items without a tray: they keep what was set, for the tests of the overlay in real
+// windows.
 class KeptMenuText final : public platform::MenuItem {
   public:
     explicit KeptMenuText(std::string text) : m_text(std::move(text)) {}
@@ -17,6 +17,11 @@ class KeptMenuText final : public platform::MenuItem {
     [[nodiscard]] Result<void> set_text(std::string text) override {
         std::lock_guard lock(m_mutex);
         m_text = std::move(text);
+        return {};
+    }
+    [[nodiscard]] Result<void> set_enabled(bool enabled) override {
+        std::lock_guard lock(m_mutex);
+        m_enabled = enabled;
         return {};
     }
     [[nodiscard]] std::string text() const {
@@ -27,6 +32,7 @@ class KeptMenuText final : public platform::MenuItem {
   private:
     mutable std::mutex m_mutex;
     std::string m_text;
+    bool m_enabled = true;
 };
 
 class KeptCheckMark final : public platform::CheckMenuItem {
@@ -48,4 +54,4 @@ class KeptCheckMark final : public platform::CheckMenuItem {
     bool m_checked;
 };
 
-} // namespace pebblewick::stand_in
+} // namespace pebblewick::testing
