@@ -72,6 +72,7 @@ class NoItem final : public platform::MenuItem, public platform::CheckMenuItem {
   public:
     [[nodiscard]] Result<void> set_text(std::string) override { return {}; }
     [[nodiscard]] Result<void> set_checked(bool) override { return {}; }
+    [[nodiscard]] Result<void> set_enabled(bool) override { return {}; }
 };
 
 // A window of its own client at the top-left of the screen that the presses beside the region
@@ -178,7 +179,8 @@ int main(int argc, char** argv) {
     chat::ChatState chat;
     NoItem item;
     ManagedState state;
-    const auto control = std::make_shared<overlay::Control>(item, item);
+    const auto control = std::make_shared<overlay::Control>(overlay::ControlItems{
+        .focus_toggle = item, .invite_copy = item, .reduce_effects = item, .status = item});
     control->overlay_state.store(overlay::OverlayState::shown);
     static_cast<void>(state.manage(control));
     drag::DragThreadState thread;
