@@ -8,8 +8,4 @@ Result<void> spawn_drag_thread_without_hook() {
 
 void stop_absent_drag_thread() {}
 
-void close_chat_never_opened() {}
-
-void handle_chat_window_event_without_chat(platform::Window&, platform::WindowEvent&) {}
-
 } // namespace pebblewick::stand_in

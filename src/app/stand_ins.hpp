@@ -1,18 +1,13 @@
 #pragma once
 
-#include "platform/window.hpp"
 #include "support/result.hpp"
 
-// Stand-ins for the calls of the parts not built yet (chat, the drag hook thread).
+// Stand-ins for the calls of the parts not built yet (the drag hook thread).
 namespace pebblewick::stand_in {
 
 // No drag hook thread: the mouse hook is never installed, so DragRegions' `available` stays
 // false and there is no thread to stop.
 [[nodiscard]] Result<void> spawn_drag_thread_without_hook();
 void stop_absent_drag_thread();
-// The chat editor never opens: closing it has nothing to do, and no chat window has events to
-// act on.
-void close_chat_never_opened();
-void handle_chat_window_event_without_chat(platform::Window& window, platform::WindowEvent& event);
 
 } // namespace pebblewick::stand_in

@@ -3,6 +3,10 @@
 #include "app/kept_menu_items.hpp"
 #include "app/stand_ins.hpp"
 #include "app/tray_stand_in.hpp"
+#include "app/window_entries.hpp"
+#include "chat/chat_commands.hpp"
+#include "chat/chat_window_event.hpp"
+#include "chat/close_chat.hpp"
 #include "controls/controls_commands.hpp"
 #include "controls/controls_snapshot.hpp"
 #include "controls/load_controls.hpp"
@@ -101,18 +105,37 @@ struct WiredHostModules::Parts {
               .state = *network,
               .neighbours = {
                   .clear_drag_regions = [this] { drag::clear_drag_regions(*regions); },
-                  .close_chat = [] { stand_in::close_chat_never_opened(); },
+                  .close_chat = [this] { chat::close_chat(chat_module); },
                   .stop_local_play = [this] { local_game::stop_local_play(local); },
               },
           },
           play_toggle{
               .chat = *chat,
               .session = *session,
-              .close_chat = [] { stand_in::close_chat_never_opened(); },
+              .close_chat = [this] { chat::close_chat(chat_module); },
               .stop_local_play = [this] { local_game::stop_local_play(local); },
               .focus_mode_on = [this] { return overlay::focus_mode_on(state); },
               .network_play_allowed = [this] { return network::network_play_allowed(*network); },
               .start_key_capture = [this] { return local_game::start_local_capture(local); },
+          },
+          chat_module{
+              .app = app,
+              .events = *runtime.events,
+              .clock = *services.clock,
+              .foreground = *services.foreground_windows,
+              .state = *chat,
+              .network = *network,
+              .entry = chat_window_entry(),
+              .neighbours = {
+                  .focus_mode_on = [this] { return overlay::focus_mode_on(state); },
+                  .exiting =
+                      [this] {
+                          const auto control = state.find<overlay::Control>();
+                          return control && control->overlay_state.load() == overlay::OverlayState::exiting;
+                      },
+                  .stop_local_play = [this] { local_game::stop_local_play(local); },
+                  .start_key_capture = [this] { return local_game::start_local_capture(local); },
+              },
           } {}
 
     // A capture thread reaches the records and the event sink held here; it ends soon after its
@@ -143,6 +166,7 @@ struct WiredHostModules::Parts {
     local_game::LocalGame local;
     network::NetworkRelay relay;
     controls::PlayToggle play_toggle;
+    chat::Chat chat_module;
     // The tray is not built yet: its two overlay items keep what the overlay sets.
     stand_in::KeptCheckMark reduce_effects_item{true};
     stand_in::KeptMenuText status_item{std::string(overlay::status::preparing)};
@@ -167,6 +191,9 @@ Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
         return added;
     }
     if (auto added = controls::add_controls_commands(commands, m_parts->controls); !added.ok()) {
+        return added;
+    }
+    if (auto added = chat::add_chat_commands(commands, m_parts->chat_module); !added.ok()) {
         return added;
     }
     return drag::add_drag_commands(commands, m_runtime.state, app, *m_runtime.events);
@@ -202,7 +229,7 @@ Result<void> WiredHostModules::build_tray(platform::Application& app) {
         },
         overlay::OverlayNeighbours{
             .clear_drag_regions = [&parts] { drag::clear_drag_regions(*parts.regions); },
-            .close_chat = [] { stand_in::close_chat_never_opened(); },
+            .close_chat = [&parts] { chat::close_chat(parts.chat_module); },
             .stop_local_play = [&parts] { local_game::stop_local_play(parts.local); },
             .refresh_local_mode = [&parts] { local_game::refresh_local_mode(parts.local); },
         },
@@ -233,7 +260,9 @@ void WiredHostModules::handle_local_window_event(platform::Application&, platfor
 
 void WiredHostModules::handle_chat_window_event(platform::Application&, platform::Window& window,
                                                 platform::WindowEvent& event) {
-    stand_in::handle_chat_window_event_without_chat(window, event);
+    if (m_parts) {
+        chat::handle_chat_window_event(m_parts->chat_module, window, event);
+    }
 }
 
 void WiredHostModules::reset_network_state_on_main_load(platform::Application&) {
@@ -259,7 +288,9 @@ void WiredHostModules::mark_overlay_exiting(platform::Application&) {
 }
 
 void WiredHostModules::close_chat(platform::Application&) {
-    stand_in::close_chat_never_opened();
+    if (m_parts) {
+        chat::close_chat(m_parts->chat_module);
+    }
 }
 
 void WiredHostModules::stop_local_play(platform::Application&) {

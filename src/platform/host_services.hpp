@@ -3,6 +3,7 @@
 #include "platform/application.hpp"
 #include "platform/clock.hpp"
 #include "platform/desktop_watch.hpp"
+#include "platform/foreground_windows.hpp"
 #include "platform/global_hotkey.hpp"
 #include "platform/immediate_exit.hpp"
 #include "platform/key_capture.hpp"
@@ -24,6 +25,7 @@ struct HostServices {
     std::unique_ptr<ImmediateExit> immediate_exit;
     std::unique_ptr<GlobalHotkey> global_hotkey;
     std::unique_ptr<KeyCapture> key_capture;
+    std::unique_ptr<ForegroundWindows> foreground_windows;
     // The roaming application-data folder of the program.
     std::function<Result<std::filesystem::path>()> preference_folder;
 };

@@ -6,6 +6,7 @@
 #include "bridge/dispatch_command.hpp"
 #include "bridge_test_support.hpp"
 #include "overlay_test_support.hpp"
+#include "platform/fake/fake_foreground_windows.hpp"
 #include "platform/fake/fake_global_hotkey.hpp"
 #include "platform/fake/fake_key_capture.hpp"
 
@@ -93,6 +94,7 @@ class WiredHostTest : public ::testing::Test {
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(m_log),
             .global_hotkey = std::move(hotkey),
             .key_capture = std::move(key_capture),
+            .foreground_windows = std::make_unique<fake::FakeForegroundWindows>(m_log),
             .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
         };
     }

@@ -2,6 +2,7 @@
 
 #include "platform/gtk/app_folders.hpp"
 #include "platform/gtk/desktop_watch_x11.hpp"
+#include "platform/gtk/foreground_windows_x11.hpp"
 #include "platform/gtk/global_hotkey_x11.hpp"
 #include "platform/gtk/key_capture_x11.hpp"
 #include "platform/gtk/overlay_surface_x11.hpp"
@@ -20,6 +21,7 @@ platform::HostServices make_host_services(platform::Application& app, std::strin
         .immediate_exit = std::make_unique<ProcessImmediateExit>(),
         .global_hotkey = std::make_unique<X11GlobalHotkey>(),
         .key_capture = std::make_unique<X11KeyCapture>(),
+        .foreground_windows = std::make_unique<X11ForegroundWindows>(app.main_thread()),
         .preference_folder = [folder = std::string(identifier)] { return roaming_app_folder(folder); },
     };
 }
