@@ -1,10 +1,11 @@
 import { Window } from "happy-dom";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CHAT_OPENED_EVENT } from "../host/chat";
 import type { FakeHost } from "../host/fakeHost";
 import { useFakeHost } from "../host/testing/useFakeHost";
+import { FADE_AFTER_MS } from "./chatEditor";
 import { CONNECTION_LOST_TEXT, startChatPage } from "./chatPage";
 
 const installFakeHost = useFakeHost();
@@ -82,6 +83,29 @@ describe("the chat page", () => {
       { current: "안녕", previous: "" },
       { current: "", previous: "안녕" },
     ]);
+  });
+
+  it("has no context menu and never submits its form", async () => {
+    await startPage();
+    const menu = new page.MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+    element("#message").dispatchEvent(menu as unknown as Event);
+    const submit = new page.Event("submit", { cancelable: true });
+    element("form").dispatchEvent(submit as unknown as Event);
+    expect(menu.defaultPrevented).toBe(true);
+    expect(submit.defaultPrevented).toBe(true);
+  });
+
+  it("fades the body while the editor is faded", async () => {
+    vi.useFakeTimers();
+    try {
+      await startPage();
+      vi.advanceTimersByTime(FADE_AFTER_MS);
+      expect(document.body.classList.contains("opacity-60")).toBe(true);
+      type("a");
+      expect(document.body.classList.contains("opacity-60")).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("leaves an Enter that commits a composition to the input method", async () => {

@@ -51,6 +51,9 @@ export async function startChatPage(document: Document): Promise<void> {
     }
   });
   form.addEventListener("submit", (event) => event.preventDefault());
+  // The editor is one line in a small window: the web view's menu (reload, inspect) has no
+  // place in it.
+  document.addEventListener("contextmenu", (event) => event.preventDefault());
   document.defaultView?.addEventListener("blur", () => editor.close());
 
   const reset = () => {
