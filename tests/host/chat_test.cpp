@@ -17,6 +17,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pebblewick {
@@ -303,6 +304,23 @@ TEST(CloseChat, ClosesOnceGivesTheForegroundBackAndHides) {
     EXPECT_EQ(rig.entries(), (std::vector<std::string>{R"(emit main chat-draft ["",""])", "activate 77",
                                                        "window chat hide"}));
     EXPECT_FALSE(rig.state.previous_foreground.lock().value()->has_value());
+}
+
+// The exit fallback, the overlay worker and the main thread may all close at once.
+TEST(CloseChat, ConcurrentClosesCloseOnce) {
+    for (int round = 0; round < 50; ++round) {
+        ChatRig rig;
+        rig.open_chat();
+        std::vector<std::thread> closers;
+        for (int thread = 0; thread < 4; ++thread) {
+            closers.emplace_back([&rig] { chat::close_chat(rig.chat); });
+        }
+        for (auto& closer : closers) {
+            closer.join();
+        }
+        ASSERT_EQ(rig.entries(), (std::vector<std::string>{R"(emit main chat-draft ["",""])", "activate 77",
+                                                           "window chat hide"}));
+    }
 }
 
 TEST(CloseChat, LeavesTheForegroundAloneWhenTheUserMovedOn) {
