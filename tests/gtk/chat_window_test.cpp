@@ -6,6 +6,7 @@
 #include "chat/chat.hpp"
 #include "chat/chat_commands.hpp"
 #include "chat/chat_placement.hpp"
+#include "chat/chat_window_event.hpp"
 #include "chat/close_chat.hpp"
 #include "gtk_test_support.hpp"
 #include "platform/gtk/foreground_windows_x11.hpp"
@@ -103,16 +104,20 @@ TEST_F(ChatWindow, ClosingGivesTheFocusBackToTheWindowThatHadIt) {
         pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(chat_window->gtk_window())) == FALSE; }));
 }
 
-TEST_F(ChatWindow, ClosingLeavesTheFocusWithAWindowTheUserChose) {
+// Clicking into another window: the chat window's focus-out, asked about the real desktop, ends
+// chat, and the foreground stays where the user put it.
+TEST_F(ChatWindow, MovingToAnotherWindowClosesChatAndKeepsThatWindowInFront) {
     open_chat(0.5, 0.5);
     ASSERT_TRUE(active(*chat_window));
     auto other = host.open("other", "other.html");
     ASSERT_TRUE(other->set_focus().ok());
     ASSERT_TRUE(active(*other));
 
-    chat::close_chat(chat_module);
+    chat::handle_chat_window_event(chat_module, *chat_window, platform::WindowEvent::focus_changed(false));
 
+    EXPECT_FALSE(state.is_open.load());
     pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_FALSE(gtk_widget_get_mapped(GTK_WIDGET(chat_window->gtk_window())));
     EXPECT_TRUE(gtk_window_is_active(other->gtk_window()));
     EXPECT_FALSE(gtk_window_is_active(main_window->gtk_window()));
 }
