@@ -243,6 +243,39 @@ TEST(ChatOpen, ACloseBetweenTheChecksAndTheShowKeepsTheWindowHidden) {
     EXPECT_EQ(rig.count(R"(emit main chat-draft ["",""])"), 1);
 }
 
+// A call as the bridge runs it once the access table let it through: decoded, then guarded.
+[[nodiscard]] std::string call(ChatRig& rig, const std::string& label, const std::string& name,
+                               const nlohmann::json& args) {
+    CommandRegistry commands;
+    EXPECT_TRUE(chat::add_chat_commands(commands, rig.chat).ok());
+    auto prepared = commands.find(name)->prepare(Caller{label}, args);
+    if (!prepared.ok()) {
+        return "refused: " + prepared.error().text;
+    }
+    return code_of(prepared.value()());
+}
+
+TEST(ChatCommands, EachAnswersOnlyItsWindowAndLeavesTheSlashToMain) {
+    ChatRig rig;
+    rig.press_slash();
+    EXPECT_EQ(call(rig, "overlay", "chat_open", {{"x", 0.5}, {"y", 0.5}}), "MAIN_ONLY");
+    EXPECT_EQ(call(rig, "main", "chat_update", {{"current", ""}, {"previous", ""}}), "CHAT_ONLY");
+    EXPECT_EQ(call(rig, "main", "chat_close", nlohmann::json::object()), "CHAT_ONLY");
+    EXPECT_TRUE(rig.state.requested.load());
+    EXPECT_EQ(call(rig, "main", "chat_open", {{"x", 0.5}, {"y", 0.5}}), "null");
+    EXPECT_EQ(call(rig, "chat", "chat_update", {{"current", "hi"}, {"previous", ""}}), "null");
+    EXPECT_EQ(call(rig, "chat", "chat_close", nlohmann::json::object()), "null");
+    EXPECT_EQ(call(rig, "chat", "chat_update", {{"current", "hi"}, {"previous", ""}}), "CHAT_CLOSED");
+}
+
+TEST(ChatCommands, AMistypedArgumentIsTheBridgesRefusalAndKeepsTheSlash) {
+    ChatRig rig;
+    rig.press_slash();
+    EXPECT_NE(call(rig, "main", "chat_open", {{"x", "0.5"}, {"y", 0.5}}).find("refused: "),
+              std::string::npos);
+    EXPECT_TRUE(rig.state.requested.load());
+}
+
 TEST(ChatUpdate, RelaysValidLinesAndRefusesTheRest) {
     std::string hangul_50;
     for (int index = 0; index < 50; ++index) {
