@@ -7,6 +7,7 @@
 #include "platform/command_bridge.hpp"
 #include "platform/fake/fake_application.hpp"
 #include "platform/fake/fake_clock.hpp"
+#include "platform/fake/fake_foreground_windows.hpp"
 #include "platform/fake/fake_global_hotkey.hpp"
 #include "platform/fake/fake_key_capture.hpp"
 #include "platform/fake/fake_log.hpp"
@@ -97,6 +98,7 @@ struct Host {
             .key_capture = std::make_unique<fake::FakeKeyCapture>(log),
             .tray = std::make_unique<fake::FakeTray>(log),
             .clipboard = std::make_unique<fake::FakeClipboard>(log),
+            .foreground_windows = std::make_unique<fake::FakeForegroundWindows>(log),
             .preference_folder = []() -> Result<std::filesystem::path> {
                 return error("no folder while fuzzing");
             },

@@ -1,5 +1,7 @@
 #include "app/window_entries.hpp"
 
+#include <string_view>
+
 namespace pebblewick {
 
 std::vector<platform::WindowEntry> window_entries() {
@@ -60,13 +62,25 @@ std::vector<platform::WindowEntry> window_entries() {
     return {main_window, overlay, chat};
 }
 
-std::optional<platform::WindowEntry> overlay_window_entry() {
+namespace {
+
+std::optional<platform::WindowEntry> entry_labelled(std::string_view label) {
     for (auto& entry : window_entries()) {
-        if (entry.label == "overlay") {
+        if (entry.label == label) {
             return entry;
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<platform::WindowEntry> overlay_window_entry() {
+    return entry_labelled("overlay");
+}
+
+std::optional<platform::WindowEntry> chat_window_entry() {
+    return entry_labelled("chat");
 }
 
 } // namespace pebblewick

@@ -13,4 +13,7 @@ namespace pebblewick {
 // The entry labelled "overlay".
 [[nodiscard]] std::optional<platform::WindowEntry> overlay_window_entry();
 
+// The entry labelled "chat".
+[[nodiscard]] std::optional<platform::WindowEntry> chat_window_entry();
+
 } // namespace pebblewick

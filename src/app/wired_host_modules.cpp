@@ -1,7 +1,10 @@
 #include "app/wired_host_modules.hpp"
 
 #include "app/exit_commands.hpp"
-#include "app/stand_ins.hpp"
+#include "app/window_entries.hpp"
+#include "chat/chat_commands.hpp"
+#include "chat/chat_window_event.hpp"
+#include "chat/close_chat.hpp"
 #include "controls/controls_commands.hpp"
 #include "controls/controls_snapshot.hpp"
 #include "controls/load_controls.hpp"
@@ -108,14 +111,14 @@ struct WiredHostModules::Parts {
               .state = *network,
               .neighbours = {
                   .clear_drag_regions = [this] { drag::clear_drag_regions(*regions); },
-                  .close_chat = [] { stand_in::close_chat_never_opened(); },
+                  .close_chat = [this] { chat::close_chat(chat_module); },
                   .stop_local_play = [this] { local_game::stop_local_play(local); },
               },
           },
           play_toggle{
               .chat = *chat,
               .session = *session,
-              .close_chat = [] { stand_in::close_chat_never_opened(); },
+              .close_chat = [this] { chat::close_chat(chat_module); },
               .stop_local_play = [this] { local_game::stop_local_play(local); },
               .focus_mode_on = [this] { return overlay::focus_mode_on(state); },
               .network_play_allowed = [this] { return network::network_play_allowed(*network); },
@@ -144,7 +147,7 @@ struct WiredHostModules::Parts {
               .state = state,
               .neighbours = {
                   .stop_local_play = [this] { local_game::stop_local_play(local); },
-                  .close_chat = [] { stand_in::close_chat_never_opened(); },
+                  .close_chat = [this] { chat::close_chat(chat_module); },
                   .clear_drag_regions = [this] { drag::clear_drag_regions(*regions); },
                   .spawn_overlay_worker = [this] { overlay::spawn_overlay_worker(*overlay); },
               },
@@ -165,6 +168,25 @@ struct WiredHostModules::Parts {
                   .spawn_reduced_effects_toggle = [this] { overlay::spawn_reduced_effects_toggle(*overlay); },
               },
               .items = {},
+          },
+          chat_module{
+              .app = app,
+              .events = *runtime.events,
+              .clock = *services.clock,
+              .foreground = *services.foreground_windows,
+              .state = *chat,
+              .network = *network,
+              .entry = chat_window_entry(),
+              .neighbours = {
+                  .focus_mode_on = [this] { return overlay::focus_mode_on(state); },
+                  .exiting =
+                      [this] {
+                          const auto control = state.find<overlay::Control>();
+                          return control && control->overlay_state.load() == overlay::OverlayState::exiting;
+                      },
+                  .stop_local_play = [this] { local_game::stop_local_play(local); },
+                  .start_key_capture = [this] { return local_game::start_local_capture(local); },
+              },
           } {}
 
     // The capture and drag threads reach the records and the event sink held here; each ends
@@ -205,6 +227,7 @@ struct WiredHostModules::Parts {
     credential::CredentialStore credential;
     focus::Focus focus;
     tray::Tray tray;
+    chat::Chat chat_module;
     // Built by the tray over its items.
     std::optional<overlay::Overlay> overlay;
     // The exit paths; the tray's exit item asks through request_exit on it.
@@ -249,6 +272,9 @@ Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
     if (auto added = focus::add_focus_commands(commands, m_parts->focus); !added.ok()) {
         return added;
     }
+    if (auto added = chat::add_chat_commands(commands, m_parts->chat_module); !added.ok()) {
+        return added;
+    }
     return drag::add_drag_commands(commands, m_runtime.state, app, *m_runtime.events);
 }
 
@@ -283,7 +309,7 @@ Result<void> WiredHostModules::build_tray(platform::Application& app) {
             },
             overlay::OverlayNeighbours{
                 .clear_drag_regions = [&parts] { drag::clear_drag_regions(*parts.regions); },
-                .close_chat = [] { stand_in::close_chat_never_opened(); },
+                .close_chat = [&parts] { chat::close_chat(parts.chat_module); },
                 .stop_local_play = [&parts] { local_game::stop_local_play(parts.local); },
                 .refresh_local_mode = [&parts] { local_game::refresh_local_mode(parts.local); },
             },
@@ -318,7 +344,9 @@ void WiredHostModules::handle_local_window_event(platform::Application&, platfor
 
 void WiredHostModules::handle_chat_window_event(platform::Application&, platform::Window& window,
                                                 platform::WindowEvent& event) {
-    stand_in::handle_chat_window_event_without_chat(window, event);
+    if (m_parts) {
+        chat::handle_chat_window_event(m_parts->chat_module, window, event);
+    }
 }
 
 void WiredHostModules::reset_network_state_on_main_load(platform::Application&) {
@@ -346,7 +374,9 @@ void WiredHostModules::mark_overlay_exiting(platform::Application&) {
 }
 
 void WiredHostModules::close_chat(platform::Application&) {
-    stand_in::close_chat_never_opened();
+    if (m_parts) {
+        chat::close_chat(m_parts->chat_module);
+    }
 }
 
 void WiredHostModules::stop_local_play(platform::Application&) {

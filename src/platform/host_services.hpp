@@ -6,6 +6,7 @@
 #include "platform/data_protection.hpp"
 #include "platform/desktop_watch.hpp"
 #include "platform/drag_hook.hpp"
+#include "platform/foreground_windows.hpp"
 #include "platform/global_hotkey.hpp"
 #include "platform/immediate_exit.hpp"
 #include "platform/key_capture.hpp"
@@ -31,6 +32,7 @@ struct HostServices {
     std::unique_ptr<DragHook> drag_hook;
     std::unique_ptr<TrayHost> tray;
     std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<ForegroundWindows> foreground_windows;
     // The roaming application-data folder of the program.
     std::function<Result<std::filesystem::path>()> preference_folder;
     std::unique_ptr<DataProtection> data_protection;

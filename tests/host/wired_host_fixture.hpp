@@ -8,6 +8,7 @@
 #include "overlay_test_support.hpp"
 #include "platform/fake/fake_data_protection.hpp"
 #include "platform/fake/fake_drag_hook.hpp"
+#include "platform/fake/fake_foreground_windows.hpp"
 #include "platform/fake/fake_global_hotkey.hpp"
 #include "platform/fake/fake_key_capture.hpp"
 #include "platform/fake/fake_tray.hpp"
@@ -109,6 +110,7 @@ class WiredHostTest : public ::testing::Test {
             .drag_hook = std::move(drag_hook),
             .tray = std::move(tray),
             .clipboard = std::move(clipboard),
+            .foreground_windows = std::make_unique<fake::FakeForegroundWindows>(m_log),
             .preference_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },
             .data_protection = std::make_unique<fake::FakeDataProtection>(),
             .local_data_folder = [this]() -> Result<std::filesystem::path> { return m_folder; },

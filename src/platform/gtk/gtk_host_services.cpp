@@ -4,6 +4,7 @@
 #include "platform/gtk/clipboard_gtk.hpp"
 #include "platform/gtk/desktop_watch_x11.hpp"
 #include "platform/gtk/drag_hook_x11.hpp"
+#include "platform/gtk/foreground_windows_x11.hpp"
 #include "platform/gtk/global_hotkey_x11.hpp"
 #include "platform/gtk/key_capture_x11.hpp"
 #include "platform/gtk/overlay_surface_x11.hpp"
@@ -27,6 +28,7 @@ platform::HostServices make_host_services(platform::Application& app, std::strin
         .drag_hook = std::make_unique<X11DragHook>(),
         .tray = std::make_unique<AyatanaTrayHost>(app.main_thread()),
         .clipboard = std::make_unique<GtkTextClipboard>(),
+        .foreground_windows = std::make_unique<X11ForegroundWindows>(app.main_thread()),
         .preference_folder = [folder = std::string(identifier)] { return roaming_app_folder(folder); },
         .data_protection = std::make_unique<SecretDataProtection>(),
         .local_data_folder = [folder = std::string(identifier)] { return local_app_folder(folder); },

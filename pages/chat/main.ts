@@ -1,0 +1,10 @@
+import "./chat.css";
+import { startChatPage } from "./chatPage";
+
+startChatPage(document).then(
+  () => {
+    // Marks that the page's own module ran under the content policy; start-up checks read it.
+    document.documentElement.dataset["pageReady"] = "chat";
+  },
+  (failure: unknown) => console.error("채팅 입력창 시작 실패", failure),
+);
