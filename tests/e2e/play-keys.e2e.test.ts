@@ -26,6 +26,8 @@ const walkedPixels = 40;
 const stillPixels = 4;
 const playAttempts = 6;
 const settleMs = 1_000;
+// Esc has to end play sooner than the overlay's own stalls are likely to.
+const escapeEndsPlayMs = 2_000;
 
 let home: string;
 let program: Program | undefined;
@@ -99,6 +101,16 @@ async function walkDuringPlay(strip: Box, desktop: Buffer, desktopEdge: Buffer):
   return { from, to, keysSeenBelow: below!.keyPresses(moveKey) - pressesBefore };
 }
 
+// Whether Esc during play ended it at once; undefined when play had already ended by itself
+// before the Esc, which then reached the window below.
+async function escapeDuringPlay(desktopEdge: Buffer): Promise<boolean | undefined> {
+  if (!(await playRunning(desktopEdge))) return undefined;
+  const escapesBefore = below!.keyPresses("Escape");
+  execFileSync("xdotool", ["key", "Escape"]);
+  const ended = await becomesTrue(() => !glowShown(desktopEdge), escapeEndsPlayMs, pollEveryMs);
+  return below!.keyPresses("Escape") > escapesBefore ? undefined : ended;
+}
+
 beforeEach(() => {
   home = makeTemporaryHome();
 });
@@ -142,8 +154,11 @@ describe.skipIf(withoutCompositor)("play keys in the real program", () => {
     expect(walk!.keysSeenBelow).toBe(0);
     const afterWalk = walk!.to;
 
-    execFileSync("xdotool", ["key", "Escape"]);
-    expect(await becomesTrue(() => !glowShown(desktopEdge), 5_000, pollEveryMs)).toBe(true);
+    let escaped: boolean | undefined;
+    for (let attempt = 0; attempt < playAttempts && escaped === undefined; attempt += 1) {
+      escaped = await escapeDuringPlay(desktopEdge);
+    }
+    expect(escaped).toBe(true);
 
     const pressesAfterPlay = below.keyPresses(moveKey);
     holdKey(moveKey);
