@@ -4,10 +4,21 @@ set -uo pipefail
 
 openbox >/dev/null 2>&1 &
 helpers=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# On a loaded machine the window manager took over 5 s to start; tests run without one fail in
+# ways that point elsewhere, so its absence ends the run here.
+wm_ready=0
+for _ in $(seq 600); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        wm_ready=1
+        break
+    fi
     sleep 0.05
 done
+if [ "$wm_ready" -ne 1 ]; then
+    echo "openbox did not start within 30 s on $DISPLAY" >&2
+    kill "${helpers[@]}" 2>/dev/null
+    exit 1
+fi
 
 if [ "${PEBBLEWICK_NO_COMPOSITOR:-0}" != 1 ]; then
     xcompmgr >/dev/null 2>&1 &

@@ -186,12 +186,13 @@ export function createSceneRenderer(
 
   function drawScene(scene: Scene): void {
     if (sceneStage === undefined || renderer === undefined || frames === undefined) return;
-    const canvas = renderer.canvas as HTMLCanvasElement;
-    canvas.setAttribute("aria-label", sceneAriaLabel(scene));
-    canvas.setAttribute("aria-description", sceneAriaDescription(scene));
     const skins = scene.characters.map((character) => character.skin);
     const { characters } = frames;
     if (skins.every((skin) => characters.frames(skin) !== undefined)) {
+      // The texts describe the picture, so they change with it; an unknown skin never gets here.
+      const canvas = renderer.canvas as HTMLCanvasElement;
+      canvas.setAttribute("aria-label", sceneAriaLabel(scene));
+      canvas.setAttribute("aria-description", sceneAriaDescription(scene));
       sceneStage.draw(scene, reduced(), visible());
       characters.keepOnly(skins);
       return;

@@ -169,7 +169,7 @@ TEST_F(KeyboardCaptureX11, BurstsOfStartsAndStopsLeaveNoGrabAndOnlyTheNewestRepo
         }
     }
     rig.keys.neighbours.stop_local_play();
-    ASSERT_TRUE(eventually([this] { return rig.live_threads.load() == 0; }));
+    ASSERT_TRUE(keyboard::wait_for_capture_threads(rig.threads, std::chrono::seconds(5)));
     for (const unsigned long keysym :
          std::initializer_list<unsigned long>{XK_z, XK_x, XK_Up, XK_Left, XK_Down, XK_Right, XK_Escape}) {
         EXPECT_FALSE(key_grabbed(typist.keycode(keysym))) << keysym;

@@ -293,6 +293,19 @@ TEST_F(OverlayX11Test, NoticesThatChangeNothingKeepTheOverlayShown) {
     EXPECT_EQ(m_status.text(), overlay::status::showing);
 }
 
+// Ends the compositing manager of this test's display alone (the client that owns the screen's
+// compositing selection): other displays on the machine may be running tests of their own.
+bool end_compositor(Display* display) {
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+    const Window owner = XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False));
+    if (owner == None) {
+        return false;
+    }
+    XKillClient(display, owner);
+    XSync(display, False);
+    return true;
+}
+
 TEST_F(OverlayX11Test, ACompositorThatLeavesTakesTheOverlayOffTheScreenAtOnce) {
     if (!composited()) {
         GTEST_SKIP() << "needs a compositing manager";
@@ -301,7 +314,7 @@ TEST_F(OverlayX11Test, ACompositorThatLeavesTakesTheOverlayOffTheScreenAtOnce) {
     const auto xid = x11_window_id();
 
     const auto left = std::chrono::steady_clock::now();
-    ASSERT_EQ(std::system("pkill -x xcompmgr"), 0);
+    ASSERT_TRUE(end_compositor(display()));
     EXPECT_TRUE(pump_until([&] { return !geometry(xid).viewable; }));
     std::cout << "unmapped "
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -

@@ -179,18 +179,7 @@ XKeyboardRig::XKeyboardRig()
           .network = network,
           .controls = controls,
           .threads = threads,
-          .spawn_thread =
-              [this](std::function<void()> body) {
-                  live_threads.fetch_add(1);
-                  auto started = keyboard::spawn_capture_thread([this, body = std::move(body)] {
-                      body();
-                      live_threads.fetch_sub(1);
-                  });
-                  if (!started.ok()) {
-                      live_threads.fetch_sub(1);
-                  }
-                  return started;
-              },
+          .spawn_thread = keyboard::spawn_capture_thread,
           .neighbours = {.stop_local_play =
                              [this] {
                                  sink.record("stop_local_play");
@@ -202,7 +191,8 @@ XKeyboardRig::XKeyboardRig()
 
 XKeyboardRig::~XKeyboardRig() {
     keyboard::stop_key_capture(keys);
-    EXPECT_TRUE(eventually([this] { return live_threads.load() == 0; })) << "a capture thread never ended";
+    EXPECT_TRUE(keyboard::wait_for_capture_threads(threads, std::chrono::seconds(5)))
+        << "a capture thread never ended";
 }
 
 void XKeyboardRig::begin_play() {

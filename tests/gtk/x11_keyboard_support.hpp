@@ -105,7 +105,6 @@ struct XKeyboardRig {
     network::NetworkState network;
     controls::ControlState controls;
     keyboard::KeyboardThreadState threads;
-    std::atomic<int> live_threads{0};
     keyboard::Keyboard keys;
 };
 

@@ -54,7 +54,7 @@ class KeyboardRig {
     ~KeyboardRig() {
         release_threads();
         keyboard::stop_key_capture(keys);
-        EXPECT_TRUE(eventually([this] { return m_live_threads.load() == 0; }))
+        EXPECT_TRUE(keyboard::wait_for_capture_threads(threads, std::chrono::seconds(5)))
             << "a capture thread never ended";
     }
 
@@ -140,21 +140,12 @@ class KeyboardRig {
         return release(std::move(body));
     }
 
-    Result<void> release(std::function<void()> body) {
-        m_live_threads.fetch_add(1);
-        auto started = keyboard::spawn_capture_thread([this, body = std::move(body)] {
-            body();
-            m_live_threads.fetch_sub(1);
-        });
-        if (!started.ok()) {
-            m_live_threads.fetch_sub(1);
-        }
-        return started;
+    static Result<void> release(std::function<void()> body) {
+        return keyboard::spawn_capture_thread(std::move(body));
     }
 
     std::mutex m_held_mutex;
     std::vector<std::function<void()>> m_held;
-    std::atomic<int> m_live_threads{0};
 };
 
 } // namespace pebblewick::testing
