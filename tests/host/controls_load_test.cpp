@@ -1,3 +1,4 @@
+#include "controls/controls_snapshot.hpp"
 #include "controls/load_controls.hpp"
 #include "controls_test_support.hpp"
 #include "platform/fake/fake_application.hpp"
@@ -16,18 +17,6 @@ namespace {
 using testing::ControlsPlace;
 using testing::wasd_file;
 using testing::wasd_settings;
-
-std::string status_text(ShortcutStatus status) {
-    switch (status) {
-    case ShortcutStatus::loading:
-        return "loading";
-    case ShortcutStatus::registered:
-        return "registered";
-    case ShortcutStatus::unavailable:
-        return "unavailable";
-    }
-    return "?";
-}
 
 void poison(Guarded<ControlSettings>& settings) {
     try {
@@ -67,7 +56,7 @@ class ControlsLoadTest : public testing::ControlsFolderTest {
     [[nodiscard]] std::string seen() {
         const auto status = status_text(m_state.shortcut_status.load(std::memory_order_acquire));
         auto settings = m_state.settings.lock();
-        return status + " " + (settings.ok() ? settings.value()->toggle : "poisoned");
+        return std::string(status) + " " + (settings.ok() ? settings.value()->toggle : "poisoned");
     }
 
     fake::FakeLog m_log;
