@@ -454,6 +454,20 @@ describe("canvas sized to what is drawn", () => {
       expect(image.countDrawn(around(520, 170, 40), magenta)).toBeGreaterThan(1000);
     },
   );
+
+  it("keeps the drawn box when play begins", async () => {
+    const page = await openProbe({ reducedEffects: true });
+    await startReady(page);
+    await update(page, soloAt(120));
+    await page.page.waitForTimeout(2500);
+    await update(page, soloAt(120));
+    await page.page.evaluate(() => sceneProbe.setPlaying(true));
+    await page.page.waitForTimeout(300);
+
+    const playing = await page.page.evaluate(() => sceneProbe.canvas());
+    expect(cssPixels(playing.cssLeft) + cssPixels(playing.cssWidth)).toBeLessThanOrEqual(256);
+    expect(decodePng(await stageShot(page)).countDrawn(around(120, 170, 40), magenta)).toBeGreaterThan(1000);
+  });
 });
 
 describe("sheets", () => {

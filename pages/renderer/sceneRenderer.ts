@@ -69,8 +69,9 @@ export function createSceneRenderer(
   let endPreference: (() => void) | undefined;
   const sheets: LoadedSheet[] = [];
   let surface: SurfaceSize = elementSize(element);
-  // The canvas covers only what is drawn: without a GPU every pixel of it is composited on
-  // every frame, however much of it is transparent.
+  // The canvas covers only what is drawn, during play too: without a GPU every pixel of it is
+  // composited on every frame, however much of it is transparent, and growing it to the whole
+  // surface as play begins made the first frames of play so slow that play ended as stalled.
   let canvasBoxes = createCanvasBoxKeeper(canvasShrinkAfterMs);
   let canvasBox: Box | undefined;
   let shrinkTimer: ReturnType<typeof setTimeout> | undefined;
@@ -142,10 +143,7 @@ export function createSceneRenderer(
 
   function fitCanvas(target: Renderer, drawnStage: Container): void {
     const time = pageFrameClock.now();
-    const wanted = playing
-      ? { x: 0, y: 0, width: surface.width, height: surface.height }
-      : canvasBoxFor(drawnStage.getLocalBounds(), surface);
-    const box = canvasBoxes.next(wanted, time);
+    const box = canvasBoxes.next(canvasBoxFor(drawnStage.getLocalBounds(), surface), time);
     if (canvasBox === undefined || !sameBox(box, canvasBox)) {
       canvasBox = box;
       target.resize(box.width, box.height, pixelRatio());
@@ -288,8 +286,6 @@ export function createSceneRenderer(
   return {
     setPlaying(nextPlaying, nextClock) {
       if (stopped()) return;
-      // The canvas takes the whole surface during play and its drawn box outside it.
-      if (playing !== nextPlaying) changes.mark();
       playing = nextPlaying;
       clock = nextClock;
       if (!ready) return;
