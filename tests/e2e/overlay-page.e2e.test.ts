@@ -1,7 +1,7 @@
-import { execFileSync } from "node:child_process";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { becomesTrue, poll } from "./support/poll";
 import { Program } from "./support/program";
+import { type Box, changedPixels, rootSize, screenshot } from "./support/screen";
 import { makeTemporaryHome, removeTemporaryHome } from "./support/temporaryHome";
 import { WindowBelow } from "./support/windowBelow";
 import { forceFocus, overlayTitle, putMainWindowAway, visibleWindowTitled, windowInfo } from "./support/windows";
@@ -17,16 +17,9 @@ const withoutCompositor = process.env["PEBBLEWICK_NO_COMPOSITOR"] === "1";
 // Every probe here takes a screenshot or asks the X server, which is slow enough to poll sparingly.
 const pollEveryMs = 100;
 
-type Box = { x: number; y: number; width: number; height: number };
-
 let home: string;
 let program: Program | undefined;
 let below: WindowBelow | undefined;
-
-function rootSize(): { width: number; height: number } {
-  const info = execFileSync("xwininfo", ["-root"], { encoding: "utf8" });
-  return { width: Number(/Width: (\d+)/.exec(info)?.[1]), height: Number(/Height: (\d+)/.exec(info)?.[1]) };
-}
 
 function windowBox(windowId: string): Box & { viewable: boolean } {
   const info = windowInfo(windowId);
@@ -42,22 +35,6 @@ function windowBox(windowId: string): Box & { viewable: boolean } {
 
 function overlayWindow(): string | undefined {
   return visibleWindowTitled(overlayTitle);
-}
-
-// The screen's pixels inside the box, as the compositor shows them: raw RGB, row by row.
-function screenshot(box: Box): Buffer {
-  const crop = `${box.width}x${box.height}+${box.x}+${box.y}`;
-  return execFileSync("import", ["-window", "root", "-crop", crop, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 24 });
-}
-
-// Pixels that differ clearly from the same pixels of the desktop without the program.
-function changedPixels(shot: Buffer, desktop: Buffer): number {
-  let changed = 0;
-  for (let at = 0; at + 2 < shot.length; at += 3) {
-    const differs = [0, 1, 2].some((channel) => Math.abs((shot[at + channel] ?? 0) - (desktop[at + channel] ?? 0)) > 24);
-    if (differs) changed += 1;
-  }
-  return changed;
 }
 
 function characterBoxes(): Box[] {

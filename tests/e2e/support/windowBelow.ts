@@ -2,9 +2,16 @@ import { type ChildProcess, execFileSync, spawn, spawnSync } from "node:child_pr
 import { becomesTrue } from "./poll";
 
 type Point = { x: number; y: number };
+type ReportedEvents = "button" | "keyboard";
 
-// A plain window under the overlay that reports every button press it receives, to tell whether
-// a click passed through the overlay.
+// xev names its window and sets no class.
+function shownWindow(): string | undefined {
+  const found = spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Event Tester$"], { encoding: "utf8" });
+  return found.stdout.split("\n").find((line) => line.trim() !== "");
+}
+
+// A plain window under the overlay that reports every button or key press it receives, to tell
+// whether a click passed through the overlay or a key reached the window in front.
 export class WindowBelow {
   private output = "";
 
@@ -14,15 +21,15 @@ export class WindowBelow {
     });
   }
 
-  static async open(size: { width: number; height: number }): Promise<WindowBelow> {
+  static async open(
+    size: { width: number; height: number },
+    events: readonly ReportedEvents[] = ["button"],
+  ): Promise<WindowBelow> {
     const geometry = `${size.width}x${size.height}+0+0`;
-    const xev = spawn("xev", ["-geometry", geometry, "-event", "button"], { stdio: ["ignore", "pipe", "ignore"] });
+    const selection = events.flatMap((kind) => ["-event", kind]);
+    const xev = spawn("xev", ["-geometry", geometry, ...selection], { stdio: ["ignore", "pipe", "ignore"] });
     const below = new WindowBelow(xev);
-    // xev names its window and sets no class.
-    await becomesTrue(
-      () => spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Event Tester$"]).status === 0,
-      5_000,
-    );
+    await becomesTrue(() => shownWindow() !== undefined, 5_000);
     return below;
   }
 
@@ -30,6 +37,19 @@ export class WindowBelow {
     const before = this.presses();
     execFileSync("xdotool", ["mousemove", String(point.x), String(point.y), "click", "1"]);
     return becomesTrue(() => this.presses() > before, deadlineMs);
+  }
+
+  // Gives it the keyboard focus the way a user's click on it would.
+  activate(): void {
+    const window = shownWindow();
+    if (window === undefined) throw new Error("the window below is not on the screen");
+    execFileSync("xdotool", ["windowactivate", "--sync", window]);
+  }
+
+  // How many presses of the key with this X key name (e.g. "Left") it has received so far.
+  keyPresses(keyName: string): number {
+    const pressed = (event: string) => event.startsWith("KeyPress") && event.includes(`, ${keyName}),`);
+    return this.output.split("\n\n").filter(pressed).length;
   }
 
   close(): void {

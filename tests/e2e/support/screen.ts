@@ -1,0 +1,45 @@
+import { execFileSync } from "node:child_process";
+
+export type Box = { x: number; y: number; width: number; height: number };
+
+// A channel that moves by more than this is a drawn pixel, not the compositor's rounding.
+const changeThreshold = 24;
+
+export function rootSize(): { width: number; height: number } {
+  const info = execFileSync("xwininfo", ["-root"], { encoding: "utf8" });
+  return { width: Number(/Width: (\d+)/.exec(info)?.[1]), height: Number(/Height: (\d+)/.exec(info)?.[1]) };
+}
+
+// The screen's pixels inside the box, as the compositor shows them: raw RGB, row by row.
+export function screenshot(box: Box): Buffer {
+  const crop = `${box.width}x${box.height}+${box.x}+${box.y}`;
+  return execFileSync("import", ["-window", "root", "-crop", crop, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 24 });
+}
+
+function pixelDiffers(shot: Buffer, desktop: Buffer, at: number): boolean {
+  return [0, 1, 2].some(
+    (channel) => Math.abs((shot[at + channel] ?? 0) - (desktop[at + channel] ?? 0)) > changeThreshold,
+  );
+}
+
+// Pixels that differ clearly from the same pixels of the desktop without the program.
+export function changedPixels(shot: Buffer, desktop: Buffer): number {
+  let changed = 0;
+  for (let at = 0; at + 2 < shot.length; at += 3) {
+    if (pixelDiffers(shot, desktop, at)) changed += 1;
+  }
+  return changed;
+}
+
+// The mean column, within a shot of the given width, of the pixels that differ from the
+// desktop; undefined when none do.
+export function changedColumn(shot: Buffer, desktop: Buffer, width: number): number | undefined {
+  let sum = 0;
+  let count = 0;
+  for (let at = 0; at + 2 < shot.length; at += 3) {
+    if (!pixelDiffers(shot, desktop, at)) continue;
+    sum += (at / 3) % width;
+    count += 1;
+  }
+  return count === 0 ? undefined : sum / count;
+}
