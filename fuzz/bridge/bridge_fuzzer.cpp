@@ -7,6 +7,8 @@
 #include "platform/command_bridge.hpp"
 #include "platform/fake/fake_application.hpp"
 #include "platform/fake/fake_clock.hpp"
+#include "platform/fake/fake_data_protection.hpp"
+#include "platform/fake/fake_drag_hook.hpp"
 #include "platform/fake/fake_foreground_windows.hpp"
 #include "platform/fake/fake_global_hotkey.hpp"
 #include "platform/fake/fake_key_capture.hpp"
@@ -96,10 +98,15 @@ struct Host {
             .immediate_exit = std::make_unique<fake::FakeImmediateExit>(log),
             .global_hotkey = std::make_unique<fake::FakeGlobalHotkey>(log),
             .key_capture = std::make_unique<fake::FakeKeyCapture>(log),
+            .drag_hook = std::make_unique<fake::FakeDragHook>(log),
             .tray = std::make_unique<fake::FakeTray>(log),
             .clipboard = std::make_unique<fake::FakeClipboard>(log),
             .foreground_windows = std::make_unique<fake::FakeForegroundWindows>(log),
             .preference_folder = []() -> Result<std::filesystem::path> {
+                return error("no folder while fuzzing");
+            },
+            .data_protection = std::make_unique<fake::FakeDataProtection>(),
+            .local_data_folder = []() -> Result<std::filesystem::path> {
                 return error("no folder while fuzzing");
             },
         };
