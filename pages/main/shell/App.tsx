@@ -5,7 +5,7 @@ import { ControlSettingsPanel } from "../controls/ControlSettingsPanel";
 import { shortcutDisplay } from "../controls/controlKeys";
 import { Icon } from "../icons/Icon";
 import { usePlayControl } from "../play/usePlayControl";
-import { useRoomSessionStandIn } from "../room/useRoomSessionStandIn";
+import { useRoomSession } from "../room/useRoomSession";
 import { AppRail } from "./AppRail";
 import { ExitDialog } from "./ExitDialog";
 import { ModePanel } from "./ModePanel";
@@ -27,7 +27,7 @@ function ErrorNotice({ text }: { readonly text: string | undefined }) {
 // The main window's frame: it shows the play controller's and the room session's state and
 // owns no game or room logic of its own.
 export function App() {
-  const room = useRoomSessionStandIn();
+  const room = useRoomSession();
   const play = usePlayControl(room.input);
   const exit = useExitFlow(room.disconnect);
   const [page, setPage] = useState<PageName>("home");

@@ -1,0 +1,45 @@
+import { readCredentialText, writeCredentialText } from "../host/credential";
+import { deviceCredentialSchema, type DeviceCredential } from "../net";
+
+export const INVALID_CREDENTIAL = "INVALID_CREDENTIAL";
+
+// Server origin to credential, in the order the origins were first stored. A Map, so that an
+// origin such as "__proto__" is an entry like any other and never reaches an object's prototype.
+export type DeviceCredentialMap = Map<string, DeviceCredential>;
+
+// The stored map's own entries as they stand, unchecked; null when nothing is stored.
+async function readStoredEntries(): Promise<[string, unknown][] | null> {
+  const text = await readCredentialText();
+  if (text === null) return null;
+  if (typeof text !== "string") {
+    throw new Error(INVALID_CREDENTIAL);
+  }
+  const parsed: unknown = JSON.parse(text);
+  if (typeof parsed !== "object" || parsed === null || Array.isArray(parsed)) {
+    throw new Error(INVALID_CREDENTIAL);
+  }
+  return Object.entries(parsed);
+}
+
+// Compact JSON with the entries in the map's order; an object would put integer-like keys first.
+export function serializeDeviceCredentialMap(map: DeviceCredentialMap): string {
+  const entries = [...map].map(([origin, credential]) => `${JSON.stringify(origin)}:${JSON.stringify(credential)}`);
+  return `{${entries.join(",")}}`;
+}
+
+export async function readDeviceCredential(origin: string): Promise<DeviceCredential | undefined> {
+  const entries = await readStoredEntries();
+  const entry = entries?.find(([stored]) => stored === origin);
+  return entry === undefined ? undefined : deviceCredentialSchema.parse(entry[1]);
+}
+
+// Re-reads the map for every write and keeps every other entry; a single invalid stored entry
+// fails the write before anything is stored, so a damaged map is never overwritten.
+export async function writeDeviceCredential(origin: string, credential: DeviceCredential): Promise<void> {
+  const map: DeviceCredentialMap = new Map();
+  for (const [stored, value] of (await readStoredEntries()) ?? []) {
+    map.set(stored, deviceCredentialSchema.parse(value));
+  }
+  map.set(origin, deviceCredentialSchema.parse(credential));
+  await writeCredentialText(serializeDeviceCredentialMap(map));
+}
