@@ -44,7 +44,11 @@ export function useRoomSession(services: RoomSessionServices = roomSessionServic
   });
   const returning = useMutation<void, unknown, void>({ mutationFn: () => controller.returning() });
   const invite = useMutation<RoomInvite, unknown, void>({ mutationFn: () => controller.invite() });
-  const revoke = useMutation<void, unknown, void>({ mutationFn: () => controller.revoke() });
+  // A revoked link is gone: the lobby shows the invite action's last result as the link.
+  const revoke = useMutation<void, unknown, void>({
+    mutationFn: () => controller.revoke(),
+    onSuccess: () => invite.reset(),
+  });
   // One scope: switches reach the host one after another, in the order asked for.
   const focus = useMutation<void, unknown, boolean>({
     scope: { id: "focus-mode" },

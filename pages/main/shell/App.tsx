@@ -4,6 +4,7 @@ import { startLocalPlay } from "../../host/localGame";
 import { ControlSettingsPanel } from "../controls/ControlSettingsPanel";
 import { shortcutDisplay } from "../controls/controlKeys";
 import { Icon } from "../icons/Icon";
+import { Lobby } from "../lobby/Lobby";
 import { usePlayControl } from "../play/usePlayControl";
 import { useRoomSession } from "../room/useRoomSession";
 import { AppRail } from "./AppRail";
@@ -124,6 +125,7 @@ export function App() {
           <ErrorNotice text={play.controlsError} />
           <ErrorNotice text={play.error ?? (play.playing ? undefined : playStartError)} />
           <div hidden={page !== "home"}>
+            <Lobby game={room} playing={play.playing || startingPlay} />
             <QuickGuide bindings={shownBindings} />
           </div>
           <div hidden={page !== "settings"}>
