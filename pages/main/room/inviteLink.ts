@@ -19,7 +19,9 @@ export function parseInviteLink(link: string, origin: string): string {
   } catch {
     refuse();
   }
-  if (url.search !== "" || url.hash !== "") refuse();
+  const credentials = url.username !== "" || url.password !== "";
+  const deepLinkPort = url.protocol === deepLinkProtocol && url.port !== "";
+  if (url.search !== "" || url.hash !== "" || credentials || deepLinkPort) refuse();
   let token: string;
   if (url.protocol === deepLinkProtocol && url.host === "join") token = url.pathname.slice(1);
   else if (url.origin === new URL(origin).origin && url.pathname.startsWith("/join/")) token = url.pathname.slice(6);

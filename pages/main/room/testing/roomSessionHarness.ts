@@ -90,6 +90,7 @@ export function harness(server: GameServerProcess, overrides: Partial<RoomSessio
   };
   const session = createRoomSession(services);
   return {
+    services,
     session,
     counts,
     published,
