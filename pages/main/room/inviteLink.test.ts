@@ -1,4 +1,7 @@
+import fc from "fast-check";
 import { describe, expect, it } from "vitest";
+import { AppError } from "../../net/appError";
+import { tokenSchema } from "../../net/valueKinds";
 import { errorMessages } from "../../net/serverErrorCode";
 import { parseInviteLink } from "./inviteLink";
 
@@ -29,5 +32,22 @@ describe("parseInviteLink", () => {
     `${origin}/join/${token}`.padEnd(2049, "a"),
   ])("refuses %s", (link) => {
     expect(() => parseInviteLink(link, origin)).toThrow(errorMessages.INVALID_INVITE);
+  });
+
+  it("answers any text with a valid token or the invite failure", () => {
+    const links = fc.oneof(
+      fc.string(),
+      fc.string().map((tail) => `${origin}/join/${tail}`),
+      fc.string().map((tail) => `pebblewick://join/${tail}`),
+    );
+    fc.assert(
+      fc.property(links, (link) => {
+        try {
+          expect(tokenSchema.safeParse(parseInviteLink(link, origin)).success).toBe(true);
+        } catch (failure) {
+          expect(failure).toBeInstanceOf(AppError);
+        }
+      }),
+    );
   });
 });

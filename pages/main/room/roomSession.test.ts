@@ -188,15 +188,19 @@ describe("focus mode", () => {
 });
 
 describe("endings", () => {
-  it("shows local mode and the notice when the visited host leaves", async () => {
+  it.each([
+    { ending: "the host leaves", notice: hostOfflineNotice },
+    { ending: "the host removes the guest", notice: errorMessages.KICKED },
+  ])("shows local mode and a notice when $ending", async ({ notice }) => {
     hostStoring();
     const run = mounted();
     const { probe, link } = await friendHosting();
     await run.session.join(link, {});
     await waitFor(() => (run.session.getState().view.members.length === 2 ? true : undefined));
-    await probe.client.leave();
+    if (notice === hostOfflineNotice) await probe.client.leave();
+    else await probe.client.kick(run.session.getState().deviceId ?? "");
     await waitFor(phaseIs(run, "local"));
-    expect(run.session.getState().view).toEqual({ phase: "local", notice: hostOfflineNotice, members: [] });
+    expect(run.session.getState().view).toEqual({ phase: "local", notice, members: [] });
     expect(run.published.at(-1)).toEqual({ mode: "local", snapshot: null });
     expect(run.invites.at(-1)).toBeNull();
   });
