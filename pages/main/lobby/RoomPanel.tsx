@@ -64,7 +64,7 @@ export function RoomPanel(props: RoomPanelProps) {
             disabled={props.profileLocked || !props.nicknameValid}
           >
             <Icon name="arrow" />
-            {view.phase === "connecting" ? "연결하는 중…" : "내 공간 연결"}
+            {game.connect.isPending || view.phase === "connecting" ? "연결하는 중…" : "내 공간 연결"}
           </button>
         </div>
       )}

@@ -134,6 +134,21 @@ describe("starting rooms", () => {
     expect(run.session.getState().savedNickname).toBe("둘");
   });
 
+  it("creates a link once connected, publishes it, and withdraws it on revoke", async () => {
+    hostStoring();
+    const run = mounted();
+    await run.session.connect({ nickname: "하나", edited: false });
+    const link = run.session.getState().invite?.link;
+    expect(link).toMatch(new RegExp(`^${server.origin}/join/`));
+    expect(run.invites.at(-1)).toBe(link);
+    await run.session.returning();
+    expect(run.session.getState().invite?.link).toBe(link);
+    expect(run.invites.slice(-2)).toEqual([null, link]);
+    await run.session.revoke();
+    expect(run.session.getState().invite).toBeUndefined();
+    expect(run.invites.at(-1)).toBeNull();
+  });
+
   it("runs only the latest of two deep links that arrive during one start", async () => {
     hostStoring();
     const run = mounted();

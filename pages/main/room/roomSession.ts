@@ -68,6 +68,8 @@ export type RoomSessionState = {
   readonly savedNickname: string | undefined;
   readonly deviceId: string | undefined;
   readonly session: DeviceSession | undefined;
+  // The last link created, whether by the user or right after connecting; none once revoked.
+  readonly invite: RoomInvite | undefined;
 };
 
 export type StartOptions = { readonly nickname?: string; readonly edited?: boolean };
@@ -112,6 +114,7 @@ export function createRoomSession(services: RoomSessionServices) {
     savedNickname: undefined,
     deviceId: undefined,
     session: undefined,
+    invite: undefined,
   };
 
   function change(next: Partial<RoomSessionState>): void {
@@ -326,6 +329,7 @@ export function createRoomSession(services: RoomSessionServices) {
     if (session === undefined) throw new AppError(connectFirstText);
     const created = await services.rest.createInvite(session);
     lastInvite = created;
+    change({ invite: created });
     if (mounted && runningDisconnect === undefined && role === "host" && client !== undefined) {
       await services.publishInvite(created.link);
     }
@@ -336,6 +340,7 @@ export function createRoomSession(services: RoomSessionServices) {
     if (session === undefined) throw new AppError(errorMessages.UNAUTHORIZED);
     await services.rest.revokeInvite(session);
     lastInvite = undefined;
+    change({ invite: undefined });
     await services.publishInvite(null);
   }
 

@@ -44,11 +44,7 @@ export function useRoomSession(services: RoomSessionServices = roomSessionServic
   });
   const returning = useMutation<void, unknown, void>({ mutationFn: () => controller.returning() });
   const invite = useMutation<RoomInvite, unknown, void>({ mutationFn: () => controller.invite() });
-  // A revoked link is gone: the lobby shows the invite action's last result as the link.
-  const revoke = useMutation<void, unknown, void>({
-    mutationFn: () => controller.revoke(),
-    onSuccess: () => invite.reset(),
-  });
+  const revoke = useMutation<void, unknown, void>({ mutationFn: () => controller.revoke() });
   // One scope: switches reach the host one after another, in the order asked for.
   const focus = useMutation<void, unknown, boolean>({
     scope: { id: "focus-mode" },
@@ -75,7 +71,8 @@ export function useRoomSession(services: RoomSessionServices = roomSessionServic
     connect,
     join,
     returning,
-    invite,
+    // The link shown is the controller's: connecting creates one without the invite action.
+    invite: { ...invite, data: state.invite },
     revoke,
     focus,
     kick,
