@@ -66,7 +66,7 @@ const helpLine = (): string | null => document.getElementById("play-help")?.text
 const playButton = (): HTMLElement => screen.getByRole("button", { name: /플레이/ });
 const focusSwitch = (): HTMLElement => screen.getByRole("switch", { name: "집중 모드" });
 const exitButton = (): HTMLElement => screen.getByRole("button", { name: /^종료/ });
-const dialog = (): HTMLDialogElement => document.querySelector("dialog") as HTMLDialogElement;
+const dialog = (): HTMLDialogElement => document.querySelector(`dialog[aria-labelledby="exit-title"]`) as HTMLDialogElement;
 const callsOf = (fake: FakeHost, command: string) => fake.calls().filter((call) => call.command === command);
 
 describe("outside the host", () => {

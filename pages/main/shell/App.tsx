@@ -4,8 +4,9 @@ import { startLocalPlay } from "../../host/localGame";
 import { ControlSettingsPanel } from "../controls/ControlSettingsPanel";
 import { shortcutDisplay } from "../controls/controlKeys";
 import { Icon } from "../icons/Icon";
+import { Lobby } from "../lobby/Lobby";
 import { usePlayControl } from "../play/usePlayControl";
-import { useRoomSessionStandIn } from "../room/useRoomSessionStandIn";
+import { useRoomSession } from "../room/useRoomSession";
 import { AppRail } from "./AppRail";
 import { ExitDialog } from "./ExitDialog";
 import { ModePanel } from "./ModePanel";
@@ -27,7 +28,7 @@ function ErrorNotice({ text }: { readonly text: string | undefined }) {
 // The main window's frame: it shows the play controller's and the room session's state and
 // owns no game or room logic of its own.
 export function App() {
-  const room = useRoomSessionStandIn();
+  const room = useRoomSession();
   const play = usePlayControl(room.input);
   const exit = useExitFlow(room.disconnect);
   const [page, setPage] = useState<PageName>("home");
@@ -124,6 +125,7 @@ export function App() {
           <ErrorNotice text={play.controlsError} />
           <ErrorNotice text={play.error ?? (play.playing ? undefined : playStartError)} />
           <div hidden={page !== "home"}>
+            <Lobby game={room} playing={play.playing || startingPlay} />
             <QuickGuide bindings={shownBindings} />
           </div>
           <div hidden={page !== "settings"}>

@@ -1,0 +1,45 @@
+import { mkdir, writeFile } from "node:fs/promises";
+import { resolve } from "node:path";
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import type { EnginePage } from "../../testing/engine/enginePage";
+import { startEngineSession, type EngineSession } from "../../testing/engine/engineSession";
+
+const screenshotDir = resolve(import.meta.dirname, "../../../docs/screenshots");
+
+let session: EngineSession;
+let opened: EnginePage | undefined;
+
+beforeAll(async () => {
+  session = await startEngineSession();
+});
+
+afterEach(async () => {
+  await opened?.close();
+  opened = undefined;
+});
+
+afterAll(async () => {
+  await session?.close();
+});
+
+describe("lobby in the engine", () => {
+  it.each([
+    { state: "host", ready: "모두 내보내기" },
+    { state: "guest", ready: "내 공간으로 돌아가기" },
+  ])("draws the $state lobby without console errors and keeps a screenshot", async ({ state, ready }) => {
+    // A blank page first, so the host answers before the lobby's preview asks.
+    const page = await session.open("testing/engine/pages/blank.html");
+    opened = page;
+    page.host?.answer("preview_reduced_effects", () => false);
+    await page.page.setViewportSize({ width: 900, height: 900 });
+    await page.page.goto(new URL(`lobby.html?state=${state}`, page.page.url()).href);
+    await page.page.getByRole("button", { name: ready }).waitFor();
+    await page.page.evaluate(() => document.fonts.ready);
+    // The preview's status line goes once its renderer has drawn.
+    await page.page.locator(".visit-preview [role=status]").waitFor({ state: "detached" });
+    expect(page.consoleErrors).toEqual([]);
+    const png = await page.page.screenshot({ fullPage: true });
+    await mkdir(screenshotDir, { recursive: true });
+    await writeFile(resolve(screenshotDir, `lobby-${state}.png`), png);
+  });
+});

@@ -1,0 +1,254 @@
+import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import type { FakeHost } from "../../host/fakeHost";
+import { useFakeHost } from "../../host/testing/useFakeHost";
+import { AppError } from "../../net/appError";
+import { errorMessages } from "../../net/serverErrorCode";
+import { startGameServerProcess, type GameServerProcess } from "../../net/testing/gameServerProcess";
+import { probeRoomClient, waitFor, type RoomClientProbe } from "../../net/testing/roomClientProbe";
+import { hostOfflineNotice, nicknameRuleText, type RoomPhase } from "./roomSession";
+import { harness } from "./testing/roomSessionHarness";
+
+const installFakeHost = useFakeHost();
+let server: GameServerProcess;
+const cleanups: (() => void)[] = [];
+
+beforeAll(async () => {
+  server = await startGameServerProcess();
+}, 60_000);
+afterAll(() => server.stop());
+afterEach(() => {
+  for (const cleanup of cleanups.splice(0)) cleanup();
+});
+
+// A host whose credential store keeps what the page writes, as the real store does.
+function hostStoring(stored: string | null = null): { fake: FakeHost; store: { text: string | null } } {
+  const fake = installFakeHost();
+  const store = { text: stored };
+  fake.answer("credential_read", () => store.text);
+  fake.answer("credential_write", (args) => {
+    store.text = args["credential"] as string;
+    return null;
+  });
+  return { fake, store };
+}
+
+function mounted(overrides?: Parameters<typeof harness>[1]) {
+  const run = harness(server, overrides);
+  run.session.mount();
+  cleanups.push(() => run.session.unmount());
+  return run;
+}
+
+const phaseIs = (run: ReturnType<typeof harness>, phase: RoomPhase) => () => (run.phase() === phase ? true : undefined);
+
+// Another player hosting their own room, and a link to visit it.
+async function friendHosting(nickname = "친구"): Promise<{ probe: RoomClientProbe; link: string }> {
+  const probe = await probeRoomClient(server, nickname);
+  cleanups.push(() => probe.client.dispose());
+  await probe.client.enter("room:host", { version: 2, bounds: { width: 1280, height: 720 } });
+  const token = await server.inviteToken(probe.accessToken);
+  return { probe, link: `${server.origin}/join/${token}` };
+}
+
+describe("the device session", () => {
+  it("registers on the first run and opens a session with the stored credential on the next", async () => {
+    const { store } = hostStoring();
+    const first = mounted();
+    await first.session.connect({ nickname: "하나", edited: false });
+    expect(first.counts).toMatchObject({ register: 1, open: 0 });
+    const deviceId = first.session.getState().deviceId;
+    expect(JSON.parse(store.text ?? "{}")).toEqual({ [server.origin]: { deviceId, secret: expect.any(String) } });
+    first.session.unmount();
+
+    const second = mounted();
+    await second.session.connect({ nickname: "하나", edited: false });
+    expect(second.counts).toMatchObject({ register: 0, open: 1 });
+    expect(second.session.getState().deviceId).toBe(deviceId);
+    expect(second.phase()).toBe("host");
+  });
+
+  it.each([
+    { leftMs: 61_000, opens: 0, clients: 1 },
+    { leftMs: 59_000, opens: 1, clients: 2 },
+  ])("with $leftMs ms left a new start opens $opens sessions", async ({ leftMs, opens, clients }) => {
+    hostStoring();
+    const run = mounted();
+    await run.session.connect({ nickname: "하나", edited: false });
+    const expiresAt = run.session.getState().session?.expiresAt ?? 0;
+    run.clock.offsetMs = expiresAt - leftMs - Date.now();
+    await run.session.returning();
+    expect(run.counts).toMatchObject({ register: 1, open: opens, clients });
+    expect(run.phase()).toBe("host");
+  });
+
+  it("never registers again when the server refuses the stored credential", async () => {
+    const { store } = hostStoring();
+    const first = mounted();
+    await first.session.connect({ nickname: "하나", edited: false });
+    first.session.unmount();
+    const stored = JSON.parse(store.text ?? "{}") as Record<string, { deviceId: string; secret: string }>;
+    const own = stored[server.origin];
+    store.text = JSON.stringify({ [server.origin]: { ...own, secret: "B".repeat(43) } });
+
+    const second = mounted();
+    await expect(second.session.connect({ nickname: "하나", edited: false })).rejects.toBeInstanceOf(AppError);
+    expect(second.counts).toMatchObject({ register: 0, open: 1 });
+    expect(second.phase()).toBe("error");
+  });
+
+  it("refuses to register while another origin's stored entry is damaged", async () => {
+    const { store } = hostStoring(JSON.stringify({ "https://other.example": { deviceId: "x", secret: "y" } }));
+    const run = mounted();
+    await expect(run.session.connect({ nickname: "하나", edited: false })).rejects.toThrow();
+    expect(run.counts.register).toBe(0);
+    expect(store.text).toContain("other.example");
+    expect(run.session.getState().view).toMatchObject({ phase: "error", error: errorMessages.INTERNAL_ERROR });
+  });
+
+  it("drops the session after a failed start, so the next start opens a fresh one", async () => {
+    hostStoring();
+    const run = mounted();
+    await run.session.connect({ nickname: "하나", edited: false });
+    const { probe, link } = await friendHosting();
+    await server.inviteToken(probe.accessToken);
+    await expect(run.session.join(link, {})).rejects.toBeInstanceOf(AppError);
+    expect(run.session.getState().session).toBeUndefined();
+    await run.session.returning();
+    expect(run.counts.open).toBe(1);
+  });
+});
+
+describe("starting rooms", () => {
+  it("hosts with the screen size and focus value and sends the nickname only when edited", async () => {
+    hostStoring();
+    const run = mounted();
+    await run.session.connect({ nickname: "하나", edited: false });
+    expect(run.entered).toEqual([
+      { event: "room:host", payload: { version: 2, bounds: { width: 1920, height: 1080 }, focused: false } },
+    ]);
+    await waitFor(() => run.invites.find((link) => link !== null));
+    await waitFor(() => run.session.self());
+    expect(run.session.self()?.nickname).toBe("하나");
+    await run.session.connect({ nickname: "둘", edited: true });
+    await waitFor(() => (run.session.self()?.nickname === "둘" ? true : undefined));
+    expect(run.session.getState().savedNickname).toBe("둘");
+  });
+
+  it("creates a link once connected, publishes it, and withdraws it on revoke", async () => {
+    hostStoring();
+    const run = mounted();
+    await run.session.connect({ nickname: "하나", edited: false });
+    const link = run.session.getState().invite?.link;
+    expect(link).toMatch(new RegExp(`^${server.origin}/join/`));
+    expect(run.invites.at(-1)).toBe(link);
+    await run.session.returning();
+    expect(run.session.getState().invite?.link).toBe(link);
+    expect(run.invites.slice(-2)).toEqual([null, link]);
+    await run.session.revoke();
+    expect(run.session.getState().invite).toBeUndefined();
+    expect(run.invites.at(-1)).toBeNull();
+  });
+
+  it("runs only the latest of two deep links that arrive during one start", async () => {
+    hostStoring();
+    const run = mounted();
+    const first = await friendHosting("첫째");
+    const second = await friendHosting("둘째");
+    await waitFor(() => (run.session.getState().ready ? true : undefined));
+    const hosting = run.session.connect({ nickname: "하나", edited: false });
+    run.deepLink(first.link);
+    run.deepLink(second.link);
+    await hosting;
+    await waitFor(phaseIs(run, "guest"));
+    const joins = run.entered.filter(({ event }) => event === "visit:join");
+    expect(joins).toEqual([{ event: "visit:join", payload: { version: 2, token: second.link.split("/").pop() } }]);
+  });
+
+  it("refuses a deep link while focused and keeps the room", async () => {
+    hostStoring();
+    const run = mounted({ readFocusMode: () => Promise.resolve(true) });
+    await waitFor(() => (run.session.getState().ready ? true : undefined));
+    await run.session.connect({ nickname: "하나", edited: false });
+    const { link } = await friendHosting();
+    run.deepLink(link);
+    await waitFor(() => run.session.getState().view.error);
+    expect(run.session.getState().view).toMatchObject({ phase: "host", error: errorMessages.ROOM_UNAVAILABLE });
+  });
+
+  it("rejects invalid nicknames before sending anything", async () => {
+    hostStoring();
+    const run = mounted();
+    for (const nickname of ["가".repeat(25), "   "]) {
+      await expect(run.session.profile({ nickname })).rejects.toThrow(nicknameRuleText);
+    }
+  });
+});
+
+describe("focus mode", () => {
+  it("takes a guest home to host in focus and back to the visit when it ends", async () => {
+    hostStoring();
+    const run = mounted();
+    await waitFor(() => (run.session.getState().ready ? true : undefined));
+    const { link } = await friendHosting();
+    await run.session.join(link, { nickname: "하나" });
+    expect(run.phase()).toBe("guest");
+    await run.session.focus(true);
+    await waitFor(phaseIs(run, "host"));
+    expect(run.entered.at(-1)).toMatchObject({ event: "room:host", payload: { focused: true } });
+    await run.session.focus(false);
+    await waitFor(phaseIs(run, "guest"));
+    expect(run.entered.map(({ event }) => event)).toEqual(["visit:join", "room:host", "visit:join"]);
+    expect(run.focusWrites).toEqual([true, false]);
+  });
+});
+
+describe("endings", () => {
+  it.each([
+    { ending: "the host leaves", notice: hostOfflineNotice },
+    { ending: "the host removes the guest", notice: errorMessages.KICKED },
+  ])("shows local mode and a notice when $ending", async ({ notice }) => {
+    hostStoring();
+    const run = mounted();
+    const { probe, link } = await friendHosting();
+    await run.session.join(link, {});
+    await waitFor(() => (run.session.getState().view.members.length === 2 ? true : undefined));
+    if (notice === hostOfflineNotice) await probe.client.leave();
+    else await probe.client.kick(run.session.getState().deviceId ?? "");
+    await waitFor(phaseIs(run, "local"));
+    expect(run.session.getState().view).toEqual({ phase: "local", notice, members: [] });
+    expect(run.published.at(-1)).toEqual({ mode: "local", snapshot: null });
+    expect(run.invites.at(-1)).toBeNull();
+  });
+
+  it("tells the overlay it is recovering, without chat lines, while a dropped visit resumes", async () => {
+    hostStoring();
+    const run = mounted();
+    const { link } = await friendHosting();
+    await run.session.join(link, {});
+    await waitFor(() => run.published.find((record) => record.mode === "guest"));
+    await server.hook("drop-transport", { deviceId: run.session.getState().deviceId ?? "" });
+    const recovering = await waitFor(() => run.published.find((record) => record.mode === "recovering"));
+    expect(recovering).toMatchObject({ snapshot: { chats: [] }, playerId: run.session.getState().deviceId });
+    expect(run.published.filter((record) => record.mode === "recovering")).toHaveLength(1);
+    await waitFor(phaseIs(run, "guest"));
+  });
+
+  it("leaves the room before it tells the overlay to go local on disconnect", async () => {
+    hostStoring();
+    const run = mounted();
+    await run.session.connect({ nickname: "하나", edited: false });
+    await waitFor(() => run.published.find((record) => record.mode === "host"));
+    await run.session.disconnect();
+    expect(run.order.slice(-2)).toEqual(["leave", "publish local"]);
+    expect(run.phase()).toBe("local");
+  });
+
+  it("a disconnect during a start cancels it without an error", async () => {
+    hostStoring();
+    const run = mounted();
+    const starting = run.session.connect({ nickname: "하나", edited: false });
+    await run.session.disconnect();
+    await starting;
+    expect(run.session.getState().view).toEqual({ phase: "local", members: [] });
+  });
+});

@@ -1,0 +1,41 @@
+import { onCharacterPlace } from "../../host/dragRegions";
+import { onFocusChanged, readFocusMode, setFocusMode } from "../../host/focusMode";
+import { fetchNetworkBounds, publishNetworkState } from "../../host/networkState";
+import { createInvite, fetchOwnRoom, openDeviceSession, registerDevice, revokeInvite } from "../../net/rest";
+import { createRoomClient } from "../../net/room";
+import { serverOrigin } from "../../net/serverOrigin";
+import { readCharacterChoice, writeCharacterChoice } from "../../scene/characterChoice";
+import { readDeviceCredential, writeDeviceCredential } from "../deviceCredential";
+import {
+  onChatDraftStandIn,
+  onChatRequestStandIn,
+  openChatEditorStandIn,
+  publishInviteStandIn,
+  subscribeDeepLinksStandIn,
+} from "./roomHostStandIns";
+import type { RoomSessionServices } from "./roomSession";
+import { checkStoredCredentialMap } from "./storedCredentialCheck";
+
+// The room session as the page runs it: the host, the built-in game server and web storage.
+export const roomSessionServices: RoomSessionServices = {
+  origin: serverOrigin,
+  rest: { registerDevice, openDeviceSession, fetchOwnRoom, createInvite, revokeInvite },
+  readCredential: readDeviceCredential,
+  checkCredentialMap: checkStoredCredentialMap,
+  writeCredential: writeDeviceCredential,
+  createClient: createRoomClient,
+  fetchBounds: fetchNetworkBounds,
+  publishNetworkState,
+  publishInvite: publishInviteStandIn,
+  readFocusMode,
+  setFocusMode,
+  onFocusChanged,
+  subscribeDeepLinks: subscribeDeepLinksStandIn,
+  onChatRequest: onChatRequestStandIn,
+  onChatDraft: onChatDraftStandIn,
+  openChatEditor: openChatEditorStandIn,
+  onCharacterPlace,
+  readSkin: readCharacterChoice,
+  writeSkin: writeCharacterChoice,
+  now: () => Date.now(),
+};

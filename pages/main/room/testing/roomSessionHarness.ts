@@ -1,0 +1,107 @@
+import type { Unsubscribe } from "../../../host/hostGlobal";
+import type { NetworkStateRecordInput } from "../../../host/networkState";
+import { createRequestJson } from "../../../net/requestJson";
+import { createRestClient } from "../../../net/restClient";
+import { createRoomClientOn, type EnterEvent, type RoomClient } from "../../../net/roomClient";
+import { openRoomSocket } from "../../../net/roomSocket";
+import type { GameServerProcess } from "../../../net/testing/gameServerProcess";
+import { readDeviceCredential, writeDeviceCredential } from "../../deviceCredential";
+import { createRoomSession, type RoomSessionServices } from "../roomSession";
+import { checkStoredCredentialMap } from "../storedCredentialCheck";
+
+export type CallCounts = { register: number; open: number; clients: number };
+
+// One controller against the test server, with the host's side recorded: what it published,
+// which rooms its clients entered and which leaves they sent. The credential goes through the
+// page's own credential code, into whatever host the test installed.
+export function harness(server: GameServerProcess, overrides: Partial<RoomSessionServices> = {}) {
+  const rest = createRestClient(createRequestJson(server.origin));
+  const counts: CallCounts = { register: 0, open: 0, clients: 0 };
+  const published: NetworkStateRecordInput[] = [];
+  const invites: (string | null)[] = [];
+  const entered: { event: EnterEvent; payload: unknown }[] = [];
+  const order: string[] = [];
+  const clock = { offsetMs: 0 };
+  const deepLinks: ((url: string) => void)[] = [];
+  const focusWrites: boolean[] = [];
+  const none: Unsubscribe = () => Promise.resolve();
+
+  const recordingClient = (client: RoomClient): RoomClient => ({
+    ...client,
+    enter: (event, payload) => {
+      entered.push({ event, payload });
+      return client.enter(event, payload);
+    },
+    leave: () => {
+      order.push("leave");
+      return client.leave();
+    },
+  });
+
+  const services: RoomSessionServices = {
+    origin: server.origin,
+    rest: {
+      ...rest,
+      registerDevice: (nickname, signal) => {
+        counts.register += 1;
+        return rest.registerDevice(nickname, signal);
+      },
+      openDeviceSession: (credential, signal) => {
+        counts.open += 1;
+        return rest.openDeviceSession(credential, signal);
+      },
+    },
+    readCredential: readDeviceCredential,
+    checkCredentialMap: checkStoredCredentialMap,
+    writeCredential: writeDeviceCredential,
+    createClient: (session, onSnapshot, onFatal, onStatus) => {
+      counts.clients += 1;
+      const socket = openRoomSocket(server.origin, session.accessToken);
+      return recordingClient(createRoomClientOn(socket, { onSnapshot, onFatal, onStatus }));
+    },
+    fetchBounds: () => Promise.resolve({ width: 1920, height: 1080 }),
+    publishNetworkState: (record) => {
+      published.push(record);
+      order.push(`publish ${record.mode}`);
+      return Promise.resolve();
+    },
+    publishInvite: (link) => {
+      invites.push(link);
+      return Promise.resolve();
+    },
+    readFocusMode: () => Promise.resolve(false),
+    setFocusMode: (focused) => {
+      focusWrites.push(focused);
+      return Promise.resolve();
+    },
+    onFocusChanged: () => Promise.resolve(none),
+    subscribeDeepLinks: (onUrl) => {
+      deepLinks.push(onUrl);
+      return Promise.resolve(none);
+    },
+    onChatRequest: () => Promise.resolve(none),
+    onChatDraft: () => Promise.resolve(none),
+    openChatEditor: () => Promise.resolve(),
+    onCharacterPlace: () => Promise.resolve(none),
+    readSkin: () => "mint",
+    writeSkin: () => undefined,
+    now: () => Date.now() + clock.offsetMs,
+    ...overrides,
+  };
+  const session = createRoomSession(services);
+  return {
+    services,
+    session,
+    counts,
+    published,
+    invites,
+    entered,
+    order,
+    clock,
+    focusWrites,
+    deepLink: (url: string) => {
+      for (const deliver of deepLinks) deliver(url);
+    },
+    phase: () => session.getState().view.phase,
+  };
+}
