@@ -33,13 +33,25 @@ export async function readDeviceCredential(origin: string): Promise<DeviceCreden
   return entry === undefined ? undefined : deviceCredentialSchema.parse(entry[1]);
 }
 
-// Re-reads the map for every write and keeps every other entry; a single invalid stored entry
-// fails the write before anything is stored, so a damaged map is never overwritten.
-export async function writeDeviceCredential(origin: string, credential: DeviceCredential): Promise<void> {
+// The whole stored map, every entry checked: one invalid entry fails the read.
+async function readStoredMap(): Promise<DeviceCredentialMap> {
   const map: DeviceCredentialMap = new Map();
   for (const [stored, value] of (await readStoredEntries()) ?? []) {
     map.set(stored, deviceCredentialSchema.parse(value));
   }
+  return map;
+}
+
+// A registration is stored right after the server made it; if the stored map could not take it,
+// the server would keep a device nobody can use. So the whole map is checked before registering.
+export async function checkStoredCredentialMap(): Promise<void> {
+  await readStoredMap();
+}
+
+// Re-reads the map for every write and keeps every other entry; a single invalid stored entry
+// fails the write before anything is stored, so a damaged map is never overwritten.
+export async function writeDeviceCredential(origin: string, credential: DeviceCredential): Promise<void> {
+  const map = await readStoredMap();
   map.set(origin, deviceCredentialSchema.parse(credential));
   await writeCredentialText(serializeDeviceCredentialMap(map));
 }

@@ -7,14 +7,12 @@ import { serverOrigin } from "../../net/serverOrigin";
 import { readCharacterChoice, writeCharacterChoice } from "../../scene/characterChoice";
 import { readDeviceCredential, writeDeviceCredential } from "../deviceCredential";
 import {
-  onChatDraftStandIn,
-  onChatRequestStandIn,
-  openChatEditorStandIn,
   publishInviteStandIn,
   subscribeDeepLinksStandIn,
 } from "./roomHostStandIns";
 import type { RoomSessionServices } from "./roomSession";
-import { checkStoredCredentialMap } from "./storedCredentialCheck";
+import { checkStoredCredentialMap } from "../deviceCredential";
+import { onChatDraft, onChatRequest, openChatEditor } from "../../host/chat";
 
 // The room session as the page runs it: the host, the built-in game server and web storage.
 export const roomSessionServices: RoomSessionServices = {
@@ -31,9 +29,9 @@ export const roomSessionServices: RoomSessionServices = {
   setFocusMode,
   onFocusChanged,
   subscribeDeepLinks: subscribeDeepLinksStandIn,
-  onChatRequest: onChatRequestStandIn,
-  onChatDraft: onChatDraftStandIn,
-  openChatEditor: openChatEditorStandIn,
+  onChatRequest,
+  onChatDraft,
+  openChatEditor,
   onCharacterPlace,
   readSkin: readCharacterChoice,
   writeSkin: writeCharacterChoice,

@@ -7,7 +7,7 @@ import { openRoomSocket } from "../../../net/roomSocket";
 import type { GameServerProcess } from "../../../net/testing/gameServerProcess";
 import { readDeviceCredential, writeDeviceCredential } from "../../deviceCredential";
 import { createRoomSession, type RoomSessionServices } from "../roomSession";
-import { checkStoredCredentialMap } from "../storedCredentialCheck";
+import { checkStoredCredentialMap } from "../../deviceCredential";
 
 export type CallCounts = { register: number; open: number; clients: number };
 
