@@ -1,4 +1,3 @@
-import "./chat.css";
 import { startChatPage } from "./chatPage";
 
 startChatPage(document).then(
