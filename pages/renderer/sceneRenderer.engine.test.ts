@@ -1,6 +1,6 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { decodePng, keepArtefact, type PixelRegion } from "../testing/engine/screenshots";
-import { startEngineSession, type EngineSession } from "../testing/engine/engineSession";
+import { useEngineSession } from "../testing/engine/engineSession";
 import type { EnginePage } from "../testing/engine/enginePage";
 import type { Scene, SceneCharacter } from "../scene/scene";
 import type { DrawnObject, ProbeHint, ProbeTarget } from "../testing/engine/pages/sceneRendererProbe";
@@ -8,21 +8,7 @@ import type { DrawnObject, ProbeHint, ProbeTarget } from "../testing/engine/page
 const probePath = "testing/engine/pages/sceneRenderer.html";
 const magenta = { r: 255, g: 0, b: 255 };
 
-let session: EngineSession;
-let opened: EnginePage | undefined;
-
-beforeAll(async () => {
-  session = await startEngineSession();
-});
-
-afterEach(async () => {
-  await opened?.close();
-  opened = undefined;
-});
-
-afterAll(async () => {
-  await session?.close();
-});
+const openPage = useEngineSession();
 
 type ProbeOptions = { reducedEffects?: boolean; withoutWebgl?: boolean; insideHost?: boolean; pixelRatio?: number };
 
@@ -31,11 +17,10 @@ async function openProbe(options: ProbeOptions = {}): Promise<EnginePage> {
   if (options.withoutWebgl === true) query.set("webgl", "off");
   if (options.pixelRatio !== undefined) query.set("dpr", String(options.pixelRatio));
   const path = query.size === 0 ? probePath : `${probePath}?${query.toString()}`;
-  const page = await session.open(path, { insideHost: options.insideHost ?? true });
+  const page = await openPage(path, { insideHost: options.insideHost ?? true });
   page.host?.answer("overlay_reduced_effects", () => options.reducedEffects ?? false);
   page.host?.answer("preview_reduced_effects", () => options.reducedEffects ?? false);
   page.host?.answer("overlay_renderer_failed", () => null);
-  opened = page;
   return page;
 }
 

@@ -1,27 +1,13 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { EnginePage } from "../../testing/engine/enginePage";
-import { startEngineSession, type EngineSession } from "../../testing/engine/engineSession";
+import { useEngineSession } from "../../testing/engine/engineSession";
 import { PNG } from "pngjs";
 import { decodePng, keepArtefact } from "../../testing/engine/screenshots";
 
 const probePath = "testing/engine/pages/characterPicker.html";
 const magenta = { r: 255, g: 0, b: 255 };
 
-let session: EngineSession;
-let opened: EnginePage | undefined;
-
-beforeAll(async () => {
-  session = await startEngineSession();
-});
-
-afterEach(async () => {
-  await opened?.close();
-  opened = undefined;
-});
-
-afterAll(async () => {
-  await session?.close();
-});
+const openPage = useEngineSession();
 
 // A sheet of mochi's size painted green all over: any of it that shows beside the frame is a
 // neighbouring frame's area, whatever the real art leaves empty there.
@@ -34,8 +20,7 @@ function solidSheet(): Buffer {
 }
 
 async function openProbe(reducedMotion: "reduce" | "no-preference", sheet?: Buffer): Promise<EnginePage> {
-  const page = await session.open(probePath, { insideHost: false });
-  opened = page;
+  const page = await openPage(probePath, { insideHost: false });
   await page.page.emulateMedia({ reducedMotion });
   if (sheet !== undefined) {
     // The development server also answers the sheet's module import (with "?import") at this path.

@@ -1,26 +1,11 @@
 import { mkdir, writeFile } from "node:fs/promises";
 import { resolve } from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import type { EnginePage } from "../../testing/engine/enginePage";
-import { startEngineSession, type EngineSession } from "../../testing/engine/engineSession";
+import { describe, expect, it } from "vitest";
+import { useEngineSession } from "../../testing/engine/engineSession";
 
 const screenshotDir = resolve(import.meta.dirname, "../../../docs/screenshots");
 
-let session: EngineSession;
-let opened: EnginePage | undefined;
-
-beforeAll(async () => {
-  session = await startEngineSession();
-});
-
-afterEach(async () => {
-  await opened?.close();
-  opened = undefined;
-});
-
-afterAll(async () => {
-  await session?.close();
-});
+const openPage = useEngineSession();
 
 describe("lobby in the engine", () => {
   it.each([
@@ -28,8 +13,7 @@ describe("lobby in the engine", () => {
     { state: "guest", ready: "내 공간으로 돌아가기" },
   ])("draws the $state lobby without console errors and keeps a screenshot", async ({ state, ready }) => {
     // A blank page first, so the host answers before the lobby's preview asks.
-    const page = await session.open("testing/engine/pages/blank.html");
-    opened = page;
+    const page = await openPage("testing/engine/pages/blank.html");
     page.host?.answer("preview_reduced_effects", () => false);
     await page.page.setViewportSize({ width: 900, height: 900 });
     await page.page.goto(new URL(`lobby.html?state=${state}`, page.page.url()).href);

@@ -1,35 +1,20 @@
 import { mkdir, writeFile } from "node:fs/promises";
 import { resolve } from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { EnginePage } from "../../testing/engine/enginePage";
-import { startEngineSession, type EngineSession } from "../../testing/engine/engineSession";
+import { useEngineSession } from "../../testing/engine/engineSession";
 
 const screenshotDir = resolve(import.meta.dirname, "../../../docs/screenshots");
 const defaultWire = ["ArrowUp", "ArrowLeft", "ArrowDown", "ArrowRight", "KeyZ", "KeyX", "Ctrl+Shift+KeyG"];
 
-let session: EngineSession;
-let opened: EnginePage | undefined;
-
-beforeAll(async () => {
-  session = await startEngineSession();
-});
-
-afterEach(async () => {
-  await opened?.close();
-  opened = undefined;
-});
-
-afterAll(async () => {
-  await session?.close();
-});
+const openPage = useEngineSession();
 
 type OpenOptions = { width?: number; height?: number; scheme?: "light" | "dark" };
 
 // The main page inside a host whose answers let play start: the state a user sees most.
 async function openMain({ width = 800, height = 600, scheme = "light" }: OpenOptions = {}): Promise<EnginePage> {
   // A blank page first, so the host answers before the main page asks anything.
-  const page = await session.open("testing/engine/pages/blank.html");
-  opened = page;
+  const page = await openPage("testing/engine/pages/blank.html");
   await page.page.setViewportSize({ width, height });
   await page.page.emulateMedia({ colorScheme: scheme });
   page.host?.answer("local_available", () => true);

@@ -1,3 +1,4 @@
+import { afterAll, afterEach, beforeAll } from "vitest";
 import { launchEngineBrowser, type EngineBrowser } from "./browser";
 import { openEnginePage, type EnginePage, type OpenPageOptions } from "./enginePage";
 import { startPageServer, type PageServer } from "./pageServer";
@@ -24,5 +25,26 @@ export async function startEngineSession(): Promise<EngineSession> {
       await browser.close();
       await server.close();
     },
+  };
+}
+
+// A session for the calling test file; every page it opens is closed after its test.
+export function useEngineSession(): (path: string, options?: OpenPageOptions) => Promise<EnginePage> {
+  let session: EngineSession | undefined;
+  const opened: EnginePage[] = [];
+  beforeAll(async () => {
+    session = await startEngineSession();
+  });
+  afterEach(async () => {
+    await Promise.all(opened.splice(0).map((page) => page.close()));
+  });
+  afterAll(async () => {
+    await session?.close();
+  });
+  return async (path, options) => {
+    if (session === undefined) throw new Error("The engine session has not started");
+    const page = await session.open(path, options);
+    opened.push(page);
+    return page;
   };
 }
