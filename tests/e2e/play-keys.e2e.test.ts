@@ -12,12 +12,17 @@ import { overlayTitle, putMainWindowAway, visibleWindowTitled } from "./support/
 // key, and Esc gives the keyboard back to that window.
 const withoutCompositor = process.env["PEBBLEWICK_NO_COMPOSITOR"] === "1";
 const pollEveryMs = 100;
+// A first start of the web process on a loaded machine has taken over 15 s.
+const firstDrawingMs = 30_000;
 // The player's own character ("host") stands 72 px left of the centre in a 96 px cell; the
 // guest's cell begins 24 px right of the centre, so the left half of the screen holds only the
 // player's character.
 const characterCell = 96;
 // The play glow lines the screen's edges this deep; the character strip keeps clear of it.
 const glowDepth = 96;
+// At the very edge the glow moves a channel by about 24 at full strength and 16 at the low of
+// its breath; the compositor's rounding moves one by 2 at most.
+const glowThreshold = 8;
 // Default bindings: ArrowLeft moves left, away from the guest, so nothing stops the walk.
 const moveKey = "Left";
 const holdMs = 600;
@@ -71,7 +76,7 @@ async function restingColumn(strip: Box, desktop: Buffer): Promise<number | unde
 }
 
 function glowShown(desktopEdge: Buffer): boolean {
-  return changedPixels(screenshot(edgePatch()), desktopEdge) > 0;
+  return changedPixels(screenshot(edgePatch()), desktopEdge, glowThreshold) > 0;
 }
 
 function holdKey(key: string): void {
@@ -131,8 +136,8 @@ describe.skipIf(withoutCompositor)("play keys in the real program", () => {
     const desktopEdge = screenshot(edgePatch());
     program = new Program(home, "show");
     await putMainWindowAway();
-    expect(await poll(() => visibleWindowTitled(overlayTitle), 10_000, pollEveryMs)).toBeDefined();
-    expect(await becomesTrue(() => characterColumn(strip, desktop) !== undefined, 10_000, pollEveryMs)).toBe(true);
+    expect(await poll(() => visibleWindowTitled(overlayTitle), firstDrawingMs, pollEveryMs)).toBeDefined();
+    expect(await becomesTrue(() => characterColumn(strip, desktop) !== undefined, firstDrawingMs, pollEveryMs)).toBe(true);
     below.activate();
 
     // At work the key belongs to the window in front and the character stays where it is.
@@ -143,8 +148,8 @@ describe.skipIf(withoutCompositor)("play keys in the real program", () => {
     expect(Math.abs((await restingColumn(strip, desktop))! - atWork!)).toBeLessThan(stillPixels);
 
     // The overlay ends play by itself when two of its frames come more than 250 ms apart, which
-    // software rendering of the play glow on a loaded machine does often; a user then presses
-    // the shortcut again, and so does the test.
+    // a loaded machine may still cause now and then; a user then presses the shortcut again, and
+    // so does the test.
     let walk: Walk | undefined;
     for (let attempt = 0; attempt < playAttempts && walk === undefined; attempt += 1) {
       walk = await walkDuringPlay(strip, desktop, desktopEdge);

@@ -7,6 +7,7 @@
 #include "app/app_config.hpp"
 #include "gtk_test_support.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <gdk/gdkx.h>
@@ -19,11 +20,11 @@ namespace {
 using testing_support::pump_until;
 using testing_support::TestHost;
 
-// Squares that leave, move and appear, as the overlay's status line, badge and characters do,
-// beside a WebGL canvas that never stops drawing, as the characters' canvas does.
+// Squares that leave, move, appear and fade in, as the overlay's status line, badge, characters
+// and play glow do, beside a WebGL canvas that never stops drawing, as the characters' canvas does.
 const char* const overlay_page =
     R"(<!doctype html><html><head><link rel="stylesheet" href="/squares.css"></head><body>)"
-    R"(<div id="leaving"></div><div id="moving"></div><div id="late" hidden></div>)"
+    R"(<div id="leaving"></div><div id="moving"></div><div id="late" hidden></div><div id="glow"></div>)"
     R"(<canvas id="busy" width="150" height="150"></canvas>)"
     R"(<script type="module" src="/squares.js"></script></body></html>)";
 const char* const squares_style = "html, body { background: transparent; margin: 0; }\n"
@@ -33,6 +34,8 @@ const char* const squares_style = "html, body { background: transparent; margin:
                                   "#moving.moved { left: 450px; }\n"
                                   "#late { left: 20px; top: 250px; background: #20e020; }\n"
                                   "#late[hidden] { display: none; }\n"
+                                  "#glow { left: 20px; top: 450px; background: #e0e020; opacity: 0; }\n"
+                                  "#glow.lit { opacity: 1; }\n"
                                   "#busy { left: 250px; top: 250px; }";
 // Changes come when the test says so: a timer in the page could fire before the first
 // composited frame on a busy machine, and the test would never see the picture before it.
@@ -50,6 +53,7 @@ requestAnimationFrame(draw);
 await host.listen("leave", () => document.getElementById("leaving").remove());
 await host.listen("move", () => document.getElementById("moving").classList.add("moved"));
 await host.listen("show", () => { document.getElementById("late").hidden = false; });
+await host.listen("light", () => document.getElementById("glow").classList.add("lit"));
 await host.invoke("ready");
 )";
 
@@ -57,6 +61,7 @@ constexpr std::uint32_t transparent = 0U;
 constexpr std::uint32_t opaque_red = 0xffe02020U;
 constexpr std::uint32_t opaque_blue = 0xff2020e0U;
 constexpr std::uint32_t opaque_green = 0xff20e020U;
+constexpr std::uint32_t opaque_yellow = 0xffe0e020U;
 
 struct Point {
     int x;
@@ -73,6 +78,18 @@ std::uint32_t overlay_pixel_at(GtkWindow* window, Point at) {
     const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0));
     XDestroyImage(image);
     return pixel;
+}
+
+// Whether the pixel keeps the colour for a second of frames: compositing only the damaged
+// region once showed a newly drawn element in one frame and lost it in the next.
+bool stays(GtkWindow* window, Point at, std::uint32_t colour) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    bool held = true;
+    pump_until([&] {
+        held = held && overlay_pixel_at(window, at) == colour;
+        return !held || std::chrono::steady_clock::now() >= until;
+    });
+    return held;
 }
 
 // The web process inherits the painting choice when it starts, so each test's host gets its own.
@@ -121,6 +138,7 @@ const Change changes[] = {
     {"removed", "leave", {95, 95}, opaque_red, std::nullopt, 0U},
     {"moved", "move", {275, 95}, opaque_blue, Point{525, 95}, opaque_blue},
     {"shown_beside_an_animating_canvas", "show", {95, 325}, transparent, Point{95, 325}, opaque_green},
+    {"faded_in_beside_an_animating_canvas", "light", {95, 525}, transparent, Point{95, 525}, opaque_yellow},
 };
 
 struct Case {
@@ -155,6 +173,8 @@ TEST_P(OverlayTransparency, ShowsTheChangeAndTheDesktopThroughWhatIsNotDrawn) {
     if (change.drawn.has_value()) {
         EXPECT_TRUE(pump_until([&] { return overlay_pixel_at(window, *change.drawn) == change.drawn_colour; },
                                std::chrono::seconds(15)))
+            << std::hex << overlay_pixel_at(window, *change.drawn);
+        EXPECT_TRUE(stays(window, *change.drawn, change.drawn_colour))
             << std::hex << overlay_pixel_at(window, *change.drawn);
     }
     if (change.cleared_from != transparent) {

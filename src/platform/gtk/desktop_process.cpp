@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* cpu_painting_variable = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
 
-bool has_gpu_render_node() {
+} // namespace
+
+bool gpu_render_node_present() {
     std::error_code failure;
     for (std::filesystem::directory_iterator entry("/dev/dri", failure), end; !failure && entry != end;
          entry.increment(failure)) {
@@ -22,14 +24,12 @@ bool has_gpu_render_node() {
     return false;
 }
 
-} // namespace
-
 bool cpu_painting_wanted(const char* user_choice, bool has_render_node) {
     return user_choice == nullptr && !has_render_node;
 }
 
 void prepare_desktop_process() {
-    if (cpu_painting_wanted(std::getenv(cpu_painting_variable), has_gpu_render_node())) {
+    if (cpu_painting_wanted(std::getenv(cpu_painting_variable), gpu_render_node_present())) {
         ::setenv(cpu_painting_variable, "1", 0);
     }
     // Hook threads open their own X connections; Xlib must be thread-aware before GTK starts.

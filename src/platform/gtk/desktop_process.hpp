@@ -2,6 +2,9 @@
 
 namespace pebblewick::gtk {
 
+// Whether the machine has a GPU render node. Without one, WebKit composites in software.
+[[nodiscard]] bool gpu_render_node_present();
+
 // Whether the web views should paint with the CPU: only when the user has not chosen (the
 // variable is unset) and the machine has no GPU render node. With software GL, WebKit's GPU
 // painting costs memory and CPU for nothing.

@@ -7,6 +7,10 @@ namespace pebblewick::gtk {
 // global window.__PEBBLEWICK_HOST__ with invoke, listen and deliver.
 extern const char* const host_script;
 
+// Marks the document where WebKit composites in software, so that a page's stylesheet can keep
+// still what would otherwise recomposite the whole window on every frame.
+extern const char* const software_compositing_script;
+
 // Called by the host to deliver one event; `event` and `payload` (JSON text) arrive as
 // arguments, never spliced into the script text.
 extern const char* const deliver_function_body;

@@ -1,5 +1,6 @@
 #include "platform/gtk/web_engine.hpp"
 
+#include "platform/gtk/desktop_process.hpp"
 #include "platform/gtk/host_script.hpp"
 #include "platform/gtk/page_origin.hpp"
 
@@ -16,15 +17,12 @@ struct LabelBinding {
     PageMessageHandler* on_message;
 };
 
-void enable_feature(WebKitSettings* settings, std::string_view identifier) {
-    WebKitFeatureList* features = webkit_settings_get_all_features();
-    for (gsize index = 0; index < webkit_feature_list_get_length(features); ++index) {
-        WebKitFeature* feature = webkit_feature_list_get(features, index);
-        if (identifier == webkit_feature_get_identifier(feature)) {
-            webkit_settings_set_feature_enabled(settings, feature, TRUE);
-        }
-    }
-    webkit_feature_list_unref(features);
+void add_document_start_script(WebKitUserContentManager* content, const char* source) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
 }
 
 } // namespace
@@ -32,7 +30,8 @@ void enable_feature(WebKitSettings* settings, std::string_view identifier) {
 WebEngine::WebEngine(const std::string& data_directory, const std::string& cache_directory,
                      platform::AssetTable assets, std::string content_security_policy,
                      PageMessageHandler on_message)
-    : m_scheme(std::move(assets), std::move(content_security_policy)), m_on_message(std::move(on_message)) {
+    : m_scheme(std::move(assets), std::move(content_security_policy)), m_on_message(std::move(on_message)),
+      m_software_compositing(!gpu_render_node_present()) {
     GObjectPtr<WebKitWebsiteDataManager> data_manager(
         webkit_website_data_manager_new("base-data-directory", data_directory.c_str(), "base-cache-directory",
                                         cache_directory.c_str(), nullptr));
@@ -45,9 +44,8 @@ WebEngine::WebEngine(const std::string& data_directory, const std::string& cache
     // the overlay's status line, badge and moving characters would stay on the desktop.
     webkit_settings_set_hardware_acceleration_policy(m_settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
-    // Without a GPU the compositor redraws in software; redrawing only the damaged region rather
-    // than the whole full-screen view cut the cost of the idle animations by some 40 %.
-    enable_feature(m_settings.get(), "UseDamagingInformationForCompositing");
+    // WebKit's compositing of only the damaged region stays off, though it would cost less CPU:
+    // an element drawn once showed in one frame and was gone from the next.
     webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
     webkit_settings_set_enable_javascript(m_settings.get(), TRUE);
 }
@@ -64,11 +62,10 @@ WebKitWebView* WebEngine::process_anchor() const {
 
 WebKitWebView* WebEngine::create_view(const std::string& label, const std::string& page) {
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    WebKitUserScript* script =
-        webkit_user_script_new(host_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content.get(), script);
-    webkit_user_script_unref(script);
+    add_document_start_script(content.get(), host_script);
+    if (m_software_compositing) {
+        add_document_start_script(content.get(), software_compositing_script);
+    }
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
                                                                            message_handler_name, nullptr);
     auto* binding = new LabelBinding{label, &m_on_message};

@@ -40,6 +40,7 @@ class WebEngine {
 
     AssetScheme m_scheme;
     PageMessageHandler m_on_message;
+    bool m_software_compositing;
     GObjectPtr<WebKitWebContext> m_context;
     GObjectPtr<WebKitSettings> m_settings;
     std::vector<WebKitWebView*> m_live_views;

@@ -16,17 +16,16 @@ export function screenshot(box: Box): Buffer {
   return execFileSync("import", ["-window", "root", "-crop", crop, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 24 });
 }
 
-function pixelDiffers(shot: Buffer, desktop: Buffer, at: number): boolean {
-  return [0, 1, 2].some(
-    (channel) => Math.abs((shot[at + channel] ?? 0) - (desktop[at + channel] ?? 0)) > changeThreshold,
-  );
+function pixelDiffers(shot: Buffer, desktop: Buffer, at: number, threshold = changeThreshold): boolean {
+  return [0, 1, 2].some((channel) => Math.abs((shot[at + channel] ?? 0) - (desktop[at + channel] ?? 0)) > threshold);
 }
 
-// Pixels that differ clearly from the same pixels of the desktop without the program.
-export function changedPixels(shot: Buffer, desktop: Buffer): number {
+// Pixels that differ from the same pixels of the desktop without the program by more than the
+// threshold in some channel: clearly, unless the caller knows its drawing is fainter.
+export function changedPixels(shot: Buffer, desktop: Buffer, threshold = changeThreshold): number {
   let changed = 0;
   for (let at = 0; at + 2 < shot.length; at += 3) {
-    if (pixelDiffers(shot, desktop, at)) changed += 1;
+    if (pixelDiffers(shot, desktop, at, threshold)) changed += 1;
   }
   return changed;
 }
