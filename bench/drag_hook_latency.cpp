@@ -12,11 +12,7 @@
 #include <X11/extensions/XTest.h>
 // clang-format on
 
-#include "drag/drag_hook_thread.hpp"
-#include "drag/spawn_hook_thread.hpp"
-#include "platform/gtk/drag_hook_x11.hpp"
-#include "platform/steady_clock.hpp"
-#include "records/control.hpp"
+#include "gtk/drag_hook_rig.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -68,29 +64,12 @@ class TimedSink final : public platform::EventSink, public platform::Diagnostics
     std::vector<Clock::time_point> m_starts;
 };
 
-class NoItem final : public platform::MenuItem, public platform::CheckMenuItem {
-  public:
-    [[nodiscard]] Result<void> set_text(std::string) override { return {}; }
-    [[nodiscard]] Result<void> set_checked(bool) override { return {}; }
-    [[nodiscard]] Result<void> set_enabled(bool) override { return {}; }
-};
-
 // A window of its own client at the top-left of the screen that the presses beside the region
 // reach; answers when the next press arrived.
 class WindowBelow {
   public:
     WindowBelow() : m_display(XOpenDisplay(nullptr)) {
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        attributes.event_mask = ButtonPressMask | StructureNotifyMask;
-        const ::Window window =
-            XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 400, 300, 0, CopyFromParent,
-                          InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
-        XMapRaised(m_display, window);
-        XEvent event;
-        do {
-            XNextEvent(m_display, &event);
-        } while (event.type != MapNotify);
+        gtk::testing_support::map_window_below(m_display, ButtonPressMask);
     }
     WindowBelow(const WindowBelow&) = delete;
     WindowBelow& operator=(const WindowBelow&) = delete;
@@ -171,39 +150,8 @@ int main(int argc, char** argv) {
     const auto without_hook = passed_presses(mouse, below, rounds);
 
     TimedSink sink;
-    gtk::X11DragHook hook;
-    platform::SteadyClock clock;
-    drag::DragRegions regions;
-    *regions.regions.lock().value() = {{.id = "own", .left = 100, .top = 100, .right = 200, .bottom = 200}};
-    local_game::LocalSession session;
-    chat::ChatState chat;
-    NoItem item;
-    ManagedState state;
-    const auto control = std::make_shared<overlay::Control>(overlay::ControlItems{
-        .focus_toggle = item, .invite_copy = item, .reduce_effects = item, .status = item});
-    control->overlay_state.store(overlay::OverlayState::shown);
-    static_cast<void>(state.manage(control));
-    drag::DragThreadState thread;
-    drag::DragHookParts parts{
-        .events = sink,
-        .diagnostics = sink,
-        .hook = hook,
-        .clock = clock,
-        .regions = regions,
-        .session = session,
-        .chat = chat,
-        .state = state,
-        .thread = thread,
-        .spawn_thread = drag::spawn_hook_thread,
-    };
-    const auto limit = Clock::now() + std::chrono::seconds(2);
-    if (!drag::spawn_drag_thread(parts).ok()) {
-        return 1;
-    }
-    while (!regions.available.load() && Clock::now() < limit) {
-        std::this_thread::yield();
-    }
-    if (!regions.available.load()) {
+    gtk::testing_support::DragHookRig rig{sink, sink};
+    if (!rig.start()) {
         std::fprintf(stderr, "the drag hook did not start\n");
         return 1;
     }
@@ -234,8 +182,7 @@ int main(int argc, char** argv) {
     report("passed press without the hook", without_hook);
     report("passed press with the hook", with_hook);
     report("press on a region to its start", starts);
-    drag::stop_drag_thread(parts);
-    static_cast<void>(drag::wait_for_drag_thread(thread, std::chrono::seconds(2)));
+    static_cast<void>(rig.stop());
     XCloseDisplay(mouse);
     std::fflush(stdout);
     std::_Exit(0);

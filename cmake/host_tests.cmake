@@ -4,6 +4,8 @@ function(pebblewick_host_tests_target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/*.cpp)
   add_executable(pebblewick_host_tests ${sources})
   target_link_libraries(pebblewick_host_tests PRIVATE pebblewick_app pebblewick_fake GTest::gtest GTest::gtest_main)
+  # The test support both test layers share lives in tests/common.
+  target_include_directories(pebblewick_host_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # The acceptance table of key sets is shared with the page tests, so it stays in the source tree.
   set_source_files_properties(
     ${PROJECT_SOURCE_DIR}/tests/host/controls_acceptance_test.cpp

@@ -1,9 +1,6 @@
-#include "drag/drag_hook_thread.hpp"
-#include "drag/spawn_hook_thread.hpp"
-#include "platform/gtk/drag_hook_x11.hpp"
-#include "platform/steady_clock.hpp"
-#include "records/control.hpp"
 #include "x11_keyboard_support.hpp"
+// After the keyboard support, which brings GoogleTest in before Xlib.
+#include "drag_hook_rig.hpp"
 
 #include <X11/extensions/XTest.h>
 #include <algorithm>
@@ -21,18 +18,9 @@ using namespace std::chrono_literals;
 // the left button events it receives.
 class ButtonProbe {
   public:
-    ButtonProbe() : m_display(XOpenDisplay(nullptr)) {
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        attributes.event_mask = ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
-        m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 400, 300, 0, CopyFromParent,
-                                 InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
-        XMapRaised(m_display, m_window);
-        XEvent event;
-        do {
-            XNextEvent(m_display, &event);
-        } while (event.type != MapNotify);
-    }
+    ButtonProbe()
+        : m_display(XOpenDisplay(nullptr)),
+          m_window(map_window_below(m_display, ButtonPressMask | ButtonReleaseMask)) {}
     ~ButtonProbe() {
         XDestroyWindow(m_display, m_window);
         XCloseDisplay(m_display);
@@ -99,35 +87,14 @@ class Mouse {
     Display* m_display;
 };
 
-class QuietItem final : public platform::MenuItem, public platform::CheckMenuItem {
-  public:
-    [[nodiscard]] Result<void> set_text(std::string) override { return {}; }
-    [[nodiscard]] Result<void> set_checked(bool) override { return {}; }
-    [[nodiscard]] Result<void> set_enabled(bool) override { return {}; }
-};
-
-// The "character-drag" thread on the real X server, with region "a" at 100..200 on both axes
-// stored at scale 1.5 and the overlay shown.
+// The "character-drag" thread on the real X server (see DragHookRig) beside a window below.
 class DragHookX11 : public ::testing::Test {
   protected:
-    DragHookX11() {
-        *regions.regions.lock().value() = {
-            {.id = "a", .left = 100, .top = 100, .right = 200, .bottom = 200, .scale = 1.5}};
-        control->overlay_state.store(overlay::OverlayState::shown);
-        static_cast<void>(state.manage(control));
-    }
-
     ~DragHookX11() override { stop(); }
 
-    void start() {
-        ASSERT_TRUE(drag::spawn_drag_thread(parts).ok());
-        ASSERT_TRUE(eventually([this] { return regions.available.load(); }));
-    }
+    void start() { ASSERT_TRUE(rig.start()); }
 
-    void stop() {
-        drag::stop_drag_thread(parts);
-        EXPECT_TRUE(drag::wait_for_drag_thread(thread, 5s)) << "the drag thread never ended";
-    }
+    void stop() { EXPECT_TRUE(rig.stop()) << "the drag thread never ended"; }
 
     // A click beside the region: once the probe has its release, every earlier button event has
     // been delivered.
@@ -145,28 +112,7 @@ class DragHookX11 : public ::testing::Test {
     ButtonProbe probe;
     Mouse mouse;
     RecordingSink sink;
-    X11DragHook hook;
-    platform::SteadyClock clock;
-    drag::DragRegions regions;
-    local_game::LocalSession session;
-    chat::ChatState chat;
-    QuietItem item;
-    std::shared_ptr<overlay::Control> control = std::make_shared<overlay::Control>(overlay::ControlItems{
-        .focus_toggle = item, .invite_copy = item, .reduce_effects = item, .status = item});
-    ManagedState state;
-    drag::DragThreadState thread;
-    drag::DragHookParts parts{
-        .events = sink,
-        .diagnostics = sink,
-        .hook = hook,
-        .clock = clock,
-        .regions = regions,
-        .session = session,
-        .chat = chat,
-        .state = state,
-        .thread = thread,
-        .spawn_thread = drag::spawn_hook_thread,
-    };
+    DragHookRig rig{sink, sink};
 };
 
 TEST_F(DragHookX11, APressOnARegionIsSwallowedAndTheDragReportedInCssPixels) {
@@ -196,7 +142,7 @@ TEST_F(DragHookX11, APressElsewhereReachesTheWindowBelow) {
 }
 
 TEST_F(DragHookX11, NothingIsTakenWhileTheOverlayIsHidden) {
-    control->overlay_state.store(overlay::OverlayState::hidden);
+    rig.control->overlay_state.store(overlay::OverlayState::hidden);
     start();
     mouse.click(120, 130);
     EXPECT_TRUE(probe.wait_for(ButtonPress, 120, 130));
@@ -206,7 +152,7 @@ TEST_F(DragHookX11, NothingIsTakenWhileTheOverlayIsHidden) {
 TEST_F(DragHookX11, AfterTheStopTheWindowBelowGetsPressesOnTheRegionAgain) {
     start();
     stop();
-    EXPECT_FALSE(regions.available.load());
+    EXPECT_FALSE(rig.regions.available.load());
     mouse.click(120, 130);
     EXPECT_TRUE(probe.wait_for(ButtonPress, 120, 130));
     EXPECT_EQ(drag_events(), 0);
@@ -217,11 +163,11 @@ TEST_F(DragHookX11, AGrabOfTheLeftButtonByAnotherClientLeavesDraggingUnavailable
     XGrabButton(other, Button1, AnyModifier, DefaultRootWindow(other), False, ButtonPressMask, GrabModeAsync,
                 GrabModeAsync, None, None);
     XSync(other, False);
-    ASSERT_TRUE(drag::spawn_drag_thread(parts).ok());
-    ASSERT_TRUE(drag::wait_for_drag_thread(thread, 2s));
+    ASSERT_TRUE(drag::spawn_drag_thread(rig.parts).ok());
+    ASSERT_TRUE(drag::wait_for_drag_thread(rig.thread, 2s));
     EXPECT_EQ(
         sink.count("stderr Character drag unavailable: the left mouse button is held by another program"), 1);
-    EXPECT_FALSE(regions.available.load());
+    EXPECT_FALSE(rig.regions.available.load());
     XCloseDisplay(other);
 }
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 
 namespace pebblewick::gtk {
 namespace {
@@ -42,7 +43,11 @@ class OtherClient {
         XTestFakeKeyEvent(m_display, keycode(keysym), down ? True : False, CurrentTime);
         XSync(m_display, False);
     }
+    // X stamps the presses of its own key repeat with the time of the release before them, and the
+    // hotkey takes such a press for one. A hand never presses again within the millisecond of its
+    // release; XTest events sent back to back would.
     void press_ctrl_shift_g() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         for (const KeySym keysym : {XK_Control_L, XK_Shift_L, XK_g}) {
             key(keysym, true);
         }

@@ -16,17 +16,6 @@
 
 namespace pebblewick::gtk::testing_support {
 
-bool eventually(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 KeyProbe::KeyProbe() : m_display(XOpenDisplay(nullptr)) {
     const ::Window root = DefaultRootWindow(m_display);
     m_window = XCreateSimpleWindow(m_display, root, 10, 10, 200, 100, 0, 0, 0);

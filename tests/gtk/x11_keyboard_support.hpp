@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 // clang-format on
+#include "common/eventually.hpp"
 #include "keyboard/keyboard.hpp"
 #include "platform/gtk/key_capture_x11.hpp"
 
@@ -83,8 +84,7 @@ class RecordingSink final : public platform::EventSink, public platform::Diagnos
     std::vector<std::string> m_entries;
 };
 
-// Waits at most two seconds for `condition`.
-bool eventually(const std::function<bool()>& condition);
+using pebblewick::testing::eventually;
 
 // The keyboard capture on the real X server, with the relay's stop.
 struct XKeyboardRig {

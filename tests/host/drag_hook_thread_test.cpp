@@ -1,3 +1,4 @@
+#include "common/eventually.hpp"
 #include "drag/drag_hook_thread.hpp"
 #include "drag/spawn_hook_thread.hpp"
 #include "drag_test_support.hpp"
@@ -19,16 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::PointerAction;
 
-bool eventually(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + 2s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            return false;
-        }
-        std::this_thread::sleep_for(200us);
-    }
-    return true;
-}
+using testing::eventually;
 
 std::string drag_event(const std::string& payload) {
     return "emit overlay character-drag " + payload;

@@ -1,4 +1,5 @@
 #include "app/exit_flow.hpp"
+#include "common/eventually.hpp"
 #include "records/local_session.hpp"
 #include "records/network_state.hpp"
 #include "wired_host_fixture.hpp"
@@ -15,6 +16,7 @@ namespace pebblewick {
 namespace {
 
 using testing::Answer;
+using testing::eventually;
 
 // The page's time to end the program itself, after which the fallback does.
 constexpr auto fallback_delay = std::chrono::milliseconds(1250);
@@ -30,17 +32,9 @@ long count(const std::vector<std::string>& entries, const std::string& entry) {
     return std::ranges::count(entries, entry);
 }
 
-// The fallback runs on a thread of its own; what it does shows up soon after the fake time allows.
-bool eventually(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+// The fallback runs on a thread of its own; what it does shows up soon after the fake time allows,
+// though a loaded machine may take long to schedule it.
+constexpr auto fallback_limit = std::chrono::seconds(20);
 
 class ExitFlowTest : public testing::WiredHostTest {
   protected:
@@ -115,7 +109,7 @@ TEST_P(ExitWithoutGuestsTest, BeginsAtOnceAndEndsWithZeroAfterTheFallback) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(m_app.exit_code().has_value());
     m_clock->advance(std::chrono::nanoseconds(1));
-    ASSERT_TRUE(eventually([this] { return m_app.exit_code().has_value(); }));
+    ASSERT_TRUE(eventually([this] { return m_app.exit_code().has_value(); }, fallback_limit));
     EXPECT_EQ(m_app.exit_code(), 0);
     EXPECT_EQ(count(m_log.entries(), closing), 1);
 }
@@ -218,7 +212,7 @@ TEST_F(ExitFlowTest, AnUnsentClosingStillLeavesTheFallbackToEndTheProgram) {
     EXPECT_EQ(request(false).kind, Answer::Kind::resolved);
 
     run_fallback_until(fallback_delay);
-    ASSERT_TRUE(eventually([this] { return m_app.exit_code().has_value(); }));
+    ASSERT_TRUE(eventually([this] { return m_app.exit_code().has_value(); }, fallback_limit));
     EXPECT_EQ(m_app.exit_code(), 0);
 }
 
@@ -271,7 +265,7 @@ TEST_F(ExitFlowTest, TheBackstopEndsTheProcessWhenTheLoopDoesNotEnd) {
     EXPECT_EQ(request(false).kind, Answer::Kind::resolved);
 
     run_fallback_until(fallback_delay);
-    ASSERT_TRUE(eventually([this] { return m_app.exit_code().has_value(); }));
+    ASSERT_TRUE(eventually([this] { return m_app.exit_code().has_value(); }, fallback_limit));
     m_clock->await_waiting(1);
     m_clock->advance(exit_backstop_delay - std::chrono::nanoseconds(1));
     m_clock->await_waiting(1);

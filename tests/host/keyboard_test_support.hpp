@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/eventually.hpp"
 #include "keyboard/key_capture_control.hpp"
 #include "keyboard/keyboard.hpp"
 #include "keyboard/spawn_capture_thread.hpp"
@@ -19,18 +20,6 @@
 #include <vector>
 
 namespace pebblewick::testing {
-
-// Waits at most two seconds for `condition`.
-inline bool eventually(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
 
 inline platform::KeyRecord key(std::string name, bool down) {
     return platform::KeyRecord{.name = std::move(name), .down = down};
