@@ -44,6 +44,12 @@ describe("character portrait in the engine", () => {
     expect(await portraitAnimation(moving)).toBe("none");
   });
 
+  it("stands still where the host marks the page as composited in software", async () => {
+    const page = await openProbe("no-preference");
+    await page.page.evaluate(() => document.documentElement.setAttribute("data-compositing", "software"));
+    expect(await portraitAnimation(page)).toBe("none");
+  });
+
   it("rings the chosen option in the accent colour", async () => {
     const page = await openProbe("reduce");
     const option = page.page.locator('.character-option[aria-pressed="true"]');
