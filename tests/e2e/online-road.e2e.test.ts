@@ -31,6 +31,7 @@ const playAttempts = 6;
 // A player whose connection merely dropped stays in the room for the server's 30 s resume
 // grace; a room that ends well within it was left on purpose.
 const leftRoomMs = 15_000;
+const programEndsMs = 10_000;
 
 let room: OnlineRoom;
 
@@ -96,7 +97,7 @@ describe.skipIf(withoutCompositor)("the online road in the real program", () => 
     execFileSync("xdotool", ["key", "Tab", "key", "Return"]);
 
     expect(await becomesTrue(() => guest.endCodes.includes("HOST_OFFLINE"), leftRoomMs, pollEveryMs)).toBe(true);
-    const ended = await Promise.race([room.program.exit, new Promise((done) => setTimeout(() => done("running"), 10_000))]);
-    expect(ended).toBe(0);
+    const stillRunning = new Promise((done) => setTimeout(() => done("still running"), programEndsMs));
+    expect(await Promise.race([room.program.exit, stillRunning])).toBe(0);
   });
 });
