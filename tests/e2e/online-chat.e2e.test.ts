@@ -17,7 +17,7 @@ const chatShowsMs = 10_000;
 // The character is drawn this far above its position; the editor stays clear of it.
 const characterReach = 32;
 const typed = "hi";
-// The first editor's page may still be loading when typing begins; what it missed is typed again.
+// Keys can still be lost while the freshly drawn page settles its focus; what it missed is typed again.
 const typingAttempts = 4;
 const typingArrivesMs = 3_000;
 // The field's border alone is well over a thousand pixels.
