@@ -85,6 +85,20 @@ TEST_F(ChatWindow, ShowsAboveThePointAndTakesTheFocus) {
     EXPECT_FALSE(gtk_window_is_active(main_window->gtk_window()));
 }
 
+// A window GTK may not resize takes the size its web view asks for, not the configured one.
+TEST_F(ChatWindow, KeepsItsConfiguredSize) {
+    open_chat(0.5, 0.5);
+    ASSERT_TRUE(active(*chat_window));
+    ASSERT_TRUE(pump_until([&] { return webkit_web_view_is_loading(chat_window->view()) == FALSE; }));
+    // The web view's request reaches the window through a layout pass after the load.
+    pump_until([] { return false; }, std::chrono::milliseconds(500));
+
+    const auto configured = chat_window_entry().value().inner_size;
+    const auto scale = gtk_widget_get_scale_factor(GTK_WIDGET(chat_window->gtk_window()));
+    EXPECT_EQ(chat_window->inner_size().value(),
+              (platform::PhysicalSize{configured.width * scale, configured.height * scale}));
+}
+
 // The window manager on its own hands the focus to the window focused last before chat; the
 // window that was in front at "/" is a different one here, so only the restore brings it back.
 TEST_F(ChatWindow, ClosingGivesTheFocusBackToTheWindowThatHadIt) {

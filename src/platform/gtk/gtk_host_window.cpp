@@ -10,6 +10,20 @@
 namespace pebblewick::gtk {
 namespace {
 
+// GTK sizes a window it may not resize by what its child asks for and ignores the default size:
+// a small web view window came out 200 pixels tall whatever its configured height. Equal lower
+// and upper bounds hold the configured size instead, and the window manager still offers no
+// resizing.
+void hold_inner_size(GtkWindow* window, const platform::WindowEntry& entry) {
+    GdkGeometry fixed{};
+    fixed.min_width = entry.inner_size.width;
+    fixed.max_width = entry.inner_size.width;
+    fixed.min_height = entry.inner_size.height;
+    fixed.max_height = entry.inner_size.height;
+    gtk_window_set_geometry_hints(window, nullptr, &fixed,
+                                  static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
 void apply_entry(GtkWindow* window, WebKitWebView* view, const platform::WindowEntry& entry) {
     gtk_window_set_title(window, entry.title.c_str());
     gtk_window_set_default_size(window, entry.inner_size.width, entry.inner_size.height);
@@ -20,7 +34,12 @@ void apply_entry(GtkWindow* window, WebKitWebView* view, const platform::WindowE
         geometry.min_height = entry.min_size->height;
         gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
     }
-    gtk_window_set_resizable(window, entry.resizable);
+    // A window that takes no focus is a popup whose owner sizes it to the monitor.
+    if (entry.resizable || !entry.focusable) {
+        gtk_window_set_resizable(window, entry.resizable);
+    } else {
+        hold_inner_size(window, entry);
+    }
     gtk_window_set_decorated(window, entry.decorations);
     gtk_window_set_deletable(window, entry.closable);
     gtk_window_set_keep_above(window, entry.always_on_top);
