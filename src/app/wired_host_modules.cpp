@@ -194,10 +194,10 @@ struct WiredHostModules::Parts {
     ~Parts() {
         keyboard::stop_key_capture(capture);
         drag::stop_drag_thread(dragging);
-        if (!keyboard::wait_for_capture_threads(key_threads, std::chrono::seconds(2))) {
+        if (!keyboard::close_capture_threads(key_threads, std::chrono::seconds(2))) {
             capture.diagnostics.write_line("Game keyboard capture did not end within 2 s");
         }
-        if (!drag::wait_for_drag_thread(drag_thread, std::chrono::seconds(2))) {
+        if (!drag::close_drag_thread(drag_thread, std::chrono::seconds(2))) {
             dragging.diagnostics.write_line("Character drag did not end within 2 s");
         }
     }

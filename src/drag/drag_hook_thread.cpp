@@ -151,26 +151,19 @@ void run_drag_thread(DragHookParts& parts) {
     parts.regions.available.store(false);
 }
 
-// The last touch of the parts by the thread: a waiter may let them go once it returns.
-void mark_finished(DragThreadState& thread) {
-    const std::lock_guard lock(thread.mutex);
-    thread.unfinished = false;
-    thread.finished.notify_all();
-}
-
 } // namespace
 
 Result<void> spawn_drag_thread(DragHookParts& parts) {
-    {
-        const std::lock_guard lock(parts.thread.mutex);
-        parts.thread.unfinished = true;
-    }
-    auto started = parts.spawn_thread([&parts] {
+    parts.thread.gate->admit();
+    auto started = parts.spawn_thread([&parts, gate = parts.thread.gate] {
+        if (!gate->enter()) {
+            return;
+        }
         run_drag_thread(parts);
-        mark_finished(parts.thread);
+        gate->leave();
     });
     if (!started.ok()) {
-        mark_finished(parts.thread);
+        parts.thread.gate->withdraw();
     }
     return started;
 }
@@ -191,8 +184,11 @@ void stop_drag_thread(DragHookParts& parts) {
 }
 
 bool wait_for_drag_thread(DragThreadState& thread, std::chrono::milliseconds deadline) {
-    std::unique_lock lock(thread.mutex);
-    return thread.finished.wait_for(lock, deadline, [&thread] { return !thread.unfinished; });
+    return thread.gate->wait_until_done(deadline);
+}
+
+bool close_drag_thread(DragThreadState& thread, std::chrono::milliseconds deadline) {
+    return thread.gate->close(deadline);
 }
 
 } // namespace pebblewick::drag

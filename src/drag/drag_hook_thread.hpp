@@ -9,9 +9,9 @@
 #include "records/local_session.hpp"
 #include "records/managed_state.hpp"
 #include "support/result.hpp"
+#include "support/thread_gate.hpp"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,9 +25,9 @@ struct DragThreadState {
     std::shared_ptr<platform::DragHookWaker> running;
     // A stop came: a thread that has yet to find its hook ends instead of running on.
     bool stop_requested = false;
-    // Started and not finished: the thread reaches the parts of the program, which must outlive it.
-    bool unfinished = false;
-    std::condition_variable finished;
+    // The thread reaches the parts of the program only through this gate, which their owner
+    // closes before letting them go.
+    std::shared_ptr<ThreadGate> gate = std::make_shared<ThreadGate>();
 };
 
 // Starts a detached thread named "character-drag" that runs `body`; fails when none can be started.
@@ -54,8 +54,12 @@ struct DragHookParts {
 // Ends the hook thread, and lets none that has yet to start its hook run; never waits for it.
 void stop_drag_thread(DragHookParts& parts);
 
-// Waits at most `deadline` for the thread to finish; true when none runs. Whoever owns the parts
-// calls it (after a stop) before letting them go.
+// Waits at most `deadline` for the thread to finish; true when none runs.
 [[nodiscard]] bool wait_for_drag_thread(DragThreadState& thread, std::chrono::milliseconds deadline);
+
+// Keeps the thread away from the parts if it has not run yet, and waits at most `deadline` for it
+// to finish working on them; true when it no longer does. Whoever owns the parts calls it (after
+// a stop) before letting them go.
+[[nodiscard]] bool close_drag_thread(DragThreadState& thread, std::chrono::milliseconds deadline);
 
 } // namespace pebblewick::drag

@@ -17,18 +17,6 @@ void retire_running_thread(Keyboard& keyboard, std::shared_ptr<platform::KeyCapt
     }
 }
 
-void count_thread_start(KeyboardThreadState& threads) {
-    const std::lock_guard lock(threads.unfinished_mutex);
-    ++threads.unfinished_threads;
-}
-
-// The last touch of the parts by a capture thread: a waiter may let them go once it returns.
-void count_thread_end(KeyboardThreadState& threads) {
-    const std::lock_guard lock(threads.unfinished_mutex);
-    --threads.unfinished_threads;
-    threads.thread_finished.notify_all();
-}
-
 } // namespace
 
 Result<void> start_key_capture(Keyboard& keyboard) {
@@ -49,13 +37,17 @@ Result<void> start_key_capture(Keyboard& keyboard) {
         generation = keyboard.threads.generation.load();
         keyboard.session.capturing.exchange(true);
     }
-    count_thread_start(keyboard.threads);
-    auto started = keyboard.spawn_thread([&keyboard, keys = std::move(keys).value(), generation] {
-        run_capture_thread(keyboard, keys, generation);
-        count_thread_end(keyboard.threads);
-    });
+    keyboard.threads.gate->admit();
+    auto started = keyboard.spawn_thread(
+        [&keyboard, gate = keyboard.threads.gate, keys = std::move(keys).value(), generation] {
+            if (!gate->enter()) {
+                return;
+            }
+            run_capture_thread(keyboard, keys, generation);
+            gate->leave();
+        });
     if (!started.ok()) {
-        count_thread_end(keyboard.threads);
+        keyboard.threads.gate->withdraw();
         const auto running = keyboard.threads.running_thread.lock();
         // A newer start owns the flag once the generation moved on.
         if (keyboard.threads.generation.load() == generation) {
@@ -75,9 +67,11 @@ void stop_key_capture(Keyboard& keyboard) {
 }
 
 bool wait_for_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds deadline) {
-    std::unique_lock lock(threads.unfinished_mutex);
-    return threads.thread_finished.wait_for(lock, deadline,
-                                            [&threads] { return threads.unfinished_threads == 0; });
+    return threads.gate->wait_until_done(deadline);
+}
+
+bool close_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds deadline) {
+    return threads.gate->close(deadline);
 }
 
 void refresh_key_grabs(Keyboard& keyboard) {

@@ -16,9 +16,13 @@ namespace pebblewick::keyboard {
 void stop_key_capture(Keyboard& keyboard);
 
 // Waits until every capture thread started so far has finished, at most `deadline`; true when
-// none is left. Whoever owns the parts a capture reaches calls it (after a stop) before letting
-// them go.
+// none is left.
 [[nodiscard]] bool wait_for_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds deadline);
+
+// Keeps every capture thread that has not run yet away from the parts, and waits until none is
+// still working on them, at most `deadline`; true when none is. Whoever owns the parts a capture
+// reaches calls it (after a stop) before letting them go.
+[[nodiscard]] bool close_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds deadline);
 
 // Play began or ended: the current capture takes or gives back the keys of play.
 void refresh_key_grabs(Keyboard& keyboard);

@@ -9,9 +9,9 @@
 #include "records/network_state.hpp"
 #include "support/guarded.hpp"
 #include "support/result.hpp"
+#include "support/thread_gate.hpp"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,11 +27,9 @@ struct KeyboardThreadState {
     // Guards the thread starts and stops as a whole. Holds the waker of the current thread once
     // that thread has found itself current.
     Guarded<std::shared_ptr<platform::KeyCaptureWaker>> running_thread;
-    // Threads started and not yet finished, stale ones included: each holds references into the
-    // parts of the program, which must outlive it.
-    std::mutex unfinished_mutex;
-    std::condition_variable thread_finished;
-    int unfinished_threads = 0;
+    // Every capture thread, stale ones included, reaches the parts of the program only through
+    // this gate, which their owner closes before letting them go.
+    std::shared_ptr<ThreadGate> gate = std::make_shared<ThreadGate>();
 };
 
 // Starts a detached thread named "game-input" that runs `body`; fails when none can be started.

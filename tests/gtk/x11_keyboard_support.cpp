@@ -180,7 +180,7 @@ XKeyboardRig::XKeyboardRig()
 
 XKeyboardRig::~XKeyboardRig() {
     keyboard::stop_key_capture(keys);
-    EXPECT_TRUE(keyboard::wait_for_capture_threads(threads, std::chrono::seconds(5)))
+    EXPECT_TRUE(keyboard::close_capture_threads(threads, std::chrono::seconds(5)))
         << "a capture thread never ended";
 }
 

@@ -37,7 +37,7 @@ class DragHookThread : public ::testing::Test, protected testing::DragFixture {
 
     ~DragHookThread() override {
         drag::stop_drag_thread(parts);
-        EXPECT_TRUE(drag::wait_for_drag_thread(thread, 5s)) << "the drag thread never ended";
+        EXPECT_TRUE(drag::close_drag_thread(thread, 5s)) << "the drag thread never ended";
     }
 
     void start() {

@@ -188,6 +188,32 @@ TEST(KeyboardCapture, WaitingForCaptureThreadsLastsUntilEveryStartedOneHasFinish
     EXPECT_TRUE(keyboard::wait_for_capture_threads(rig.threads, std::chrono::milliseconds(0)));
 }
 
+// A starved capture thread once ran only after the program had let its parts go, and reached
+// freed memory; the sanitizer builds report any touch of the freed rig here.
+TEST(KeyboardCapture, AThreadThatRunsOnlyAfterThePartsWereLetGoReachesNothing) {
+    std::vector<std::function<void()>> late_threads;
+    {
+        auto rig = std::make_unique<KeyboardRig>();
+        rig->hold_threads = true;
+        ASSERT_TRUE(keyboard::start_key_capture(rig->keys).ok());
+        late_threads = rig->take_held_threads();
+    }
+    ASSERT_EQ(late_threads.size(), 1U);
+    late_threads.front()();
+}
+
+TEST(KeyboardCapture, ClosingWaitsForAThreadAtWorkButNotForOneYetToRun) {
+    KeyboardRig rig;
+    rig.begin_play();
+    EXPECT_FALSE(keyboard::close_capture_threads(rig.threads, std::chrono::milliseconds(20)));
+    rig.hold_threads = true;
+    ASSERT_TRUE(keyboard::start_key_capture(rig.keys).ok());
+    EXPECT_TRUE(keyboard::close_capture_threads(rig.threads, std::chrono::seconds(5)));
+    rig.release_threads();
+    EXPECT_TRUE(keyboard::wait_for_capture_threads(rig.threads, std::chrono::seconds(5)));
+    EXPECT_EQ(rig.capture.open_sessions(), 0);
+}
+
 TEST(KeyboardCapture, AKeyThatAReplacedThreadStillHeldIsNotReported) {
     KeyboardRig rig;
     rig.begin_play();

@@ -43,7 +43,7 @@ class KeyboardRig {
     ~KeyboardRig() {
         release_threads();
         keyboard::stop_key_capture(keys);
-        EXPECT_TRUE(keyboard::wait_for_capture_threads(threads, std::chrono::seconds(5)))
+        EXPECT_TRUE(keyboard::close_capture_threads(threads, std::chrono::seconds(5)))
             << "a capture thread never ended";
     }
 
@@ -79,6 +79,12 @@ class KeyboardRig {
         for (auto& body : held) {
             ASSERT_TRUE(release(std::move(body)).ok());
         }
+    }
+
+    // The held threads' bodies, which the test then runs itself, even after the rig is gone.
+    [[nodiscard]] std::vector<std::function<void()>> take_held_threads() {
+        std::lock_guard lock(m_held_mutex);
+        return std::exchange(m_held, {});
     }
 
     [[nodiscard]] std::size_t held_threads() {

@@ -1,0 +1,48 @@
+#include "support/thread_gate.hpp"
+
+namespace pebblewick {
+
+void ThreadGate::admit() {
+    const std::lock_guard lock(m_mutex);
+    ++m_unfinished;
+}
+
+void ThreadGate::withdraw() {
+    const std::lock_guard lock(m_mutex);
+    finish_one();
+}
+
+bool ThreadGate::enter() {
+    const std::lock_guard lock(m_mutex);
+    if (m_closed) {
+        finish_one();
+        return false;
+    }
+    ++m_inside;
+    return true;
+}
+
+void ThreadGate::leave() {
+    const std::lock_guard lock(m_mutex);
+    --m_inside;
+    finish_one();
+}
+
+bool ThreadGate::wait_until_done(std::chrono::milliseconds deadline) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, deadline, [this] { return m_unfinished == 0; });
+}
+
+bool ThreadGate::close(std::chrono::milliseconds deadline) {
+    std::unique_lock lock(m_mutex);
+    m_closed = true;
+    return m_changed.wait_for(lock, deadline, [this] { return m_inside == 0; });
+}
+
+// Called with the lock held.
+void ThreadGate::finish_one() {
+    --m_unfinished;
+    m_changed.notify_all();
+}
+
+} // namespace pebblewick
