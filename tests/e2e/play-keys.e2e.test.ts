@@ -2,7 +2,8 @@ import { execFileSync } from "node:child_process";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { becomesTrue, poll, sleep } from "./support/poll";
 import { Program } from "./support/program";
-import { type Box, changedColumn, changedPixels, rootSize, screenshot } from "./support/screen";
+import { edgePatch, glowShown, playRunning } from "./support/playGlow";
+import { type Box, changedColumn, rootSize, screenshot } from "./support/screen";
 import { makeTemporaryHome, removeTemporaryHome } from "./support/temporaryHome";
 import { WindowBelow } from "./support/windowBelow";
 import { overlayTitle, putMainWindowAway, visibleWindowTitled } from "./support/windows";
@@ -25,7 +26,6 @@ const holdMs = 600;
 const walkedPixels = 40;
 const stillPixels = 4;
 const playAttempts = 6;
-const settleMs = 1_000;
 // Esc has to end play sooner than the overlay's own stalls are likely to.
 const escapeEndsPlayMs = 2_000;
 
@@ -42,12 +42,6 @@ function characterStrip(): Box {
     width: Math.round(width / 2 - glowDepth - 8),
     height: 2 * characterCell,
   };
-}
-
-// A patch at the middle of the left edge, where the play glow is drawn.
-function edgePatch(): Box {
-  const { height } = rootSize();
-  return { x: 0, y: Math.round(height / 2 - 8), width: 8, height: 16 };
 }
 
 function characterColumn(strip: Box, desktop: Buffer): number | undefined {
@@ -70,22 +64,8 @@ async function restingColumn(strip: Box, desktop: Buffer): Promise<number | unde
   );
 }
 
-function glowShown(desktopEdge: Buffer): boolean {
-  return changedPixels(screenshot(edgePatch()), desktopEdge) > 0;
-}
-
 function holdKey(key: string): void {
   execFileSync("xdotool", ["keydown", key, "sleep", String(holdMs / 1000), "keyup", key]);
-}
-
-// Play, started with the shortcut unless it still runs, that has outlasted its first frames.
-async function playRunning(desktopEdge: Buffer): Promise<boolean> {
-  if (!glowShown(desktopEdge)) {
-    execFileSync("xdotool", ["key", "ctrl+shift+g"]);
-    if (!(await becomesTrue(() => glowShown(desktopEdge), 10_000, pollEveryMs))) return false;
-  }
-  await sleep(settleMs);
-  return glowShown(desktopEdge);
 }
 
 type Walk = { from: number; to: number; keysSeenBelow: number };

@@ -17,12 +17,13 @@ const script = resolve(import.meta.dirname, "../../../scripts/game-server.sh");
 const listening = /^\S+ game server listening on (\S+) with test hooks$/;
 
 // The reference server runs in its own process, as the program meets it: the pages may not
-// import the server's code, and its records must reach the client only through the wire.
-export async function startGameServerProcess(): Promise<GameServerProcess> {
+// import the server's code, and its records must reach the client only through the wire. Any free
+// loopback port serves unless a test needs the origin the program was built for.
+export async function startGameServerProcess(origin = "http://127.0.0.1:0"): Promise<GameServerProcess> {
   const child: ChildProcess = spawn(script, [], {
     env: {
       ...process.env,
-      PEBBLEWICK_SERVER_ORIGIN: "http://127.0.0.1:0",
+      PEBBLEWICK_SERVER_ORIGIN: origin,
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
       // Every test registers its own devices from the same address.
       PEBBLEWICK_SERVER_REST_PER_MINUTE: "100000",
@@ -30,7 +31,7 @@ export async function startGameServerProcess(): Promise<GameServerProcess> {
     stdio: ["ignore", "pipe", "inherit"],
   });
   const exited = new Promise<void>((done) => child.once("exit", () => done()));
-  const origin = await new Promise<string>((found, failed) => {
+  const listeningOrigin = await new Promise<string>((found, failed) => {
     const lines = createInterface({ input: child.stdout as NonNullable<typeof child.stdout> });
     lines.on("line", (line) => {
       const match = listening.exec(line);
@@ -42,13 +43,13 @@ export async function startGameServerProcess(): Promise<GameServerProcess> {
   async function post(path: string, body: unknown, accessToken?: string): Promise<unknown> {
     const headers: Record<string, string> = { "Content-Type": "application/json" };
     if (accessToken !== undefined) headers["Authorization"] = `Bearer ${accessToken}`;
-    const response = await fetch(`${origin}${path}`, { method: "POST", headers, body: JSON.stringify(body) });
+    const response = await fetch(`${listeningOrigin}${path}`, { method: "POST", headers, body: JSON.stringify(body) });
     if (!response.ok) throw new Error(`${path} answered ${response.status}.`);
     return response.json();
   }
 
   return {
-    origin,
+    origin: listeningOrigin,
     hook: async (path, body) => {
       await post(`/test/${path}`, body);
     },

@@ -43,3 +43,14 @@ export function changedColumn(shot: Buffer, desktop: Buffer, width: number): num
   }
   return count === 0 ? undefined : sum / count;
 }
+
+// The part of a shot of the whole screen that a box covers, as `screenshot` would return it.
+export function cropOf(screen: Buffer, box: Box): Buffer {
+  const { width } = rootSize();
+  const cropped = Buffer.alloc(box.width * box.height * 3);
+  for (let row = 0; row < box.height; row += 1) {
+    const start = ((box.y + row) * width + box.x) * 3;
+    screen.copy(cropped, row * box.width * 3, start, start + box.width * 3);
+  }
+  return cropped;
+}

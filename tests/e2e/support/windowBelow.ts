@@ -46,6 +46,12 @@ export class WindowBelow {
     execFileSync("xdotool", ["windowactivate", "--sync", window]);
   }
 
+  // Whether the window manager has it as the window in front, the one that gets the keys.
+  isActive(): boolean {
+    const active = spawnSync("xdotool", ["getactivewindow"], { encoding: "utf8" }).stdout.trim();
+    return active !== "" && active === shownWindow();
+  }
+
   // How many presses of the key with this X key name (e.g. "Left") it has received so far.
   keyPresses(keyName: string): number {
     const pressed = (event: string) => event.startsWith("KeyPress") && event.includes(`, ${keyName}),`);

@@ -1,8 +1,10 @@
 import { execFileSync, spawnSync } from "node:child_process";
 import { poll } from "./poll";
+import type { Box } from "./screen";
 
 export const mainWindowTitle = "Pebblewick";
 export const overlayTitle = "Pebblewick Overlay";
+export const chatTitle = "Pebblewick Chat";
 
 export function windowsTitled(title: string, mapped: "visible" | "any" = "visible"): string[] {
   const visibleOnly = mapped === "visible" ? ["--onlyvisible"] : [];
@@ -38,4 +40,16 @@ export async function putMainWindowAway(): Promise<void> {
 // direct focus ignores that the overlay never accepts focus).
 export function forceFocus(windowId: string): void {
   spawnSync("xdotool", ["windowfocus", windowId]);
+}
+
+// A window's inside on the screen.
+export function windowBox(windowId: string): Box {
+  const info = windowInfo(windowId);
+  const field = (name: string) => Number(new RegExp(`${name}:\\s+(-?\\d+)`).exec(info)?.[1]);
+  return {
+    x: field("Absolute upper-left X"),
+    y: field("Absolute upper-left Y"),
+    width: field("Width"),
+    height: field("Height"),
+  };
 }

@@ -1,0 +1,44 @@
+import { execFileSync, spawnSync } from "node:child_process";
+import { poll } from "./poll";
+import { mainWindowTitle, visibleWindowTitled, windowBox } from "./windows";
+
+// The nickname field of the home page, from the top-left corner of the main window at its
+// configured 800 x 600: the one place of the lobby a test has to click, as nothing else in the
+// window takes the keyboard focus first.
+const nicknameField = { x: 227, y: 491 };
+const inviteLink = /^https?:\/\/[^/\s]+\/join\/[\w-]+$/;
+
+function primarySelection(): string {
+  return spawnSync("xclip", ["-o", "-selection", "primary"], { encoding: "utf8" }).stdout.trim();
+}
+
+function mainWindow(): string {
+  const main = visibleWindowTitled(mainWindowTitle);
+  if (main === undefined) throw new Error("the main window is not on the screen");
+  return main;
+}
+
+export function clickInMainWindow(point: { x: number; y: number }): void {
+  const origin = windowBox(mainWindow());
+  execFileSync("xdotool", ["mousemove", String(origin.x + point.x), String(origin.y + point.y), "click", "1"]);
+}
+
+// Opens the player's room as a user does: Enter in the nickname field connects, and the invite
+// link the room shows is the next stop of Tab, which selects it (X's primary selection, as a
+// user's paste with the middle button would take it). Every step is repeated until the link
+// shows: the page may still be loading or connecting, and Enter in an open room changes nothing.
+export async function hostRoomFromLobby(): Promise<string> {
+  await poll(() => visibleWindowTitled(mainWindowTitle), 10_000);
+  const link = await poll(
+    () => {
+      clickInMainWindow(nicknameField);
+      execFileSync("xdotool", ["key", "Return", "sleep", "0.5", "key", "Tab", "sleep", "0.3"]);
+      const selected = primarySelection();
+      return inviteLink.test(selected) ? selected : undefined;
+    },
+    60_000,
+    1_000,
+  );
+  if (link === undefined) throw new Error("the lobby never showed an invite link");
+  return link;
+}
