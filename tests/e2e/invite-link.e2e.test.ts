@@ -1,3 +1,5 @@
+import { execFileSync } from "node:child_process";
+import { resolve } from "node:path";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { GameServerProcess } from "../../pages/net/testing/gameServerProcess";
 import { probeRoomClient, type RoomClientProbe } from "../../pages/net/testing/roomClientProbe";
@@ -5,13 +7,14 @@ import { TestKeyring } from "./support/keyring";
 import { becomesTrue, poll } from "./support/poll";
 import { Program, runAgain } from "./support/program";
 import { startServerForProgram } from "./support/roomGuest";
-import { makeTemporaryHome, removeTemporaryHome } from "./support/temporaryHome";
+import { environmentIn, makeTemporaryHome, removeTemporaryHome } from "./support/temporaryHome";
 import { mainWindowTitle, visibleWindowTitled } from "./support/windows";
 
 // A friend's room on the reference server, hosted by a client without a person, and the program
 // opened with the room's invite link in the deep-link form, as the desktop opens a clicked link.
 const bounds = { width: 1280, height: 800 };
 const joinedMs = 30_000;
+const registerScheme = resolve(import.meta.dirname, "../../scripts/register-scheme.sh");
 
 let home: string;
 let keyring: TestKeyring | undefined;
@@ -56,6 +59,18 @@ describe("invite links opened from the desktop", () => {
     expect(playersInFriendRoom()).toBe(1);
 
     expect(runAgain(home, [link], 20_000).status).toBe(0);
+
+    expect(await becomesTrue(() => playersInFriendRoom() === 2, joinedMs)).toBe(true);
+  }, 90_000);
+
+  // The desktop entry that `make run` installs, looked up by GIO as a desktop would on a click.
+  it("a link opened through the desktop's handler reaches the running program", async () => {
+    const link = await hostFriendRoom();
+    program = new Program(home, "show");
+    expect(await poll(() => visibleWindowTitled(mainWindowTitle), 10_000)).toBeDefined();
+    execFileSync(registerScheme, { env: environmentIn(home) });
+
+    execFileSync("gio", ["open", link], { env: environmentIn(home), timeout: 20_000 });
 
     expect(await becomesTrue(() => playersInFriendRoom() === 2, joinedMs)).toBe(true);
   }, 90_000);
