@@ -186,7 +186,7 @@ std::optional<WebUrl> parse_web_url(std::string_view text) {
     if (at != std::string_view::npos) {
         const auto user_info = authority.substr(0, at);
         const auto colon = user_info.find(':');
-        url.has_user_name = user_info.substr(0, colon).size() > 0;
+        url.has_user_name = !user_info.substr(0, colon).empty();
         url.has_password = colon != std::string_view::npos && colon + 1 < user_info.size();
         authority.remove_prefix(at + 1);
     }
