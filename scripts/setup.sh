@@ -10,7 +10,7 @@ apt_packages=(
     libsecret-1-dev libsodium-dev
     libx11-dev libx11-xcb-dev libxcb1-dev libxi-dev libxtst-dev libayatana-appindicator3-dev
     nodejs npm
-    xvfb openbox xcompmgr trayer dbus dbus-x11 gnome-keyring x11-utils x11-xserver-utils xdotool xclip imagemagick
+    xvfb openbox xcompmgr trayer dbus dbus-x11 gnome-keyring x11-utils x11-xserver-utils xdotool imagemagick xclip xdg-utils
     chromium fonts-noto-cjk
 )
 

@@ -16,6 +16,7 @@
 #include "drag/spawn_hook_thread.hpp"
 #include "focus/focus_commands.hpp"
 #include "focus/set_focus_mode.hpp"
+#include "invite/invite_commands.hpp"
 #include "keyboard/key_capture_control.hpp"
 #include "keyboard/spawn_capture_thread.hpp"
 #include "local_game/local_commands.hpp"
@@ -152,6 +153,7 @@ struct WiredHostModules::Parts {
                   .spawn_overlay_worker = [this] { overlay::spawn_overlay_worker(*overlay); },
               },
           },
+          invite{.state = state},
           tray{
               .platform = {.app = app, .host = *services.tray, .clipboard = *services.clipboard},
               .state = state,
@@ -226,6 +228,7 @@ struct WiredHostModules::Parts {
     drag::DragHookParts dragging;
     credential::CredentialStore credential;
     focus::Focus focus;
+    invite::Invite invite;
     tray::Tray tray;
     chat::Chat chat_module;
     // Built by the tray over its items.
@@ -273,6 +276,9 @@ Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
         return added;
     }
     if (auto added = chat::add_chat_commands(commands, m_parts->chat_module); !added.ok()) {
+        return added;
+    }
+    if (auto added = invite::add_invite_commands(commands, m_parts->invite); !added.ok()) {
         return added;
     }
     return drag::add_drag_commands(commands, m_runtime.state, app, *m_runtime.events);

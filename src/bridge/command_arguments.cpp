@@ -92,6 +92,17 @@ Result<std::string> Text::decode(const Site& site, const json* value) const {
     return text_at(site, *value);
 }
 
+Result<std::optional<std::string>> OptionalText::decode(const Site& site, const json* value) const {
+    if (value == nullptr || value->is_null()) {
+        return std::optional<std::string>{};
+    }
+    auto text = text_at(site, *value);
+    if (!text.ok()) {
+        return text.error();
+    }
+    return std::optional<std::string>(std::move(text).value());
+}
+
 Result<std::vector<std::string>> TextList::decode(const Site& site, const json* value) const {
     if (value == nullptr) {
         return missing_key(site);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,13 @@ struct Number {
 
 struct Text {
     using Value = std::string;
+    std::string_view key;
+    [[nodiscard]] Result<Value> decode(const Site& site, const nlohmann::json* value) const;
+};
+
+// A text, or none when the value is null or the key is missing.
+struct OptionalText {
+    using Value = std::optional<std::string>;
     std::string_view key;
     [[nodiscard]] Result<Value> decode(const Site& site, const nlohmann::json* value) const;
 };

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Setup, WiredCommandsTest,
                              {"credential_write", "credential_write", true},
                              {"focus_read", "focus_read", true},
                              {"focus_set", "focus_set", true},
-                             {"invite_not_built", "invite_publish", false},
+                             {"invite_publish", "invite_publish", true},
                          }),
                          [](const auto& row) { return row.param.description; });
 

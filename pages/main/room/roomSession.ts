@@ -11,7 +11,7 @@ import type { RoomClient, RoomStatus } from "../../net/roomClient";
 import { errorMessages, type ServerErrorCode } from "../../net/serverErrorCode";
 import { characterRoster } from "../../renderer/roster";
 import { nicknameSchema } from "../../game/valueKinds";
-import { parseInviteLink } from "./inviteLink";
+import { parseInviteLink } from "../invite/inviteLink";
 
 export type RoomPhase = "local" | "connecting" | "host" | "guest" | "reconnecting" | "error";
 export type RoomView = {

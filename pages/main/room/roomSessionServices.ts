@@ -1,15 +1,13 @@
 import { onCharacterPlace } from "../../host/dragRegions";
+import { subscribeDeepLinks } from "../../host/deepLinks";
 import { onFocusChanged, readFocusMode, setFocusMode } from "../../host/focusMode";
+import { publishInvite } from "../../host/invite";
 import { fetchNetworkBounds, publishNetworkState } from "../../host/networkState";
 import { createInvite, fetchOwnRoom, openDeviceSession, registerDevice, revokeInvite } from "../../net/rest";
 import { createRoomClient } from "../../net/room";
 import { serverOrigin } from "../../net/serverOrigin";
 import { readCharacterChoice, writeCharacterChoice } from "../../scene/characterChoice";
 import { readDeviceCredential, writeDeviceCredential } from "../deviceCredential";
-import {
-  publishInviteStandIn,
-  subscribeDeepLinksStandIn,
-} from "./roomHostStandIns";
 import type { RoomSessionServices } from "./roomSession";
 import { checkStoredCredentialMap } from "../deviceCredential";
 import { onChatDraft, onChatRequest, openChatEditor } from "../../host/chat";
@@ -24,11 +22,11 @@ export const roomSessionServices: RoomSessionServices = {
   createClient: createRoomClient,
   fetchBounds: fetchNetworkBounds,
   publishNetworkState,
-  publishInvite: publishInviteStandIn,
+  publishInvite,
   readFocusMode,
   setFocusMode,
   onFocusChanged,
-  subscribeDeepLinks: subscribeDeepLinksStandIn,
+  subscribeDeepLinks,
   onChatRequest,
   onChatDraft,
   openChatEditor,

@@ -54,6 +54,9 @@ function hostWith({ status = "registered", available = true, focused = false }: 
   fake.answer("focus_set", () => null);
   fake.answer("app_request_exit", () => null);
   fake.answer("app_exit", () => null);
+  // The room session's own calls: no start-up link, and invites published without trouble.
+  fake.answer("plugin:deep-link|get_current", () => null);
+  fake.answer("invite_publish", () => null);
   return fake;
 }
 

@@ -20,6 +20,7 @@ async function openMain({ width = 800, height = 600, scheme = "light" }: OpenOpt
   page.host?.answer("local_available", () => true);
   page.host?.answer("local_controls", () => [defaultWire, "registered"]);
   page.host?.answer("focus_read", () => false);
+  page.host?.answer("plugin:deep-link|get_current", () => null);
   await page.page.goto(new URL("/index.html", page.page.url()).href);
   await page.page.getByText("캐릭터를 드래그해 옮길 수 있어요.").waitFor();
   await page.page.evaluate(() => document.fonts.ready);

@@ -11,8 +11,8 @@ export class Program {
   private readonly child: ChildProcess;
   private collected = "";
 
-  constructor(home: string, stderr: "collect" | "show" = "collect") {
-    this.child = spawn(binary, [], {
+  constructor(home: string, stderr: "collect" | "show" = "collect", args: string[] = []) {
+    this.child = spawn(binary, args, {
       env: environmentIn(home),
       stdio: ["ignore", "ignore", stderr === "collect" ? "pipe" : "inherit"],
     });

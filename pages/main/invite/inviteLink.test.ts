@@ -1,14 +1,30 @@
 import fc from "fast-check";
+import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
 import { AppError } from "../../net/appError";
 import { tokenSchema } from "../../net/valueKinds";
 import { errorMessages } from "../../net/serverErrorCode";
 import { parseInviteLink } from "./inviteLink";
 
+type SharedLinkRow = { name: string; link: string; host: boolean; pageToken: string | null };
+
+// The host's rules differ (no origin, no deep-link form); its tests read the same table.
+const shared = JSON.parse(
+  readFileSync(new URL("../../../tests/fixtures/invite-links.json", import.meta.url), "utf8"),
+) as { serverOrigin: string; links: SharedLinkRow[] };
+
 const origin = "https://pebblewick.example";
 const token = "q7Zk_3-Lm9Wx2Rv5Tn8Yp4Hs6Jd1Fg0Ba-Ce_Ui7Oo9";
 
 describe("parseInviteLink", () => {
+  it.each(shared.links)("answers the shared table: $name", ({ link, pageToken }) => {
+    if (pageToken === null) {
+      expect(() => parseInviteLink(link, shared.serverOrigin)).toThrow(errorMessages.INVALID_INVITE);
+    } else {
+      expect(parseInviteLink(link, shared.serverOrigin)).toBe(pageToken);
+    }
+  });
+
   it.each([`${origin}/join/${token}`, `pebblewick://join/${token}`, `${origin}:443/join/${token}`])(
     "takes the token from %s",
     (link) => {
