@@ -12,7 +12,7 @@ async function post(origin: string, path: string, body: unknown) {
 
 describe("the life of a room", () => {
   it("waits for the host's resume, then closes the room for the guests when none comes", async () => {
-    const server = await testServer({ resumeGraceMs: 300 });
+    const server = await testServer({ resumeGraceMs: 1_000 });
     const { host, guest } = await hostAndGuest(server);
 
     host.client.socket.disconnect();

@@ -48,10 +48,10 @@ describe("a room with a host and a guest", () => {
   it("sends valid snapshots whose ticks only rise, to every member", async () => {
     const server = await testServer();
     const { host, guest, hosted } = await hostAndGuest(server);
-    await sleep(600);
 
     for (const client of [host.client, guest.client]) {
-      expect(client.snapshots.length).toBeGreaterThan(5);
+      // A loaded machine may send the six snapshots late, but never out of order.
+      await waitFor(() => (client.snapshots.length > 5 ? true : undefined), 10_000);
       const ticks = client.snapshots.map((snapshot) => snapshot.world.tick);
       expect(ticks).toEqual([...ticks].sort((a, b) => a - b));
       for (const snapshot of client.snapshots) {
@@ -90,10 +90,11 @@ describe("a room with a host and a guest", () => {
     for (let repeat = 0; repeat < 3; repeat += 1) {
       expect(await host.client.ack("player:action", { visitId, actionId, action: "stone" })).toEqual({ ok: true });
     }
+    const stones = (): Set<string> =>
+      new Set(host.client.snapshots.flatMap((snapshot) => snapshot.world.projectiles.map((projectile) => projectile.id)));
+    await waitFor(() => (stones().size > 0 ? true : undefined), 10_000);
+    // Time for a repeat that had been taken twice to show up as a second stone.
     await sleep(200);
-    const stones = new Set(
-      host.client.snapshots.flatMap((snapshot) => snapshot.world.projectiles.map((projectile) => projectile.id)),
-    );
-    expect(stones.size).toBe(1);
+    expect(stones().size).toBe(1);
   });
 });
