@@ -4,7 +4,7 @@ import { Program } from "./support/program";
 import { type Box, changedPixels, rootSize, screenshot } from "./support/screen";
 import { makeTemporaryHome, removeTemporaryHome } from "./support/temporaryHome";
 import { WindowBelow } from "./support/windowBelow";
-import { forceFocus, overlayTitle, putMainWindowAway, visibleWindowTitled, windowInfo } from "./support/windows";
+import { forceFocus, overlayTitle, putMainWindowAway, visibleWindowTitled, windowBox } from "./support/windows";
 
 // The real program on the virtual desktop of scripts/with-display.sh (openbox and xcompmgr):
 // the overlay over the whole screen, the two local characters drawn into it, clicks on them taken
@@ -20,18 +20,6 @@ const pollEveryMs = 100;
 let home: string;
 let program: Program | undefined;
 let below: WindowBelow | undefined;
-
-function windowBox(windowId: string): Box & { viewable: boolean } {
-  const info = windowInfo(windowId);
-  const field = (name: string) => Number(new RegExp(`${name}:\\s+(-?\\d+)`).exec(info)?.[1]);
-  return {
-    x: field("Absolute upper-left X"),
-    y: field("Absolute upper-left Y"),
-    width: field("Width"),
-    height: field("Height"),
-    viewable: /Map State: IsViewable/.test(info),
-  };
-}
 
 function overlayWindow(): string | undefined {
   return visibleWindowTitled(overlayTitle);

@@ -42,8 +42,8 @@ export function forceFocus(windowId: string): void {
   spawnSync("xdotool", ["windowfocus", windowId]);
 }
 
-// A window's inside on the screen.
-export function windowBox(windowId: string): Box {
+// A window's inside on the screen, and whether it is shown.
+export function windowBox(windowId: string): Box & { viewable: boolean } {
   const info = windowInfo(windowId);
   const field = (name: string) => Number(new RegExp(`${name}:\\s+(-?\\d+)`).exec(info)?.[1]);
   return {
@@ -51,5 +51,6 @@ export function windowBox(windowId: string): Box {
     y: field("Absolute upper-left Y"),
     width: field("Width"),
     height: field("Height"),
+    viewable: /Map State: IsViewable/.test(info),
   };
 }
