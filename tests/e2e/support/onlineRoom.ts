@@ -34,6 +34,7 @@ type Parts = {
 let parts: Parts | undefined;
 
 export async function openOnlineRoom(): Promise<OnlineRoom> {
+  await closeOnlineRoom();
   const opened: Parts = { home: makeTemporaryHome() };
   parts = opened;
   opened.keyring = await TestKeyring.start(opened.home);
