@@ -64,8 +64,7 @@ afterEach(async () => {
 });
 
 // Hosting from the lobby on a freshly started desktop has now and then never shown the invite
-// link, and a click into a just-raised window was once lost; both are open questions, so a
-// failed run is tried again from a new program and server.
+// link, an open question; a failed run is tried again from a new program and server.
 describe.skipIf(withoutCompositor)("chat in online play in the real program", { retry: 2 }, () => {
   it("opens above the player, reaches the guest, and Esc gives the keys back with play going on", async () => {
     room = await openOnlineRoom();
