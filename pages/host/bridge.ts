@@ -29,7 +29,8 @@ export function readOr(
   return currentHost() === undefined ? Promise.resolve(fallback) : invoke(command, args);
 }
 
-const unsubscribeNothing: Unsubscribe = () => Promise.resolve();
+// What a subscription made outside the host gives back.
+export const unsubscribeNothing: Unsubscribe = () => Promise.resolve();
 
 // Inside the host it resolves to the unsubscribe function; outside it subscribes nothing.
 export function listen(event: string, handler: EventHandler): Promise<Unsubscribe> {

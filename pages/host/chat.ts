@@ -15,15 +15,11 @@ const chatDraftSchema = z.tuple([chatLineSchema, chatLineSchema]);
 export type ChatPoint = { readonly x: number; readonly y: number };
 export type ChatWorldSize = { readonly width: number; readonly height: number };
 
-const unsubscribeNothing: Unsubscribe = () => Promise.resolve();
-
 export function onChatRequest(handler: () => void): Promise<Unsubscribe> {
-  if (!isInsideHost()) return Promise.resolve(unsubscribeNothing);
   return listen(CHAT_REQUEST_EVENT, () => handler());
 }
 
 export function onChatDraft(handler: (current: string, previous: string) => void): Promise<Unsubscribe> {
-  if (!isInsideHost()) return Promise.resolve(unsubscribeNothing);
   return listenParsed(CHAT_DRAFT_EVENT, chatDraftSchema, ([current, previous]) => handler(current, previous));
 }
 

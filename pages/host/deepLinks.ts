@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { listenParsed, readOr } from "./bridge";
+import { listenParsed, readOr, unsubscribeNothing } from "./bridge";
 import { isInsideHost, type Unsubscribe } from "./hostGlobal";
 
 export const DEEP_LINK_EVENT = "deep-link://new-url";
@@ -20,7 +20,6 @@ export function onDeepLinkUrls(handler: (urls: string[]) => void): Promise<Unsub
   return listenParsed(DEEP_LINK_EVENT, urlListSchema, handler);
 }
 
-const unsubscribeNothing: Unsubscribe = () => Promise.resolve();
 
 // Every link opened from outside, once: the start-up links and each later one. A later link's
 // event may come before the start-up answer; the event then carries that link itself or a newer

@@ -1,6 +1,6 @@
 import { z } from "zod";
 import { boundsSchema, uuidSchema, worldSnapshotSchema, type Bounds } from "../game";
-import { invoke, listen } from "./bridge";
+import { invoke, listen, unsubscribeNothing } from "./bridge";
 import { isInsideHost, type Unsubscribe } from "./hostGlobal";
 
 export const networkStateRecordSchema = z.strictObject({
@@ -13,7 +13,6 @@ export type NetworkStateRecord = z.infer<typeof networkStateRecordSchema>;
 
 const browserBounds: Bounds = { width: 1280, height: 720 };
 
-const unsubscribeNothing: Unsubscribe = () => Promise.resolve();
 
 export async function publishNetworkState(record: NetworkStateRecordInput): Promise<void> {
   if (!isInsideHost()) return;

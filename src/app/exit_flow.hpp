@@ -6,6 +6,7 @@
 #include "platform/command_bridge.hpp"
 #include "platform/immediate_exit.hpp"
 #include "records/managed_state.hpp"
+#include "support/blocking_pool.hpp"
 #include "support/result.hpp"
 
 #include <chrono>
@@ -33,7 +34,7 @@ struct ExitFlow {
     platform::Clock& clock;
     platform::ImmediateExit& immediate_exit;
     // Runs a task on the blocking pool; returns at once.
-    std::function<void(std::function<void()>)> spawn_blocking;
+    SpawnBlocking spawn_blocking;
 };
 
 // The user asked to end the program (the main page's exit button, the tray's exit item). With

@@ -57,7 +57,7 @@ template <typename Record> std::shared_ptr<Record> registered(const ManagedState
 // of the others as callables.
 struct WiredHostModules::Parts {
     Parts(platform::Application& app, HostRuntime& runtime, platform::HostServices host_services,
-          const overlay::SpawnBlocking& spawn_blocking)
+          const SpawnBlocking& spawn_blocking)
         : services(std::move(host_services)), state(runtime.state),
           session(registered<local_game::LocalSession>(state)),
           network(registered<network::NetworkState>(state)), chat(registered<chat::ChatState>(state)),
@@ -238,7 +238,7 @@ struct WiredHostModules::Parts {
 };
 
 WiredHostModules::WiredHostModules(HostRuntime& runtime, platform::MakeHostServices make_services,
-                                   overlay::SpawnBlocking spawn_blocking,
+                                   SpawnBlocking spawn_blocking,
                                    std::optional<platform::WindowEntry> overlay_entry)
     : m_runtime(runtime), m_make_services(std::move(make_services)),
       m_spawn_blocking(std::move(spawn_blocking)), m_overlay_entry(std::move(overlay_entry)) {}

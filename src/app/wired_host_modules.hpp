@@ -16,8 +16,7 @@ class WiredHostModules final : public HostModules {
   public:
     // `overlay_entry` is the configuration's entry of the overlay window.
     WiredHostModules(HostRuntime& runtime, platform::MakeHostServices make_services,
-                     overlay::SpawnBlocking spawn_blocking,
-                     std::optional<platform::WindowEntry> overlay_entry);
+                     SpawnBlocking spawn_blocking, std::optional<platform::WindowEntry> overlay_entry);
     WiredHostModules(const WiredHostModules&) = delete;
     WiredHostModules& operator=(const WiredHostModules&) = delete;
     ~WiredHostModules() override;
@@ -49,7 +48,7 @@ class WiredHostModules final : public HostModules {
 
     HostRuntime& m_runtime;
     platform::MakeHostServices m_make_services;
-    overlay::SpawnBlocking m_spawn_blocking;
+    SpawnBlocking m_spawn_blocking;
     std::optional<platform::WindowEntry> m_overlay_entry;
     // Built in the setup step on the main thread, before any other thread can reach them; a
     // window event or a termination that comes earlier finds nothing to act on.

@@ -3,6 +3,7 @@
 #include "platform/application.hpp"
 #include "records/control_state.hpp"
 #include "records/local_session.hpp"
+#include "support/blocking_pool.hpp"
 #include "support/result.hpp"
 
 #include <filesystem>
@@ -10,9 +11,6 @@
 #include <string_view>
 
 namespace pebblewick::controls {
-
-// Runs a task on the blocking pool; returns at once.
-using SpawnBlocking = std::function<void(std::function<void()>)>;
 
 // The hotkey, the change event and the end of play that the controls hand their outcome to.
 struct ControlsNeighbours {

@@ -3,10 +3,9 @@
 #include "controls/apply_controls.hpp"
 #include "controls/controls_snapshot.hpp"
 #include "controls/validate_controls.hpp"
+#include "support/blocking_pool.hpp"
 
 #include <algorithm>
-#include <future>
-#include <memory>
 #include <optional>
 
 namespace pebblewick::controls {
@@ -17,25 +16,6 @@ constexpr std::size_t longest_binding = 32;
 
 bool binding_too_long(const std::string& text) {
     return text.size() > longest_binding;
-}
-
-// The apply's answer; empty when the task ended without one (it threw, or the pool dropped it).
-std::optional<CommandResult> run_apply(Controls& controls, ControlSettings settings) {
-    auto promise = std::make_shared<std::promise<CommandResult>>();
-    auto answer = promise->get_future();
-    // Only the task holds the promise, so a task dropped unrun breaks it and the wait ends.
-    controls.spawn_blocking([&controls, promise = std::move(promise), settings = std::move(settings)] {
-        try {
-            promise->set_value(apply_controls(controls, settings));
-        } catch (...) {
-            promise->set_exception(std::current_exception());
-        }
-    });
-    try {
-        return answer.get();
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -58,7 +38,9 @@ CommandResult local_set_controls(Controls& controls, const std::vector<std::stri
     if (const auto* code = std::get_if<ErrorCode>(&validated)) {
         return *code;
     }
-    auto answer = run_apply(controls, std::get<ControlSettings>(std::move(validated)));
+    const auto settings = std::get<ControlSettings>(std::move(validated));
+    auto answer = answer_from_pool<CommandResult>(
+        controls.spawn_blocking, [&controls, &settings] { return apply_controls(controls, settings); });
     if (!answer) {
         return error_codes::controls_unavailable;
     }

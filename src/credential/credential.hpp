@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data_protection.hpp"
+#include "support/blocking_pool.hpp"
 #include "support/result.hpp"
 
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <mutex>
 
 namespace pebblewick::credential {
-
-using SpawnBlocking = std::function<void(std::function<void()>)>;
 
 // What the device-credential commands work with. Lives as long as the command registry.
 struct CredentialStore {

@@ -1,45 +1,22 @@
 #include "credential/credential_commands.hpp"
 
 #include "credential/credential_file.hpp"
+#include "support/blocking_pool.hpp"
 #include "support/secret_bytes.hpp"
 
-#include <future>
-#include <memory>
 #include <mutex>
 #include <optional>
 
 namespace pebblewick::credential {
-namespace {
-
-// The task's answer; empty when the task ended without one (it threw, or the pool dropped it).
-std::optional<CommandResult> run_blocking(CredentialStore& store, std::function<CommandResult()> task) {
-    auto promise = std::make_shared<std::promise<CommandResult>>();
-    auto answer = promise->get_future();
-    // Only the task holds the promise, so a task dropped unrun breaks it and the wait ends.
-    store.spawn_blocking([promise = std::move(promise), task = std::move(task)] {
-        try {
-            promise->set_value(task());
-        } catch (...) {
-            promise->set_exception(std::current_exception());
-        }
-    });
-    try {
-        return answer.get();
-    } catch (...) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 CommandResult credential_read(CredentialStore& store) {
     auto folder = store.data_folder();
     if (!folder.ok()) {
         return error_codes::credential_path_failed;
     }
-    auto answer = run_blocking(store, [&store, path = std::move(folder).value() / credential_file_name] {
-        return read_credential_file(store.protection, path);
-    });
+    const auto path = std::move(folder).value() / credential_file_name;
+    auto answer = answer_from_pool<CommandResult>(
+        store.spawn_blocking, [&store, &path] { return read_credential_file(store.protection, path); });
     return answer ? std::move(*answer) : CommandResult(error_codes::credential_read_failed);
 }
 
@@ -55,8 +32,8 @@ CommandResult credential_write(CredentialStore& store, std::string credential) {
     }
     // The task uses the text in place: this call waits until the task has answered or was dropped,
     // so no copy of the text is made and the one zeroed is the only one.
-    auto answer =
-        run_blocking(store, [&store, &credential, folder = std::move(folder).value()]() -> CommandResult {
+    auto answer = answer_from_pool<CommandResult>(
+        store.spawn_blocking, [&store, &credential, folder = std::move(folder).value()]() -> CommandResult {
             const std::scoped_lock lock(store.write_lock);
             if (const auto code = write_credential_file(store.protection, credential, folder)) {
                 return *code;

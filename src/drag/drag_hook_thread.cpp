@@ -154,18 +154,7 @@ void run_drag_thread(DragHookParts& parts) {
 } // namespace
 
 Result<void> spawn_drag_thread(DragHookParts& parts) {
-    parts.thread.gate->admit();
-    auto started = parts.spawn_thread([&parts, gate = parts.thread.gate] {
-        if (!gate->enter()) {
-            return;
-        }
-        run_drag_thread(parts);
-        gate->leave();
-    });
-    if (!started.ok()) {
-        parts.thread.gate->withdraw();
-    }
-    return started;
+    return ThreadGate::start(parts.thread.gate, parts.spawn_thread, [&parts] { run_drag_thread(parts); });
 }
 
 void stop_drag_thread(DragHookParts& parts) {

@@ -31,7 +31,7 @@ struct DragThreadState {
 };
 
 // Starts a detached thread named "character-drag" that runs `body`; fails when none can be started.
-using SpawnDragThread = std::function<Result<void>(std::function<void()> body)>;
+using SpawnDragThread = SpawnThread;
 
 // Everything the drag hook reaches; the application owns the parts for the whole process.
 struct DragHookParts {

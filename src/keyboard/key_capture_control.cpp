@@ -37,17 +37,11 @@ Result<void> start_key_capture(Keyboard& keyboard) {
         generation = keyboard.threads.generation.load();
         keyboard.session.capturing.exchange(true);
     }
-    keyboard.threads.gate->admit();
-    auto started = keyboard.spawn_thread(
-        [&keyboard, gate = keyboard.threads.gate, keys = std::move(keys).value(), generation] {
-            if (!gate->enter()) {
-                return;
-            }
-            run_capture_thread(keyboard, keys, generation);
-            gate->leave();
-        });
+    auto started = ThreadGate::start(keyboard.threads.gate, keyboard.spawn_thread,
+                                     [&keyboard, keys = std::move(keys).value(), generation] {
+                                         run_capture_thread(keyboard, keys, generation);
+                                     });
     if (!started.ok()) {
-        keyboard.threads.gate->withdraw();
         const auto running = keyboard.threads.running_thread.lock();
         // A newer start owns the flag once the generation moved on.
         if (keyboard.threads.generation.load() == generation) {

@@ -33,7 +33,7 @@ struct KeyboardThreadState {
 };
 
 // Starts a detached thread named "game-input" that runs `body`; fails when none can be started.
-using SpawnCaptureThread = std::function<Result<void>(std::function<void()> body)>;
+using SpawnCaptureThread = SpawnThread;
 
 struct KeyboardNeighbours {
     std::function<void()> stop_local_play;

@@ -7,6 +7,7 @@
 #include "platform/overlay_surface.hpp"
 #include "platform/window_entry.hpp"
 #include "records/control.hpp"
+#include "support/blocking_pool.hpp"
 #include "support/result.hpp"
 
 #include <filesystem>
@@ -18,9 +19,6 @@
 namespace pebblewick::overlay {
 
 inline constexpr std::string_view overlay_label = "overlay";
-
-// Runs a task on the blocking pool; returns at once.
-using SpawnBlocking = std::function<void(std::function<void()>)>;
 
 // The platform services the overlay works through.
 struct OverlayPlatform {

@@ -2,6 +2,22 @@
 
 namespace pebblewick {
 
+Result<void> ThreadGate::start(const std::shared_ptr<ThreadGate>& gate, const SpawnThread& spawn,
+                               std::function<void()> body) {
+    gate->admit();
+    auto started = spawn([gate, body = std::move(body)] {
+        if (!gate->enter()) {
+            return;
+        }
+        body();
+        gate->leave();
+    });
+    if (!started.ok()) {
+        gate->withdraw();
+    }
+    return started;
+}
+
 void ThreadGate::admit() {
     const std::lock_guard lock(m_mutex);
     ++m_unfinished;

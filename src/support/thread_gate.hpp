@@ -1,30 +1,38 @@
 #pragma once
 
+#include "support/result.hpp"
+
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 namespace pebblewick {
 
-// Lets detached threads work on parts that their owner will let go of. A thread works on them
-// only between `enter` and `leave`; once the owner has closed the gate, a thread that was started
-// but has not run yet does nothing at all instead of reaching freed parts. Threads hold the gate
-// through a shared pointer, so the gate outlives the parts.
+// Starts a detached thread that runs the body; fails when none can be started.
+using SpawnThread = std::function<Result<void>(std::function<void()> body)>;
+
+// Lets detached threads work on parts that their owner will let go of. Once the owner has closed
+// the gate, a thread that was started but has not run yet does nothing at all instead of reaching
+// freed parts. Threads hold the gate through a shared pointer, so the gate outlives the parts.
 class ThreadGate {
   public:
-    // Counts a thread about to be started: it will `enter`, or `withdraw` when it could not start.
-    void admit();
-    void withdraw();
-    // False once the gate is closed: the thread must not touch the parts and is done.
-    [[nodiscard]] bool enter();
-    void leave();
-    // Waits until every admitted thread is done, at most `deadline`; true when all are.
+    // Starts `body` through `spawn` as a thread of the gate: it runs only if the gate is still
+    // open when the thread gets to it.
+    [[nodiscard]] static Result<void> start(const std::shared_ptr<ThreadGate>& gate, const SpawnThread& spawn,
+                                            std::function<void()> body);
+    // Waits until every thread started so far is done, at most `deadline`; true when all are.
     [[nodiscard]] bool wait_until_done(std::chrono::milliseconds deadline);
-    // Shuts the gate to every thread that has not entered yet, then waits until none is inside
-    // or the deadline has passed; true when none is inside.
+    // Shuts the gate to every thread that has not begun its body yet, then waits until none is in
+    // its body or the deadline has passed; true when none is.
     [[nodiscard]] bool close(std::chrono::milliseconds deadline);
 
   private:
+    void admit();
+    void withdraw();
+    [[nodiscard]] bool enter();
+    void leave();
     void finish_one();
 
     std::mutex m_mutex;

@@ -1,5 +1,6 @@
 #include "bridge/access_table.hpp"
 #include "bridge/dispatch_command.hpp"
+#include "common/credential_samples.hpp"
 #include "credential/credential_commands.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/sealed_box.hpp"
@@ -26,17 +27,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr const char* secrets_bus_name = "org.freedesktop.secrets";
-constexpr std::string_view sample_map =
-    R"({"https://one.example":{"deviceId":"3f2c9a4e-8b1d-4c7a-9e2f-1a2b3c4d5e6f","secret":"q7Zk_3-Lm9Wx2Rv5Tn8Yp4Hs6Jd1Fg0Ba-Ce_Ui7Oo9"}})";
-
-std::string rejection(std::string_view code) {
-    return json(code).dump();
-}
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
+using testing::read_bytes;
+using testing::rejection;
+using testing::sample_map;
 
 bool bus_name_owned(const char* name) {
     GError* failure = nullptr;

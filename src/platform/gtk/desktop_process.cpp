@@ -14,14 +14,18 @@ constexpr const char* cpu_painting_variable = "WEBKIT_SKIA_ENABLE_CPU_RENDERING"
 } // namespace
 
 bool gpu_render_node_present() {
-    std::error_code failure;
-    for (std::filesystem::directory_iterator entry("/dev/dri", failure), end; !failure && entry != end;
-         entry.increment(failure)) {
-        if (entry->path().filename().string().starts_with("renderD")) {
-            return true;
+    // Asked before any thread starts and again for every web engine; the answer cannot change.
+    static const bool present = [] {
+        std::error_code failure;
+        for (std::filesystem::directory_iterator entry("/dev/dri", failure), end; !failure && entry != end;
+             entry.increment(failure)) {
+            if (entry->path().filename().string().starts_with("renderD")) {
+                return true;
+            }
         }
-    }
-    return false;
+        return false;
+    }();
+    return present;
 }
 
 bool cpu_painting_wanted(const char* user_choice, bool has_render_node) {
