@@ -25,6 +25,22 @@ void add_document_start_script(WebKitUserContentManager* content, const char* so
     webkit_user_script_unref(script);
 }
 
+void set_feature(WebKitSettings* settings, std::string_view identifier, bool enabled) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    bool found = false;
+    for (gsize index = 0; index < webkit_feature_list_get_length(features) && !found; ++index) {
+        WebKitFeature* feature = webkit_feature_list_get(features, index);
+        found = identifier == webkit_feature_get_identifier(feature);
+        if (found) {
+            webkit_settings_set_feature_enabled(settings, feature, enabled ? TRUE : FALSE);
+        }
+    }
+    webkit_feature_list_unref(features);
+    if (!found) {
+        std::cerr << "WebKit has no feature " << identifier << '\n';
+    }
+}
+
 } // namespace
 
 WebEngine::WebEngine(const std::string& data_directory, const std::string& cache_directory,
@@ -46,6 +62,9 @@ WebEngine::WebEngine(const std::string& data_directory, const std::string& cache
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
     // WebKit's compositing of only the damaged region stays off, though it would cost less CPU:
     // an element drawn once showed in one frame and was gone from the next.
+    // The main page runs the online room's 50 ms send loop while its window is put away during
+    // play; slowed to a beat a second, a pressed key's movement came late or was lost altogether.
+    set_feature(m_settings.get(), "HiddenPageDOMTimerThrottling", false);
     webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
     webkit_settings_set_enable_javascript(m_settings.get(), TRUE);
 }
