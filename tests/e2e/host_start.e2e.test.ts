@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { becomesTrue, poll, sleep } from "./support/poll";
 import { Program, runAgain } from "./support/program";
 import { makeTemporaryHome, removeTemporaryHome } from "./support/temporaryHome";
-import { mainWindowTitle, mapState, visibleWindowTitled, windowsTitled } from "./support/windows";
+import { mainWindows, mapState, visibleMainWindow } from "./support/windows";
 
 let home: string;
 let first: Program | undefined;
@@ -18,7 +18,7 @@ function startAgain(args: string[] = [], timeout = 20_000) {
 }
 
 async function mainWindowShown(deadlineMs: number): Promise<string | undefined> {
-  return poll(() => visibleWindowTitled(mainWindowTitle), deadlineMs);
+  return poll(visibleMainWindow, deadlineMs);
 }
 
 beforeEach(() => {
@@ -65,7 +65,7 @@ describe("process start and single instance", () => {
     const second = startAgain(["pebblewick://join/AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_AbCdE"]);
     expect(second.status).toBe(0);
     expect(await becomesTrue(() => mapState(windowId!) === "IsViewable", 5_000)).toBe(true);
-    expect(windowsTitled(mainWindowTitle)).toHaveLength(1);
+    expect(mainWindows()).toHaveLength(1);
   });
 
   it("a second start that cannot reach the first ends with 0 and one line after 10 s", async () => {

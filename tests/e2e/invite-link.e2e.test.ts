@@ -8,7 +8,7 @@ import { becomesTrue, poll } from "./support/poll";
 import { Program, runAgain } from "./support/program";
 import { startServerForProgram } from "./support/roomGuest";
 import { environmentIn, makeTemporaryHome, removeTemporaryHome } from "./support/temporaryHome";
-import { mainWindowTitle, visibleWindowTitled } from "./support/windows";
+import { visibleMainWindow } from "./support/windows";
 
 // A friend's room on the reference server, hosted by a client without a person, and the program
 // opened with the room's invite link in the deep-link form, as the desktop opens a clicked link.
@@ -55,7 +55,7 @@ describe("invite links opened from the desktop", () => {
   it("a second start with a join link makes the running program join the room", async () => {
     const link = await hostFriendRoom();
     program = new Program(home, "show");
-    expect(await poll(() => visibleWindowTitled(mainWindowTitle), 10_000)).toBeDefined();
+    expect(await poll(visibleMainWindow, 10_000)).toBeDefined();
     expect(playersInFriendRoom()).toBe(1);
 
     expect(runAgain(home, [link], 20_000).status).toBe(0);
@@ -67,7 +67,7 @@ describe("invite links opened from the desktop", () => {
   it("a link opened through the desktop's handler reaches the running program", async () => {
     const link = await hostFriendRoom();
     program = new Program(home, "show");
-    expect(await poll(() => visibleWindowTitled(mainWindowTitle), 10_000)).toBeDefined();
+    expect(await poll(visibleMainWindow, 10_000)).toBeDefined();
     execFileSync(registerScheme, { env: environmentIn(home) });
 
     execFileSync("gio", ["open", link], { env: environmentIn(home), timeout: 20_000 });

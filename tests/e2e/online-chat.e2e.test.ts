@@ -63,9 +63,7 @@ afterEach(async () => {
   await closeOnlineRoom();
 });
 
-// Hosting from the lobby on a freshly started desktop has now and then never shown the invite
-// link, an open question; a failed run is tried again from a new program and server.
-describe.skipIf(withoutCompositor)("chat in online play in the real program", { retry: 2 }, () => {
+describe.skipIf(withoutCompositor)("chat in online play in the real program", () => {
   it("opens above the player, reaches the guest, and Esc gives the keys back with play going on", async () => {
     room = await openOnlineRoom();
     const chat = await openChat();

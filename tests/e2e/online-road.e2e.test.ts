@@ -1,16 +1,23 @@
 import { execFileSync } from "node:child_process";
 import { afterEach, describe, expect, it } from "vitest";
+import { clickInMainWindow } from "./support/lobby";
 import { closeOnlineRoom, openOnlineRoom, type OnlineRoom } from "./support/onlineRoom";
 import { playRunning } from "./support/playGlow";
 import { becomesTrue } from "./support/poll";
 import { type Point, screenPointOf } from "./support/roomGuest";
-import { type Box, changedPixels, cropOf, rootSize, screenshot } from "./support/screen";
+import { type Box, changedPixels, cropOf, meanLevel, onScreen, rootSize, screenshot } from "./support/screen";
+import { settledWindowBox, windowBox } from "./support/windows";
 
 // The online road in the real program against the reference server on loopback: the lobby opens
 // the player's room, a friend's client joins by the room's invite link, the overlay draws both
-// characters from the server's snapshots, and a held key walks the player on the server.
+// characters from the server's snapshots, a held key walks the player on the server, and ending
+// the program takes the player out of the room.
 const withoutCompositor = process.env["PEBBLEWICK_NO_COMPOSITOR"] === "1";
 const pollEveryMs = 100;
+// The exit button in the main window's header, from its top-left corner at 800 x 600.
+const exitButton = { x: 755, y: 25 };
+// The exit dialog's backdrop, black at 50 %, shades the light page to about half its level.
+const shadedPageLevel = 160;
 // A character is drawn in a cell of about this size above its position.
 const characterReach = 32;
 // Far more pixels than the anti-aliased edge of anything but a drawn character.
@@ -21,6 +28,10 @@ const holdMs = 600;
 const walkedUnits = 40;
 const walkArrivesMs = 5_000;
 const playAttempts = 6;
+// A player whose connection merely dropped stays in the room for the server's 30 s resume
+// grace; a room that ends well within it was left on purpose.
+const leftRoomMs = 15_000;
+const programEndsMs = 10_000;
 
 let room: OnlineRoom;
 
@@ -62,10 +73,8 @@ afterEach(async () => {
   await closeOnlineRoom();
 });
 
-// Hosting from the lobby on a freshly started desktop has now and then never shown the invite
-// link, an open question; a failed run is tried again from a new program and server.
-describe.skipIf(withoutCompositor)("the online road in the real program", { retry: 2 }, () => {
-  it("hosts from the lobby, draws a joined guest and walks on the server", async () => {
+describe.skipIf(withoutCompositor)("the online road in the real program", () => {
+  it("hosts from the lobby, draws a joined guest, walks on the server and leaves the room on exit", async () => {
     room = await openOnlineRoom();
     const { guest } = room;
     expect(await becomesTrue(() => drawnWhereTheServerSays(guest.host()?.position), 10_000, pollEveryMs)).toBe(true);
@@ -77,5 +86,20 @@ describe.skipIf(withoutCompositor)("the online road in the real program", { retr
     }
     expect(walk).toBeDefined();
     expect(walk!.keysSeenBelow).toBe(0);
+
+    // With a guest in the room the exit asks first; its dialog focuses "취소", and Tab reaches "종료".
+    // The window manager may move the main window as it comes back, before the click and again as
+    // the dialog raises it, so the page is looked at wherever it is at each look.
+    execFileSync("xdotool", ["windowactivate", "--sync", room.mainWindow]);
+    const pageLevel = () => meanLevel(screenshot(onScreen(windowBox(room.mainWindow))));
+    await settledWindowBox(room.mainWindow);
+    expect(pageLevel()).toBeGreaterThan(shadedPageLevel);
+    clickInMainWindow(exitButton);
+    expect(await becomesTrue(() => pageLevel() < shadedPageLevel, 10_000, pollEveryMs)).toBe(true);
+    execFileSync("xdotool", ["key", "Tab", "key", "Return"]);
+
+    expect(await becomesTrue(() => guest.endCodes.includes("HOST_OFFLINE"), leftRoomMs, pollEveryMs)).toBe(true);
+    const stillRunning = new Promise((done) => setTimeout(() => done("still running"), programEndsMs));
+    expect(await Promise.race([room.program.exit, stillRunning])).toBe(0);
   });
 });

@@ -1,6 +1,6 @@
 import { execFileSync, spawnSync } from "node:child_process";
 import { poll } from "./poll";
-import { mainWindowTitle, visibleWindowTitled, windowBox } from "./windows";
+import { visibleMainWindow, windowBox } from "./windows";
 
 // The nickname field of the home page, from the top-left corner of the main window at its
 // configured 800 x 600: the one place of the lobby a test has to click, as nothing else in the
@@ -13,7 +13,7 @@ function primarySelection(): string {
 }
 
 function mainWindow(): string {
-  const main = visibleWindowTitled(mainWindowTitle);
+  const main = visibleMainWindow();
   if (main === undefined) throw new Error("the main window is not on the screen");
   return main;
 }
@@ -28,7 +28,7 @@ export function clickInMainWindow(point: { x: number; y: number }): void {
 // user's paste with the middle button would take it). Every step is repeated until the link
 // shows: the page may still be loading or connecting, and Enter in an open room changes nothing.
 export async function hostRoomFromLobby(): Promise<string> {
-  await poll(() => visibleWindowTitled(mainWindowTitle), 10_000);
+  await poll(visibleMainWindow, 10_000);
   const link = await poll(
     () => {
       clickInMainWindow(nicknameField);

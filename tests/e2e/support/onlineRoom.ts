@@ -8,7 +8,7 @@ import { RoomGuest, startServerForProgram } from "./roomGuest";
 import { rootSize, screenshot } from "./screen";
 import { makeTemporaryHome, removeTemporaryHome } from "./temporaryHome";
 import { WindowBelow } from "./windowBelow";
-import { mainWindowTitle, putMainWindowAway, visibleWindowTitled } from "./windows";
+import { putMainWindowAway, visibleMainWindow } from "./windows";
 
 // The program hosting a room on the reference server with one guest in it, the main window put
 // away and a window below that has the keyboard, as a player at work would have it.
@@ -53,7 +53,7 @@ export async function openOnlineRoom(): Promise<OnlineRoom> {
   if (!(await becomesTrue(() => guest.lastSnapshot()?.world.players.length === 2, 10_000))) {
     throw new Error("the guest never saw both players");
   }
-  const mainWindow = visibleWindowTitled(mainWindowTitle);
+  const mainWindow = visibleMainWindow();
   if (mainWindow === undefined) throw new Error("the main window is not on the screen");
   await putMainWindowAway();
   below.activate();

@@ -53,3 +53,20 @@ export function cropOf(screen: Buffer, box: Box): Buffer {
   }
   return cropped;
 }
+
+// The part of a box that lies on the screen, for windows the window manager left partly off it.
+export function onScreen(box: Box): Box {
+  const { width, height } = rootSize();
+  const x = Math.max(0, box.x);
+  const y = Math.max(0, box.y);
+  const right = Math.min(width, box.x + box.width);
+  const bottom = Math.min(height, box.y + box.height);
+  return { x, y, width: Math.max(1, right - x), height: Math.max(1, bottom - y) };
+}
+
+// The mean of every channel of every pixel of a shot: how light the shown picture is.
+export function meanLevel(shot: Buffer): number {
+  let sum = 0;
+  for (const level of shot) sum += level;
+  return shot.length === 0 ? 0 : sum / shot.length;
+}

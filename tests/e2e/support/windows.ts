@@ -1,8 +1,8 @@
 import { execFileSync, spawnSync } from "node:child_process";
-import { poll } from "./poll";
+import { poll, sleep } from "./poll";
 import type { Box } from "./screen";
 
-export const mainWindowTitle = "Pebblewick";
+const mainWindowTitle = "Pebblewick";
 export const overlayTitle = "Pebblewick Overlay";
 export const chatTitle = "Pebblewick Chat";
 
@@ -20,6 +20,21 @@ export function windowInfo(windowId: string): string {
   return execFileSync("xwininfo", ["-id", windowId], { encoding: "utf8" });
 }
 
+// GTK titles the program's tooltips and pop-ups with its name too; the window manager never
+// manages those (they are override-redirect), which tells them apart from the main window. A
+// tooltip under a resting pointer is taken for the main window otherwise.
+function managedByWindowManager(windowId: string): boolean {
+  return /Override Redirect State: no/.test(windowInfo(windowId));
+}
+
+export function mainWindows(): string[] {
+  return windowsTitled(mainWindowTitle).filter(managedByWindowManager);
+}
+
+export function visibleMainWindow(): string | undefined {
+  return mainWindows()[0];
+}
+
 export function mapState(windowId: string): string {
   return /Map State: (\w+)/.exec(windowInfo(windowId))?.[1] ?? "unknown";
 }
@@ -31,7 +46,7 @@ export function isViewable(windowId: string): boolean {
 // The main window opens over the middle of the screen; put away, it leaves only the overlay
 // between the pointer and the window below.
 export async function putMainWindowAway(): Promise<void> {
-  const main = await poll(() => visibleWindowTitled(mainWindowTitle), 10_000);
+  const main = await poll(visibleMainWindow, 10_000);
   if (main === undefined) throw new Error("the main window never appeared");
   execFileSync("xdotool", ["windowminimize", "--sync", main]);
 }
@@ -53,4 +68,19 @@ export function windowBox(windowId: string): Box & { viewable: boolean } {
     height: field("Height"),
     viewable: /Map State: IsViewable/.test(info),
   };
+}
+
+// A window's box once the window manager has stopped moving it: the same in two reads a short
+// while apart.
+export async function settledWindowBox(windowId: string, deadlineMs = 5_000): Promise<Box> {
+  const quietMs = 300;
+  const end = Date.now() + deadlineMs;
+  let box = windowBox(windowId);
+  for (;;) {
+    await sleep(quietMs);
+    const next = windowBox(windowId);
+    const same = next.x === box.x && next.y === box.y && next.width === box.width && next.height === box.height;
+    if (same || Date.now() > end) return next;
+    box = next;
+  }
 }
