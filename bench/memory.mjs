@@ -7,7 +7,9 @@
 // of the program, with that one. Rounds run
 // the configurations in turn, so that load from elsewhere on the machine falls on all of them
 // alike; figures are medians over the rounds. Per configuration it prints the PSS of the host
-// and of each process it started, the CPU share of a core while nothing moves, and where each
+// and of each process it started, and their private memory, which other WebKit programs on the
+// machine do not share out; the CPU share of a core while nothing moves, per process and per
+// thread, with the virtual display's X server and compositor beside them; and where each
 // process's memory goes, from /proc/PID/smaps grouped by mapping kind.
 // Goals: host and web processes under 300 MiB; two idle characters under 10 % of a core,
 // reduced effects under 1 %. The figure with all three pages loaded comes from
@@ -18,13 +20,15 @@ import { spawnSync } from "node:child_process";
 import { join, resolve } from "node:path";
 import { pssByKind, pssRollup } from "./support/memoryMaps.mjs";
 import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
-import { clockTicksPerSecond, family, readProcesses } from "./support/processes.mjs";
+import { clockTicksPerSecond, displayServers, family, readProcesses, threadTicks } from "./support/processes.mjs";
 import { binary, withProgram } from "./support/program.mjs";
 
 const measureSeconds = Number(process.argv[2] ?? 10);
 const rounds = Number(process.argv[3] ?? 3);
-// The overlay loads its sheets and draws its first frames before the world is still.
-const settleMs = 5000;
+// The overlay loads its sheets and draws its first frames before the world is still, and the
+// main page's scrollbar shows and fades out as the page's height settles, some 2–5 s after the
+// overlay appears (later on a loaded machine): none of that is idle.
+const settleMs = 10_000;
 const threePages = resolve(import.meta.dirname, "../build/bench/three_pages");
 
 const variables = process.argv.slice(4).map((setting) => setting.split(/=(.*)/s, 2));
@@ -52,9 +56,13 @@ function namedFamily(root) {
   for (const [pid, { name, cpuTicks }] of family(readProcesses(), root)) {
     const count = (seen.get(name) ?? 0) + 1;
     seen.set(name, count);
-    named.set(count === 1 ? name : `${name} ${count}`, { pid, cpuTicks });
+    named.set(count === 1 ? name : `${name} ${count}`, { pid, cpuTicks, threads: threadTicks(pid) });
   }
   return named;
+}
+
+function serverTicks() {
+  return new Map([...displayServers(readProcesses())].map(([, { name, cpuTicks }]) => [name, cpuTicks]));
 }
 
 async function measure(configuration) {
@@ -67,14 +75,23 @@ async function measure(configuration) {
       });
       await sleep(settleMs);
       const before = namedFamily(pid);
+      const serversBefore = serverTicks();
       await sleep(measureSeconds * 1000);
       const after = namedFamily(pid);
+      const serversAfter = serverTicks();
+      const share = (now, then) => (now - (then ?? now)) / clockTicksPerSecond / measureSeconds;
       const processes = new Map();
-      for (const [name, { pid: member, cpuTicks }] of after) {
-        const share = (cpuTicks - (before.get(name)?.cpuTicks ?? cpuTicks)) / clockTicksPerSecond / measureSeconds;
-        processes.set(name, { share, rollup: pssRollup(member), kinds: pssByKind(member) });
+      for (const [name, { pid: member, cpuTicks, threads }] of after) {
+        const threadsBefore = before.get(name)?.threads ?? new Map();
+        processes.set(name, {
+          share: share(cpuTicks, before.get(name)?.cpuTicks),
+          threads: [...threads].map(([thread, ticks]) => [thread, share(ticks, threadsBefore.get(thread))]),
+          rollup: pssRollup(member),
+          kinds: pssByKind(member),
+        });
       }
-      return processes;
+      const servers = new Map([...serversAfter].map(([name, ticks]) => [name, share(ticks, serversBefore.get(name))]));
+      return { processes, servers };
     },
     writeReducedEffects(configuration.reduced),
     { binary: configuration.binary, env: configuration.env },
@@ -88,25 +105,37 @@ const percent = (share) => `${(share * 100).toFixed(2)} %`;
 const results = new Map(configurations.map((configuration) => [configuration.label, []]));
 for (let round = 1; round <= rounds; round += 1) {
   for (const configuration of configurations) {
-    const processes = await measure(configuration);
-    const total = [...processes.values()].reduce((sum, { share }) => sum + share, 0);
+    const run = await measure(configuration);
+    const total = [...run.processes.values()].reduce((sum, { share }) => sum + share, 0);
     console.log(`round ${round}, ${configuration.label}: ${percent(total)} of a core`);
-    results.get(configuration.label).push(processes);
+    results.get(configuration.label).push(run);
   }
 }
 
+const sumOf = (run, field) => [...run.processes.values()].reduce((sum, entry) => sum + field(entry), 0);
+
 console.log("");
 for (const [label, runs] of results) {
-  const totalShare = median(runs.map((run) => [...run.values()].reduce((sum, { share }) => sum + share, 0)));
-  const totalPss = median(runs.map((run) => [...run.values()].reduce((sum, { rollup }) => sum + rollup.pss, 0)));
-  console.log(`${label}: PSS ${mib(totalPss)}, idle CPU ${percent(totalShare)} of a core (medians of ${runs.length})`);
+  const totalShare = median(runs.map((run) => sumOf(run, ({ share }) => share)));
+  const totalPss = median(runs.map((run) => sumOf(run, ({ rollup }) => rollup.pss)));
+  const totalPrivate = median(runs.map((run) => sumOf(run, ({ rollup }) => rollup.private)));
+  const servers = [...runs[0].servers.keys()].map((name) => `${name} ${percent(median(runs.map((run) => run.servers.get(name) ?? 0)))}`);
+  console.log(
+    `${label}: PSS ${mib(totalPss)} (private ${mib(totalPrivate)}), idle CPU ${percent(totalShare)} of a core` +
+      ` (medians of ${runs.length}); display: ${servers.join(", ") || "not found"}`,
+  );
   const last = runs.at(-1);
-  for (const name of last.keys()) {
-    const pss = median(runs.map((run) => run.get(name)?.rollup.pss ?? 0));
-    const share = median(runs.map((run) => run.get(name)?.share ?? 0));
-    const { anon, file, shmem } = last.get(name).rollup;
-    console.log(`  ${name}: PSS ${mib(pss)} (anon ${mib(anon)}, file ${mib(file)}, shmem ${mib(shmem)}), CPU ${percent(share)}`);
-    for (const [kind, kib] of last.get(name).kinds.filter(([, kib]) => kib >= 1024)) {
+  for (const name of last.processes.keys()) {
+    const pss = median(runs.map((run) => run.processes.get(name)?.rollup.pss ?? 0));
+    const unshared = median(runs.map((run) => run.processes.get(name)?.rollup.private ?? 0));
+    const share = median(runs.map((run) => run.processes.get(name)?.share ?? 0));
+    const { anon, file, shmem, threads, kinds } = { ...last.processes.get(name).rollup, ...last.processes.get(name) };
+    console.log(
+      `  ${name}: PSS ${mib(pss)} (private ${mib(unshared)}; anon ${mib(anon)}, file ${mib(file)}, shmem ${mib(shmem)}), CPU ${percent(share)}`,
+    );
+    const busy = threads.filter(([, threadShare]) => threadShare >= 0.001).sort((a, b) => b[1] - a[1]);
+    if (busy.length > 0) console.log(`      threads: ${busy.map(([thread, threadShare]) => `${thread} ${percent(threadShare)}`).join(", ")}`);
+    for (const [kind, kib] of kinds.filter(([, kib]) => kib >= 1024)) {
       console.log(`      ${mib(kib).padStart(10)}  ${kind}`);
     }
   }

@@ -14,8 +14,10 @@ import { clockTicksPerSecond, family, readProcesses } from "./support/processes.
 import { withProgram } from "./support/program.mjs";
 
 const measureSeconds = Number(process.argv[2] ?? 10);
-// The overlay's renderer loads its sheets and draws its first frames before the world is still.
-const settleMs = 5000;
+// The overlay's renderer loads its sheets and draws its first frames before the world is still,
+// and the main page's scrollbar shows and fades out as the page's height settles, some 2–5 s
+// after the overlay appears (later on a loaded machine): none of that is idle.
+const settleMs = 10_000;
 const goalShare = 0.01;
 
 // CPU ticks (user + system) of root and every process below it, by name.

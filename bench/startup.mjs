@@ -17,12 +17,14 @@ import { family, readProcesses } from "./support/processes.mjs";
 import { binary, withProgram } from "./support/program.mjs";
 
 const threePages = resolve(import.meta.dirname, "../build/bench/three_pages");
-const pageBackground = "#F6F1E7";
+// The light scheme's page background, read in the header's empty stretch right of the title: the
+// rail's top corner now holds the character's portrait.
+const pageBackground = "#F2F8F6";
 const settleMs = 3000;
 const runs = Number(process.argv[2] ?? 5);
 
 function pixel(windowId) {
-  const probe = spawnSync("import", ["-window", windowId, "-crop", "1x1+40+40", "-depth", "8", "txt:-"], {
+  const probe = spawnSync("import", ["-window", windowId, "-crop", "1x1+400+10", "-depth", "8", "txt:-"], {
     encoding: "utf8",
   });
   return /#[0-9A-F]{6}/i.exec(probe.stdout)?.[0]?.toUpperCase();

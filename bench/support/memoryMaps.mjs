@@ -1,13 +1,21 @@
 import { readFileSync } from "node:fs";
 
-// The rollup's proportional figures of one process, in KiB; zeros once it has ended.
+// The rollup's proportional figures of one process, in KiB; zeros once it has ended. PSS shares
+// out the libraries mapped by every WebKit program on the machine, so it moves with what else
+// runs; private (unshared) memory does not, and shows a change in the program itself.
 export function pssRollup(pid) {
   try {
     const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
     const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0);
-    return { pss: field("Pss"), anon: field("Pss_Anon"), file: field("Pss_File"), shmem: field("Pss_Shmem") };
+    return {
+      pss: field("Pss"),
+      anon: field("Pss_Anon"),
+      file: field("Pss_File"),
+      shmem: field("Pss_Shmem"),
+      private: field("Private_Clean") + field("Private_Dirty"),
+    };
   } catch {
-    return { pss: 0, anon: 0, file: 0, shmem: 0 };
+    return { pss: 0, anon: 0, file: 0, shmem: 0, private: 0 };
   }
 }
 

@@ -47,3 +47,36 @@ export function family(processes, root) {
   const rootEntry = processes.has(root) ? [[root, processes.get(root)]] : [];
   return new Map([...rootEntry, ...descendants(processes, root)]);
 }
+
+// CPU ticks of each thread of pid, summed by thread name with any number at its end dropped, so
+// that Mesa's "llvmpipe-0" to "llvmpipe-7" count as one pool.
+export function threadTicks(pid) {
+  const byName = new Map();
+  let threads;
+  try {
+    threads = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return byName;
+  }
+  for (const thread of threads) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/task/${thread}/stat`, "utf8");
+      const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")).replace(/-\d+$/, "");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      byName.set(name, (byName.get(name) ?? 0) + Number(fields[11]) + Number(fields[12]));
+    } catch {
+      // The thread ended while the table was read.
+    }
+  }
+  return byName;
+}
+
+// The X server and compositor that scripts/with-display.sh started for this run: children of a
+// process above this one. Each frame the program shows costs CPU there too.
+export function displayServers(processes) {
+  const above = new Set();
+  for (let at = process.pid; processes.has(at); at = processes.get(at).parent) above.add(at);
+  return new Map(
+    [...processes].filter(([, { name, parent }]) => (name === "Xvfb" || name === "xcompmgr") && above.has(parent)),
+  );
+}

@@ -8,6 +8,8 @@ export type CharacterMotion = {
 };
 
 const actionShownMs = { melee: 400, stone: 300 } as const;
+// After this long no action of a player shows any more.
+export const longestActionShownMs = Math.max(...Object.values(actionShownMs));
 const actionMotion = { melee: "melee", stone: "throw" } as const;
 
 // A new actionId is what restarts an animation, so every hit and every action

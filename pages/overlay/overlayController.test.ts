@@ -228,6 +228,56 @@ describe("local session wiring", () => {
   });
 });
 
+// The overlay's only timer is its beat, so a count of pending timers tells whether it runs.
+describe("beat", () => {
+  const beating = () => vi.getTimerCount() > 0;
+
+  it("stops once the idle world is at rest, online, and while hidden", async () => {
+    const overlay = await startController();
+    expect(beating()).toBe(true);
+    await settle(200);
+    expect(beating()).toBe(false);
+    overlay.fake.emit("character-drag", ["host", 0, 0, "start"]);
+    overlay.fake.emit("character-drag", ["host", 30, 0, "move"]);
+    setVisibility("hidden");
+    expect(beating()).toBe(false);
+    setVisibility("visible");
+    overlay.publish(online);
+    expect(beating()).toBe(false);
+  });
+
+  it("wakes for a drag and rests again once the placed character stands idle", async () => {
+    const overlay = await startController();
+    await settle(200);
+    overlay.fake.emit("character-drag", ["host", 0, 0, "start"]);
+    overlay.fake.emit("character-drag", ["host", 30, 0, "move"]);
+    expect(drawnHost(overlay)?.motion.kind).toBe("walk");
+    expect(beating()).toBe(true);
+    await settle(200);
+    expect(drawnHost(overlay)?.motion.kind).toBe("idle");
+    expect(beating()).toBe(false);
+  });
+
+  it("keeps stepping after play until the stone's hit is over, and counts no stall after a long rest", async () => {
+    const overlay = await startController();
+    await settle(5000);
+    overlay.fake.emit("local-input", play);
+    overlay.fake.emit("local-input", { ...walkRight, movement: { x: 0, y: 0 }, action: "stone" });
+    const clock = localClock(overlay);
+    clock(10_000);
+    clock(10_050);
+    overlay.fake.emit("local-input", { ...play, kind: "work", seq: 3 });
+    await settle(200);
+    const guest = () => overlay.lastScene()?.characters.find((character) => character.id === "guest");
+    expect(guest()?.motion.kind).toBe("hit");
+    expect(beating()).toBe(true);
+    await settle(5000);
+    expect(guest()?.motion.kind).toBe("idle");
+    expect(beating()).toBe(false);
+    expect(overlay.readiness()).toEqual([true]);
+  });
+});
+
 describe("start-up", () => {
   it("draws the local arena, sends both characters' regions and reports ready", async () => {
     const overlay = await startController();

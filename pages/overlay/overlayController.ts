@@ -100,6 +100,7 @@ export function createOverlayController(
     renderer.setPlaying(value, value && mode === "local" ? localTick : undefined);
     onPlayChange?.(value);
     refreshDragRegions();
+    keepBeat();
   }
 
   function onStall(): void {
@@ -116,6 +117,7 @@ export function createOverlayController(
       session.pause();
     } else {
       refreshDragRegions();
+      keepBeat();
     }
     reportReady(isPageVisible());
   }
@@ -127,11 +129,13 @@ export function createOverlayController(
       switchPlay(mode !== "recovering");
     }
     if (mode === "local") session.command(command);
+    keepBeat();
   }
 
   function onSkin(next: SkinId): void {
     skin = next;
     if (mode === "local") session.setSkin(next);
+    keepBeat();
   }
 
   function onNetwork(record: NetworkStateRecord): void {
@@ -145,6 +149,7 @@ export function createOverlayController(
         session.setSkin(skin);
         session.resume();
       }
+      keepBeat();
       return;
     }
     session.pause();
@@ -176,6 +181,7 @@ export function createOverlayController(
     const position = dragTarget(anchor, drag.dx, drag.dy, scene.bounds, localWorldRules.playerRadius);
     if (mode === "local") {
       session.place(drag.id, position);
+      keepBeat();
     } else {
       placeOwnCharacter(drag.id, position).catch((error: unknown) => {
         if (!ignoredPlaceCodes.includes(error)) report(error);
@@ -186,6 +192,21 @@ export function createOverlayController(
 
   function onBeat(): void {
     if (isPageVisible() && mode === "local" && !playing) localTick(performance.now());
+    // The clock starts afresh with the next beat, which must not count the rest as a stall.
+    if (session.atRest) session.pause();
+    keepBeat();
+  }
+
+  // The beat steps the local world while it stands on the desktop. A world at rest changes
+  // nothing drawn until someone acts, so the beat stops there and starts again with the next
+  // command, drag or skin, instead of waking the page twenty times a second for nothing.
+  function keepBeat(): void {
+    const wanted = listeningToPage && !disposed && isPageVisible() && mode === "local" && !playing && !session.atRest;
+    if (wanted && tickInterval === undefined) tickInterval = setInterval(onBeat, localWorldRules.tickMs);
+    if (!wanted && tickInterval !== undefined) {
+      clearInterval(tickInterval);
+      tickInterval = undefined;
+    }
   }
 
   // Events may still arrive while an unlisten is on its way; after disposal they change nothing.
@@ -212,7 +233,6 @@ export function createOverlayController(
     document.addEventListener("visibilitychange", onVisibility);
     window.addEventListener("resize", refreshDragRegions);
     listeningToPage = true;
-    tickInterval = setInterval(onBeat, localWorldRules.tickMs);
     onVisibility();
   }
 
@@ -223,7 +243,6 @@ export function createOverlayController(
     disposed = true;
     switchPlay(false);
     session.pause();
-    clearInterval(tickInterval);
     if (listeningToPage) {
       document.removeEventListener("visibilitychange", onVisibility);
       window.removeEventListener("resize", refreshDragRegions);

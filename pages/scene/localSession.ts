@@ -4,6 +4,7 @@ import type { ActionKind, Movement, Player } from "../game/records";
 import type { PlayerInput, SimulatedWorld } from "../game/simulation";
 import type { SkinId } from "../game/skinId";
 import { stepWorld } from "../game/stepWorld";
+import { worldAtRest } from "../game/worldAtRest";
 import { defaultScene } from "./defaultScene";
 import { localSessionScene } from "./localSessionScene";
 import { localWorldRules, maxStepsPerAdvance, type LocalSession } from "./localSessionTypes";
@@ -34,6 +35,7 @@ export function createLocalSession(
   let previousPlayers: readonly Player[] = world.players;
   let lastScene: Scene | undefined;
   let hostSkin: SkinId = "mochi";
+  let settled = false;
 
   function handOutScene(previousWorld: SimulatedWorld): void {
     const scene = localSessionScene(world, previousWorld, hostSkin);
@@ -71,7 +73,11 @@ export function createLocalSession(
     get playing() {
       return playing;
     },
+    get atRest() {
+      return !playing && settled;
+    },
     place(playerId, position) {
+      settled = false;
       if (playing || !Number.isFinite(position.x) || !Number.isFinite(position.y)) return;
       const radius = world.rules.playerRadius;
       const target = world.players.find((player) => player.id === playerId);
@@ -88,10 +94,12 @@ export function createLocalSession(
       handOutScene(before);
     },
     setSkin(skin) {
+      settled = false;
       hostSkin = skin;
       handOutScene(world);
     },
     command(command) {
+      settled = false;
       if (command === "stop" || command.kind === "work") {
         reset();
       } else if (command.kind === "play") {
@@ -121,11 +129,13 @@ export function createLocalSession(
         pendingAction = undefined;
         accumulatorMs -= tickMs;
         handOutScene(before);
+        settled = worldAtRest(world);
       }
       return playing ? { previous: previousPlayers, alpha: accumulatorMs / tickMs } : undefined;
     },
     pause,
     resume() {
+      settled = false;
       pause();
       lastScene = undefined;
       handOutScene(world);

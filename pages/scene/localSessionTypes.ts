@@ -12,6 +12,9 @@ export type InterpolationHint = {
 export type LocalSession = {
   readonly world: SimulatedWorld;
   readonly playing: boolean;
+  // Not playing, and stepped since the last change into a world at rest: further steps would
+  // change nothing drawn until a command, a placement or a skin arrives.
+  readonly atRest: boolean;
   place(playerId: string, position: Vec2): void;
   setSkin(skin: SkinId): void;
   command(command: LocalCommand): void;
