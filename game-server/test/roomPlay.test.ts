@@ -1,7 +1,7 @@
 import { randomUUID } from "node:crypto";
 import { describe, expect, it } from "vitest";
 import { worldSnapshotSchema, type WorldSnapshot } from "../../pages/game";
-import { hostAndGuest, sleep, testServer, waitFor, type Client } from "./support/harness";
+import { bounds, hostAndGuest, sleep, testServer, waitFor, type Client } from "./support/harness";
 
 const positionOf = (snapshot: WorldSnapshot, playerId: string) =>
   snapshot.world.players.find((player) => player.id === playerId)?.position;
@@ -64,6 +64,12 @@ describe("a room with a host and a guest", () => {
       ["호스트", "host"],
       ["손님", "guest"],
     ]);
+    // A position is the centre of a character drawn about 96 px tall: arrivals stand where all of
+    // it shows.
+    for (const player of last?.world.players ?? []) {
+      expect(player.position.y).toBeGreaterThanOrEqual(48);
+      expect(player.position.y).toBeLessThanOrEqual(bounds.height - 48);
+    }
   });
 
   it("puts chat lines and skins into what the room sees", async () => {

@@ -38,7 +38,9 @@ export function createRoomSession(roomId: string, ownerDeviceId: string, bounds:
     addPlayer(visit: Visit): void {
       session.visits.push(visit);
       const slot = session.visits.length;
-      const position = { x: (bounds.width * slot) / (maxParticipants + 1), y: bounds.height - rules.playerRadius };
+      // A position is the centre of the character's drawn cell: on the floor half of it fell below
+      // the screen, so arrivals line up across the middle, as the local match's two characters do.
+      const position = { x: (bounds.width * slot) / (maxParticipants + 1), y: bounds.height / 2 };
       const [player] = createWorld({ bounds, rules, players: [{ id: visit.deviceId, position }] }).players;
       if (player !== undefined) session.replaceWorld({ players: [...session.world.players, player] });
     },
