@@ -93,19 +93,6 @@ describe("sprite sheets", () => {
     });
   });
 
-  it.each(skinIds)("%s: the portrait is the first idle frame, pixel for pixel", (skin) => {
-    const sheet = readSheet(`${skin}-v2.png`);
-    const portrait = readSheet(`${skin}-portrait.png`);
-    const frame = characterRoster[skin].atlas.frames[`${skin}-0`]?.frame;
-    if (frame === undefined) throw new Error(`${skin} has no first idle frame`);
-    expect([portrait.width, portrait.height]).toEqual([frame.w, frame.h]);
-    for (let row = 0; row < frame.h; row += 1) {
-      const start = ((frame.y + row) * sheet.width + frame.x) * 4;
-      const line = sheet.data.subarray(start, start + frame.w * 4);
-      expect(portrait.data.subarray(row * frame.w * 4, (row + 1) * frame.w * 4).equals(line), `row ${row}`).toBe(true);
-    }
-  });
-
   it("effects and props have their animations", () => {
     const effects = (from: number) => [0, 1, 2, 3].map((n) => `effects-${from + n}`);
     expect(effectsAtlas.animations).toEqual({ swoosh: effects(0), impact: effects(4), stun: effects(8), dust: effects(12) });

@@ -18,7 +18,6 @@ describe("characterRoster", () => {
     for (const skin of skinIds) {
       expect(characterRoster[skin].atlas.meta.image).toBe(`${skin}-v2.png`);
       expect(characterRoster[skin].image).toMatch(new RegExp(`/${skin}-v2[^/]*\\.png$`));
-      expect(characterRoster[skin].portrait).toMatch(new RegExp(`/${skin}-portrait[^/]*\\.png$`));
     }
     expect(effectsSheetUrl).toMatch(/\/effects-v2[^/]*\.png$/);
     expect(propsSheetUrl).toMatch(/\/props-v2[^/]*\.png$/);

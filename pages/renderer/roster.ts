@@ -1,21 +1,13 @@
 import atlasData from "../../assets/atlases.json";
-import berryPortrait from "../../assets/berry-portrait.png";
 import berrySheet from "../../assets/berry-v2.png";
-import bytePortrait from "../../assets/byte-portrait.png";
 import byteSheet from "../../assets/byte-v2.png";
-import coralPortrait from "../../assets/coral-portrait.png";
 import coralSheet from "../../assets/coral-v2.png";
 import effectsSheet from "../../assets/effects-v2.png";
-import lumiPortrait from "../../assets/lumi-portrait.png";
 import lumiSheet from "../../assets/lumi-v2.png";
-import mintPortrait from "../../assets/mint-portrait.png";
 import mintSheet from "../../assets/mint-v2.png";
-import mochiPortrait from "../../assets/mochi-portrait.png";
 import mochiSheet from "../../assets/mochi-v2.png";
 import propsSheet from "../../assets/props-v2.png";
-import rustyPortrait from "../../assets/rusty-portrait.png";
 import rustySheet from "../../assets/rusty-v2.png";
-import sunnyPortrait from "../../assets/sunny-portrait.png";
 import sunnySheet from "../../assets/sunny-v2.png";
 import type { SkinId } from "../game/skinId";
 import { spriteAtlasSchema, type SpriteAtlas } from "./spriteAtlas";
@@ -24,8 +16,6 @@ export type RosterEntry = {
   name: string;
   atlas: SpriteAtlas;
   image: string;
-  // The first idle frame alone: pages that show only that need not decode the whole sheet.
-  portrait: string;
 };
 
 // The atlas file is generated together with the sheets; checking it once here
@@ -44,14 +34,14 @@ const atlases = {
 };
 
 export const characterRoster: Readonly<Record<SkinId, RosterEntry>> = {
-  mochi: { name: "모찌", atlas: atlases.mochi, image: mochiSheet, portrait: mochiPortrait },
-  mint: { name: "민트", atlas: atlases.mint, image: mintSheet, portrait: mintPortrait },
-  sunny: { name: "써니", atlas: atlases.sunny, image: sunnySheet, portrait: sunnyPortrait },
-  coral: { name: "코랄", atlas: atlases.coral, image: coralSheet, portrait: coralPortrait },
-  lumi: { name: "루미", atlas: atlases.lumi, image: lumiSheet, portrait: lumiPortrait },
-  rusty: { name: "러스티", atlas: atlases.rusty, image: rustySheet, portrait: rustyPortrait },
-  byte: { name: "바이트", atlas: atlases.byte, image: byteSheet, portrait: bytePortrait },
-  berry: { name: "베리", atlas: atlases.berry, image: berrySheet, portrait: berryPortrait },
+  mochi: { name: "모찌", atlas: atlases.mochi, image: mochiSheet },
+  mint: { name: "민트", atlas: atlases.mint, image: mintSheet },
+  sunny: { name: "써니", atlas: atlases.sunny, image: sunnySheet },
+  coral: { name: "코랄", atlas: atlases.coral, image: coralSheet },
+  lumi: { name: "루미", atlas: atlases.lumi, image: lumiSheet },
+  rusty: { name: "러스티", atlas: atlases.rusty, image: rustySheet },
+  byte: { name: "바이트", atlas: atlases.byte, image: byteSheet },
+  berry: { name: "베리", atlas: atlases.berry, image: berrySheet },
 };
 
 export const effectsAtlas: SpriteAtlas = atlases.effects;

@@ -5,7 +5,6 @@ import { renderBanner, renderFace, renderIcons } from "./brand.mjs";
 import { buildCharacterSheet } from "./characterSheets.mjs";
 import { renderContactSheet } from "./contactSheet.mjs";
 import { encodePng } from "./png.mjs";
-import { cropPortrait } from "./portrait.mjs";
 import { buildEffectsSheet, buildPropsSheet } from "./sharedSheets.mjs";
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -33,9 +32,6 @@ function main(args) {
   for (const { key, buffer, atlas } of sheets) {
     write(resolve(repo, "assets", atlas.meta.image), encodePng(buffer));
     atlases[key] = atlas;
-  }
-  for (const { key, buffer, atlas } of sheets.filter(({ key }) => skins.includes(key))) {
-    write(resolve(repo, `assets/${key}-portrait.png`), encodePng(cropPortrait(buffer, atlas)));
   }
   write(resolve(repo, "assets/atlases.json"), `${JSON.stringify(atlases, null, 2)}\n`);
   write(resolve(repo, "assets/public/brand/face.png"), encodePng(renderFace()));

@@ -23,13 +23,18 @@ function press(target: HTMLElement, key: string): boolean {
 }
 
 describe("CharacterPortrait", () => {
-  it("shows the portrait image, never the whole sheet, at the idle frame's size", () => {
+  it("shows exactly the first idle frame of the sheet, clipped to it", () => {
     const { container } = render(<CharacterPortrait skin="mochi" label="모찌 캐릭터 미리보기" />);
     const outer = screen.getByRole("img", { name: "모찌 캐릭터 미리보기" });
-    expect(outer.getAttribute("viewBox")).toBe("0 0 206 270");
+    expect(outer.getAttribute("viewBox")).toBe("61 58 206 270");
+    const clip = outer.querySelector("svg");
+    expect([clip?.getAttribute("x"), clip?.getAttribute("y"), clip?.getAttribute("width"), clip?.getAttribute("height")]).toEqual(
+      ["61", "58", "206", "270"],
+    );
+    expect(clip?.getAttribute("viewBox")).toBe("61 58 206 270");
     const image = container.querySelector("image");
-    expect(image?.getAttribute("href")).toBe(characterRoster.mochi.portrait);
-    expect([image?.getAttribute("width"), image?.getAttribute("height")]).toEqual(["206", "270"]);
+    expect(image?.getAttribute("href")).toBe(characterRoster.mochi.image);
+    expect([image?.getAttribute("width"), image?.getAttribute("height")]).toEqual(["1254", "1254"]);
   });
 
   it("is hidden from assistive technology without a label", () => {

@@ -9,23 +9,23 @@ const magenta = { r: 255, g: 0, b: 255 };
 
 const openPage = useEngineSession();
 
-// Mochi's portrait painted green all over, so that the whole of it shows as drawn, whatever the
-// real art leaves transparent.
-function solidPortrait(): Buffer {
-  const portrait = new PNG({ width: 206, height: 270 });
-  for (let at = 0; at < portrait.data.length; at += 4) {
-    portrait.data.set([0, 160, 0, 255], at);
+// A sheet of mochi's size painted green all over: any of it that shows beside the frame is a
+// neighbouring frame's area, whatever the real art leaves empty there.
+function solidSheet(): Buffer {
+  const sheet = new PNG({ width: 1254, height: 1254 });
+  for (let at = 0; at < sheet.data.length; at += 4) {
+    sheet.data.set([0, 160, 0, 255], at);
   }
-  return PNG.sync.write(portrait);
+  return PNG.sync.write(sheet);
 }
 
-async function openProbe(reducedMotion: "reduce" | "no-preference", portrait?: Buffer): Promise<EnginePage> {
+async function openProbe(reducedMotion: "reduce" | "no-preference", sheet?: Buffer): Promise<EnginePage> {
   const page = await openPage(probePath, { insideHost: false });
   await page.page.emulateMedia({ reducedMotion });
-  if (portrait !== undefined) {
-    // The development server also answers the image's module import (with "?import") at this path.
-    const isPortrait = (url: URL): boolean => url.pathname.endsWith("/mochi-portrait.png") && url.search === "";
-    await page.page.route(isPortrait, (route) => route.fulfill({ contentType: "image/png", body: portrait }));
+  if (sheet !== undefined) {
+    // The development server also answers the sheet's module import (with "?import") at this path.
+    const isSheet = (url: URL): boolean => url.pathname.endsWith("/mochi-v2.png") && url.search === "";
+    await page.page.route(isSheet, (route) => route.fulfill({ contentType: "image/png", body: sheet }));
     await page.page.reload();
   }
   await page.page.locator("#portrait-box image").waitFor({ state: "attached" });
@@ -60,10 +60,10 @@ describe("character portrait in the engine", () => {
     expect(look).toEqual({ border: "rgb(22, 117, 99)", ring: "rgb(22, 117, 99) 0px 0px 0px 1px" });
   });
 
-  // Mochi's idle frame is 206 x 270: in a 270 px square it fills the height, centred, and the
-  // 32 px bands beside it stay empty.
-  it("fills the idle frame's place in a square box and nothing beside it", async () => {
-    const page = await openProbe("reduce", solidPortrait());
+  // Mochi's idle frame is 206 x 270: in a 270 px square it fills the height, and the 32 px
+  // bands beside it are where the sheet around the frame would show.
+  it("shows no pixels of neighbouring frames in a square box", async () => {
+    const page = await openProbe("reduce", solidSheet());
     await page.page.waitForFunction(() => {
       const image = document.querySelector<SVGImageElement>("#portrait-box image");
       const href = image?.getAttribute("href");
