@@ -39,6 +39,10 @@ export async function hostRoomFromLobby(): Promise<string> {
     60_000,
     1_000,
   );
-  if (link === undefined) throw new Error("the lobby never showed an invite link");
+  if (link === undefined) {
+    const main = visibleMainWindow();
+    const where = main === undefined ? "no main window" : `main window at ${JSON.stringify(windowBox(main))}`;
+    throw new Error(`the lobby never showed an invite link (${where}, selection "${primarySelection()}")`);
+  }
   return link;
 }
