@@ -63,10 +63,7 @@ afterEach(async () => {
   await closeOnlineRoom();
 });
 
-// In a fresh clone's whole run, hosting from the lobby has once never shown the invite link
-// within a minute; the cause is not found, so a failed run is tried again from a new program and
-// server, and the failure says where the main window was and what the selection held.
-describe.skipIf(withoutCompositor)("chat in online play in the real program", { retry: 2 }, () => {
+describe.skipIf(withoutCompositor)("chat in online play in the real program", () => {
   it("opens above the player, reaches the guest, and Esc gives the keys back with play going on", async () => {
     room = await openOnlineRoom();
     const chat = await openChat();

@@ -73,10 +73,7 @@ afterEach(async () => {
   await closeOnlineRoom();
 });
 
-// In a fresh clone's whole run, hosting from the lobby has once never shown the invite link
-// within a minute; the cause is not found, so a failed run is tried again from a new program and
-// server, and the failure says where the main window was and what the selection held.
-describe.skipIf(withoutCompositor)("the online road in the real program", { retry: 2 }, () => {
+describe.skipIf(withoutCompositor)("the online road in the real program", () => {
   it("hosts from the lobby, draws a joined guest, walks on the server and leaves the room on exit", async () => {
     room = await openOnlineRoom();
     const { guest } = room;

@@ -18,9 +18,17 @@ function mainWindow(): string {
   return main;
 }
 
+// The home page is taller than the window: a Tab that reached a control further down scrolls it,
+// and a click at a control's place would then hit what scrolled there. The wheel brings the top
+// of the page back first, as a user would scroll back to what they look for.
+const wheelUp = "4";
+const wheelTurnsToTop = 10;
+
 export function clickInMainWindow(point: { x: number; y: number }): void {
   const origin = windowBox(mainWindow());
-  execFileSync("xdotool", ["mousemove", String(origin.x + point.x), String(origin.y + point.y), "click", "1"]);
+  const at = [String(origin.x + point.x), String(origin.y + point.y)];
+  execFileSync("xdotool", ["mousemove", ...at, "click", "--repeat", String(wheelTurnsToTop), wheelUp]);
+  execFileSync("xdotool", ["click", "1"]);
 }
 
 // Opens the player's room as a user does: Enter in the nickname field connects, and the invite
