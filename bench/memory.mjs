@@ -15,13 +15,12 @@
 // reduced effects under 1 %. The figure with all three pages loaded comes from
 // build/bench/three_pages, run at the end.
 
-import { mkdirSync, writeFileSync } from "node:fs";
 import { spawnSync } from "node:child_process";
-import { join, resolve } from "node:path";
+import { resolve } from "node:path";
 import { pssByKind, pssRollup } from "./support/memoryMaps.mjs";
 import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
-import { clockTicksPerSecond, displayServers, family, readProcesses, threadTicks } from "./support/processes.mjs";
-import { binary, withProgram } from "./support/program.mjs";
+import { clockTicksPerSecond, namedFamily, serverTicks } from "./support/processes.mjs";
+import { binary, withProgram, writeReducedEffects } from "./support/program.mjs";
 
 const measureSeconds = Number(process.argv[2] ?? 10);
 const rounds = Number(process.argv[3] ?? 3);
@@ -40,30 +39,6 @@ if (process.env.PEBBLEWICK_COMPARE_BINARY) builds.push({ label: "compared build"
 const configurations = builds.flatMap((build) =>
   [true, false].map((reduced) => ({ ...build, reduced, label: `${build.label}, reduced effects ${reduced ? "on" : "off"}` })),
 );
-
-function writeReducedEffects(reduced) {
-  return ({ config }) => {
-    mkdirSync(join(config, "dev.pebblewick.app"), { recursive: true });
-    writeFileSync(join(config, "dev.pebblewick.app", "reduced-effects"), reduced ? "1\n" : "0\n");
-  };
-}
-
-// The program's processes by a name that tells them apart: the kernel's name, numbered when
-// several processes share it.
-function namedFamily(root) {
-  const named = new Map();
-  const seen = new Map();
-  for (const [pid, { name, cpuTicks }] of family(readProcesses(), root)) {
-    const count = (seen.get(name) ?? 0) + 1;
-    seen.set(name, count);
-    named.set(count === 1 ? name : `${name} ${count}`, { pid, cpuTicks, threads: threadTicks(pid) });
-  }
-  return named;
-}
-
-function serverTicks() {
-  return new Map([...displayServers(readProcesses())].map(([, { name, cpuTicks }]) => [name, cpuTicks]));
-}
 
 async function measure(configuration) {
   return withProgram(

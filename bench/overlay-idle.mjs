@@ -7,11 +7,9 @@
 // every process it started (the web and network processes) as a share of one core. Goal: under
 // 1 % with reduced effects on.
 
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
 import { clockTicksPerSecond, family, readProcesses } from "./support/processes.mjs";
-import { withProgram } from "./support/program.mjs";
+import { withProgram, writeReducedEffects } from "./support/program.mjs";
 
 const measureSeconds = Number(process.argv[2] ?? 10);
 // The overlay's renderer loads its sheets and draws its first frames before the world is still,
@@ -27,13 +25,6 @@ function cpuTicksByName(root) {
     byName.set(name, (byName.get(name) ?? 0) + cpuTicks);
   }
   return byName;
-}
-
-function writeReducedEffects(reduced) {
-  return ({ config }) => {
-    mkdirSync(join(config, "dev.pebblewick.app"), { recursive: true });
-    writeFileSync(join(config, "dev.pebblewick.app", "reduced-effects"), reduced ? "1\n" : "0\n");
-  };
 }
 
 async function measure(reduced) {

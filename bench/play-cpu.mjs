@@ -11,14 +11,14 @@
 // Nothing else may listen at the server origin (127.0.0.1:8787 unless configured otherwise).
 
 import { execFile } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { availableParallelism, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { performance } from "node:perf_hooks";
 import { promisify } from "node:util";
 import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
-import { clockTicksPerSecond, displayServers, family, readProcesses, threadTicks } from "./support/processes.mjs";
-import { withProgram } from "./support/program.mjs";
+import { clockTicksPerSecond, namedFamily, readProcesses, serverTicks } from "./support/processes.mjs";
+import { withProgram, writeReducedEffects } from "./support/program.mjs";
 import { importTypeScript } from "./support/typescript.mjs";
 
 const measureSeconds = Number(process.argv[2] ?? 10);
@@ -50,15 +50,7 @@ const run = promisify(execFile);
 // CPU ticks of the program's processes, each with its threads, and of the display's servers.
 function ticksNow(root) {
   const processes = readProcesses();
-  const program = new Map();
-  const seen = new Map();
-  for (const [pid, { name, cpuTicks }] of family(processes, root)) {
-    const count = (seen.get(name) ?? 0) + 1;
-    seen.set(name, count);
-    program.set(count === 1 ? name : `${name} ${count}`, { cpuTicks, threads: threadTicks(pid) });
-  }
-  const servers = new Map([...displayServers(processes)].map(([, { name, cpuTicks }]) => [name, cpuTicks]));
-  return { program, servers };
+  return { program: namedFamily(root, processes), servers: serverTicks(processes) };
 }
 
 // Shares of a core over a window, by row: a process, "process / thread", or a display server.
@@ -111,11 +103,6 @@ async function measurePlay(root, desktopEdge) {
   throw new Error(`play did not last through a ${measureSeconds} s window in ${playAttempts} attempts`);
 }
 
-function withReducedEffectsOff({ config }) {
-  mkdirSync(join(config, "dev.pebblewick.app"), { recursive: true });
-  writeFileSync(join(config, "dev.pebblewick.app", "reduced-effects"), "0\n");
-}
-
 async function measureRound() {
   const keyringHome = mkdtempSync(join(tmpdir(), "pebblewick-bench-keyring-"));
   const keyring = await TestKeyring.start(keyringHome);
@@ -143,7 +130,7 @@ async function measureRound() {
         for (const bot of bots) bot.play();
         const playing = await measurePlay(pid, desktopEdge);
         return { standing, playing };
-      }, withReducedEffectsOff);
+      }, writeReducedEffects(false));
     } finally {
       for (const bot of bots) bot.stop();
       await server.stop();

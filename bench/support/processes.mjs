@@ -80,3 +80,21 @@ export function displayServers(processes) {
     [...processes].filter(([, { name, parent }]) => (name === "Xvfb" || name === "xcompmgr") && above.has(parent)),
   );
 }
+
+// The program's processes by a name that tells them apart: the kernel's name, numbered when
+// several processes share it; each with its CPU ticks and its threads' ticks.
+export function namedFamily(root, processes = readProcesses()) {
+  const named = new Map();
+  const seen = new Map();
+  for (const [pid, { name, cpuTicks }] of family(processes, root)) {
+    const count = (seen.get(name) ?? 0) + 1;
+    seen.set(name, count);
+    named.set(count === 1 ? name : `${name} ${count}`, { pid, cpuTicks, threads: threadTicks(pid) });
+  }
+  return named;
+}
+
+// CPU ticks of the virtual display's X server and compositor, by name.
+export function serverTicks(processes = readProcesses()) {
+  return new Map([...displayServers(processes)].map(([, { name, cpuTicks }]) => [name, cpuTicks]));
+}

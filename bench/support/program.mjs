@@ -1,5 +1,5 @@
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { performance } from "node:perf_hooks";
@@ -26,4 +26,13 @@ export async function withProgram(measure, prepare = () => {}, options = {}) {
     await exited;
     rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
+}
+
+// A preparation for withProgram that stores the reduced-effects preference in the program's
+// configuration folder before it starts.
+export function writeReducedEffects(reduced) {
+  return ({ config }) => {
+    mkdirSync(join(config, "dev.pebblewick.app"), { recursive: true });
+    writeFileSync(join(config, "dev.pebblewick.app", "reduced-effects"), reduced ? "1\n" : "0\n");
+  };
 }
