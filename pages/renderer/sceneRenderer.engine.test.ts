@@ -143,8 +143,10 @@ describe("start", () => {
     });
 
     expect(await settled(page)).toEqual(["loading", "ready"]);
+    // When the scene came after the start had picked its sheets, the sunny sheet loads after
+    // "ready", and the picture (with its texts) follows it.
+    await page.page.waitForFunction(() => sceneProbe.canvas().label === "써니 캐릭터", undefined, { timeout: 30_000 });
     const canvas = await page.page.evaluate(() => sceneProbe.canvas());
-    expect(canvas.label).toBe("써니 캐릭터");
     expect(canvas.description).toBe("써니: walk, 체력 0/50, 3초 동안 기절, 돌 1개, 효과 0개");
   });
 
