@@ -6,6 +6,7 @@ import { unreachableText } from "./requestJson";
 import { openRoomSocket } from "./roomSocket";
 import { errorMessages } from "./serverErrorCode";
 import { startGameServerProcess, type GameServerProcess } from "./testing/gameServerProcess";
+import { holdAnswers } from "./testing/heldAnswers";
 import { probeRoomClient, sleep, waitFor, type RoomClientProbe, type SentEvent } from "./testing/roomClientProbe";
 
 let server: GameServerProcess;
@@ -30,11 +31,12 @@ async function open(nickname = "하나", beforeConnect?: Parameters<typeof probe
   return probe;
 }
 
-// A host in its own room, switched to play once the server has said it knows modes.
+// A host in its own room, switched to play once the server has said it knows modes, which it
+// may say on connecting or only once the room is entered.
 async function hostPlaying(nickname = "하나") {
   const probe = await open(nickname);
-  await waitFor(() => probe.client.canPlace() || undefined);
   const entered = await probe.client.enter("room:host", { version: 2, bounds });
+  await waitFor(() => probe.client.canPlace() || undefined);
   probe.client.input({ kind: "play", seq: 1, movement: still });
   await waitFor(() => probe.sentOf("player:mode").find(({ payload }) => payload["playing"] === true));
   return { probe, entered };
@@ -123,8 +125,8 @@ describe("movement", () => {
 describe("work mode and positions", () => {
   it("sends a placed position in work mode when the server offers the feature", async () => {
     const probe = await open();
-    await waitFor(() => probe.client.canPlace() || undefined);
     await probe.client.enter("room:host", { version: 2, bounds });
+    await waitFor(() => probe.client.canPlace() || undefined);
     probe.client.input({ kind: "work", seq: 1, movement: still });
     await waitFor(() => probe.sentOf("player:mode")[0]);
     await sleep(60);
@@ -208,6 +210,39 @@ describe("a dropped transport", () => {
     probe.client.resumeInput();
     probe.client.chat("다시", "");
     expect((await waitFor(() => probe.sentOf("player:chat")[0])).payload["current"]).toBe("다시");
+  });
+
+  // The server has taken the visit over and replaced its resume token before its answer arrives,
+  // so that answer is the only way back, whatever happened to input meanwhile.
+  it.each([
+    {
+      label: "input is paused and resumed",
+      meanwhile: (client: RoomClient) => {
+        client.pauseInput();
+        client.resumeInput();
+      },
+    },
+    {
+      label: "focus mode is switched on and off",
+      meanwhile: async (client: RoomClient) => {
+        await client.setFocused(true);
+        await client.setFocused(false);
+      },
+    },
+  ])("recovers when $label while the resume is answered", async ({ meanwhile }) => {
+    const { probe } = await hostPlaying();
+    const held = holdAnswers(probe.socket, "visit:resume");
+    await server.hook("drop-transport", { deviceId: probe.deviceId });
+    await waitFor(() => held.answers[0]);
+    await meanwhile(probe.client);
+    held.release();
+    await waitFor(() => (probe.statuses.includes("recovered") ? true : undefined));
+    const recovered = probe.snapshots.length;
+    await waitFor(() => (probe.snapshots.length > recovered ? true : undefined));
+    probe.client.chat("다시", "");
+    expect((await waitFor(() => probe.sentOf("player:chat")[0])).payload["current"]).toBe("다시");
+    expect(probe.statuses).toEqual(["reconnecting", "recovered"]);
+    expect(probe.fatals).toEqual([]);
   });
 
   const endingCodes = ["KICKED", "SESSION_ENDED", "HOST_OFFLINE"] as const;
@@ -341,8 +376,17 @@ describe("records the server does not send", () => {
 });
 
 describe("the connection", () => {
+  // The refusal names the session, so the owner knows to open a new one.
   it("refuses to open with a token the server does not know", async () => {
     const socket = openRoomSocket(server.origin, "unknown.token.1");
+    const ignore = () => undefined;
+    const client = createRoomClientOn(socket, { onSnapshot: ignore, onFatal: ignore, onStatus: ignore });
+    await expect(client.connect()).rejects.toThrow(errorMessages.UNAUTHORIZED);
+    client.dispose();
+  });
+
+  it("cannot open where no server listens", async () => {
+    const socket = openRoomSocket("http://127.0.0.1:1", "unknown.token.1");
     const ignore = () => undefined;
     const client = createRoomClientOn(socket, { onSnapshot: ignore, onFatal: ignore, onStatus: ignore });
     await expect(client.connect()).rejects.toThrow(unreachableText);

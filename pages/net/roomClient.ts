@@ -71,7 +71,8 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
   let focused = false;
   let paused = false;
   let reconnecting = false;
-  let resumeInFlight = false;
+  // The running resume; only a drop, a leave or the end makes its answer stale.
+  let resuming: object | undefined;
   let generation = 0;
   let movement = still();
   let lastSentMovement: Movement | undefined;
@@ -301,6 +302,7 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
   async function leave(): Promise<void> {
     pauseInput();
     reconnecting = false;
+    resuming = undefined;
     pendingChat = undefined;
     const left = visit;
     visit = undefined;
@@ -332,9 +334,12 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
   async function resume(): Promise<void> {
     const noted = visit;
     if (noted === undefined) return;
-    resumeInFlight = true;
-    const notedGeneration = generation;
-    const current = () => !disposed && notedGeneration === generation;
+    const attempt = {};
+    resuming = attempt;
+    // A pause while the answer travels (focus mode switched on and off, say) must not drop it:
+    // the server has already moved the visit to this connection and replaced its resume token,
+    // so the answer is the only way back into the visit.
+    const current = () => !disposed && resuming === attempt;
     try {
       const request = { version: 2, visitId: noted.visitId, resumeToken: noted.resumeToken };
       const answer = enterResultSchema.parse(await sendWithAck(gate, "visit:resume", request));
@@ -358,11 +363,11 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
       callbacks.onStatus("recovered");
       if (lastSkin !== undefined) await setProfile({ skin: lastSkin });
       // A pause during the wait keeps the loop; only a leave, a new drop or the end stops it.
-      if (!disposed && !reconnecting && visit !== undefined) startSendLoop();
+      if (current()) startSendLoop();
     } catch (error) {
-      if (notedGeneration === generation) fatal(errorMessage(error));
+      if (current()) fatal(errorMessage(error));
     } finally {
-      if (notedGeneration === generation) resumeInFlight = false;
+      if (resuming === attempt) resuming = undefined;
     }
   }
 
@@ -370,13 +375,16 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
     if (disposed) return;
     waitingConnect?.resolve();
     waitingConnect = undefined;
-    if (reconnecting && !resumeInFlight && visit !== undefined) void resume();
+    if (reconnecting && resuming === undefined && visit !== undefined) void resume();
   }
 
-  function onConnectError(): void {
+  function onConnectError(error: Error): void {
     if (disposed) return;
     if (waitingConnect !== undefined && !reconnecting) {
-      waitingConnect.reject(new AppError(unreachableText));
+      // A session the server refused is named as such, so that its owner opens a new one
+      // instead of offering the same token again.
+      const refused = error.message === "UNAUTHORIZED";
+      waitingConnect.reject(new AppError(refused ? errorMessages.UNAUTHORIZED : unreachableText));
       waitingConnect = undefined;
       return;
     }
@@ -396,7 +404,7 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
     positionInFlight = undefined;
     chatInFlight = undefined;
     inputInFlight = false;
-    resumeInFlight = false;
+    resuming = undefined;
     pendingChat = undefined;
     stopSendLoop();
     reconnecting = true;

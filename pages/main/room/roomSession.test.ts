@@ -2,8 +2,12 @@ import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { FakeHost } from "../../host/fakeHost";
 import { useFakeHost } from "../../host/testing/useFakeHost";
 import { AppError } from "../../net/appError";
+import type { Entered } from "../../net/realtimeRecords";
+import { createRequestJson } from "../../net/requestJson";
+import { createRestClient } from "../../net/restClient";
 import { errorMessages } from "../../net/serverErrorCode";
 import { startGameServerProcess, type GameServerProcess } from "../../net/testing/gameServerProcess";
+import { holdAnswers, type HeldAnswers } from "../../net/testing/heldAnswers";
 import { probeRoomClient, waitFor, type RoomClientProbe } from "../../net/testing/roomClientProbe";
 import { hostOfflineNotice, nicknameRuleText, type RoomPhase } from "./roomSession";
 import { harness } from "./testing/roomSessionHarness";
@@ -40,6 +44,7 @@ function mounted(overrides?: Parameters<typeof harness>[1]) {
 }
 
 const phaseIs = (run: ReturnType<typeof harness>, phase: RoomPhase) => () => (run.phase() === phase ? true : undefined);
+const ready = (run: ReturnType<typeof harness>) => () => (run.session.getState().ready ? true : undefined);
 
 // Another player hosting their own room, and a link to visit it.
 async function friendHosting(nickname = "친구"): Promise<{ probe: RoomClientProbe; link: string }> {
@@ -105,16 +110,38 @@ describe("the device session", () => {
     expect(run.session.getState().view).toMatchObject({ phase: "error", error: errorMessages.INTERNAL_ERROR });
   });
 
-  it("drops the session after a failed start, so the next start opens a fresh one", async () => {
+  it("keeps the session after a start failed for another reason, for the link and the next start", async () => {
     hostStoring();
     const run = mounted();
     await run.session.connect({ nickname: "하나", edited: false });
     const { probe, link } = await friendHosting();
+    // A new link replaces the one the user is about to follow.
     await server.inviteToken(probe.accessToken);
-    await expect(run.session.join(link, {})).rejects.toBeInstanceOf(AppError);
+    await expect(run.session.join(link, {})).rejects.toThrow(errorMessages.INVALID_INVITE);
+    await expect(run.session.invite()).resolves.toMatchObject({ link: expect.any(String) });
+    await run.session.returning();
+    expect(run.counts).toMatchObject({ register: 1, open: 0 });
+    expect(run.phase()).toBe("host");
+  });
+
+  it("drops a session the server refuses, so the next start opens a new one", async () => {
+    hostStoring();
+    const rest = createRestClient(createRequestJson(server.origin));
+    const run = mounted({
+      rest: {
+        ...rest,
+        // Registered for real, but handed a token the server never issued.
+        registerDevice: async (nickname, signal) => ({
+          ...(await rest.registerDevice(nickname, signal)),
+          accessToken: "unknown.token.1",
+        }),
+      },
+    });
+    await expect(run.session.connect({ nickname: "하나", edited: false })).rejects.toThrow(errorMessages.UNAUTHORIZED);
     expect(run.session.getState().session).toBeUndefined();
     await run.session.returning();
-    expect(run.counts.open).toBe(1);
+    expect(run.counts).toMatchObject({ register: 1, open: 1 });
+    expect(run.phase()).toBe("host");
   });
 });
 
@@ -154,7 +181,7 @@ describe("starting rooms", () => {
     const run = mounted();
     const first = await friendHosting("첫째");
     const second = await friendHosting("둘째");
-    await waitFor(() => (run.session.getState().ready ? true : undefined));
+    await waitFor(ready(run));
     const hosting = run.session.connect({ nickname: "하나", edited: false });
     run.deepLink(first.link);
     run.deepLink(second.link);
@@ -167,7 +194,7 @@ describe("starting rooms", () => {
   it("refuses a deep link while focused and keeps the room", async () => {
     hostStoring();
     const run = mounted({ readFocusMode: () => Promise.resolve(true) });
-    await waitFor(() => (run.session.getState().ready ? true : undefined));
+    await waitFor(ready(run));
     await run.session.connect({ nickname: "하나", edited: false });
     const { link } = await friendHosting();
     run.deepLink(link);
@@ -188,7 +215,7 @@ describe("focus mode", () => {
   it("takes a guest home to host in focus and back to the visit when it ends", async () => {
     hostStoring();
     const run = mounted();
-    await waitFor(() => (run.session.getState().ready ? true : undefined));
+    await waitFor(ready(run));
     const { link } = await friendHosting();
     await run.session.join(link, { nickname: "하나" });
     expect(run.phase()).toBe("guest");
@@ -199,6 +226,83 @@ describe("focus mode", () => {
     await waitFor(phaseIs(run, "guest"));
     expect(run.entered.map(({ event }) => event)).toEqual(["visit:join", "room:host", "visit:join"]);
     expect(run.focusWrites).toEqual([true, false]);
+  });
+
+  it("keeps the way back when focus mode is switched on again while it is being switched off", async () => {
+    hostStoring();
+    const run = mounted();
+    const held: HeldAnswers[] = [];
+    run.onSocket((socket) => held.push(holdAnswers(socket, "room:focus")));
+    await waitFor(ready(run));
+    const { link } = await friendHosting();
+    await run.session.join(link, { nickname: "하나" });
+    await run.session.focus(true);
+    const off = run.session.focus(false);
+    await waitFor(() => held[0]?.answers[0]);
+    const on = run.session.focus(true);
+    await waitFor(() => run.session.getState().focused || undefined);
+    held[0]?.release();
+    await Promise.all([off, on]);
+    expect(run.session.getState().view).toEqual({ phase: "host", members: expect.any(Array) });
+    await run.session.focus(false);
+    await waitFor(phaseIs(run, "guest"));
+    expect(run.entered.map(({ event }) => event)).toEqual(["visit:join", "room:host", "visit:join"]);
+  });
+});
+
+type CancelCase = {
+  event: "room:host" | "visit:join";
+  enter: (run: ReturnType<typeof harness>, link: string) => Promise<void>;
+  // What the server shows of a visit that has ended.
+  ended: (run: ReturnType<typeof harness>, friend: RoomClientProbe) => Promise<void>;
+};
+
+const cancels: CancelCase[] = [
+  {
+    event: "room:host",
+    enter: (run) => run.session.connect({ nickname: "하나", edited: false }),
+    ended: async (run) => {
+      const visitor = await probeRoomClient(server, "손님");
+      cleanups.push(() => visitor.client.dispose());
+      const token = await server.inviteToken(run.session.getState().session?.accessToken ?? "");
+      await expect(visitor.client.enter("visit:join", { version: 2, token })).rejects.toThrow(
+        errorMessages.HOST_OFFLINE,
+      );
+    },
+  },
+  {
+    event: "visit:join",
+    enter: (run, link) => run.session.join(link, {}),
+    ended: async (_run, friend) => {
+      // Two ticks on, at least one snapshot was taken after the leave.
+      const seen = friend.snapshots.length;
+      await waitFor(() => (friend.snapshots.length >= seen + 2 ? true : undefined));
+      expect(friend.snapshots.at(-1)?.members.map(({ playerId }) => playerId)).toEqual([friend.deviceId]);
+    },
+  },
+];
+
+describe("a cancel while a room is entered", () => {
+  it.each(cancels)("leaves the visit that $event opened as soon as it is answered", async ({ event, enter, ended }) => {
+    hostStoring();
+    const run = mounted();
+    const held: HeldAnswers[] = [];
+    run.onSocket((socket) => held.push(holdAnswers(socket, event)));
+    await waitFor(ready(run));
+    const friend = await friendHosting();
+    const entering = enter(run, friend.link);
+    const answer = (await waitFor(() => held[0]?.answers[0])) as Entered;
+    const cancelling = run.session.disconnect();
+    // The cancel goes as far as it can before the answer arrives.
+    await new Promise((done) => setImmediate(done));
+    held[0]?.release();
+    await cancelling;
+    await entering;
+    expect(run.sent.filter((sent) => sent.event === "visit:leave")).toEqual([
+      { event: "visit:leave", payload: { visitId: answer.visitId } },
+    ]);
+    await ended(run, friend.probe);
+    expect(run.session.getState().view).toEqual({ phase: "local", members: [] });
   });
 });
 

@@ -100,6 +100,8 @@ export function createRoomSession(services: RoomSessionServices) {
   let queuedToken: string | undefined;
   let runningStart: Promise<void> | undefined;
   let runningDisconnect: Promise<void> | undefined;
+  // The last enter sent; a cancel cannot call it back, so the disconnect waits for its answer.
+  let entering: Promise<unknown> | undefined;
   let abort: AbortController | undefined;
   let focusChain: Promise<void> = Promise.resolve();
   let lastInvite: RoomInvite | undefined;
@@ -240,15 +242,15 @@ export function createRoomSession(services: RoomSessionServices) {
         client = own;
         await untilAborted(own.connect(), signal);
       }
-      const entered =
-        token === undefined
-          ? await untilAborted(
-              services.fetchBounds().then((bounds) =>
-                (own as RoomClient).enter("room:host", { version: 2, bounds, focused: state.focused }),
-              ),
-              signal,
-            )
-          : await untilAborted(own.enter("visit:join", { version: 2, token }), signal);
+      let enter: ReturnType<RoomClient["enter"]>;
+      if (token === undefined) {
+        const bounds = await untilAborted(services.fetchBounds(), signal);
+        enter = own.enter("room:host", { version: 2, bounds, focused: state.focused });
+      } else {
+        enter = own.enter("visit:join", { version: 2, token });
+      }
+      entering = enter;
+      const entered = await untilAborted(enter, signal);
       visitToken = token;
       await untilAborted(own.setProfile(edited ? { skin: state.skin, nickname } : { skin: state.skin }), signal);
       if (!mounted) return;
@@ -258,9 +260,12 @@ export function createRoomSession(services: RoomSessionServices) {
       }
     } catch (failure) {
       if (signal.aborted) return;
-      // A session the server refused must not be offered again until it expires.
-      session = undefined;
-      change({ session: undefined });
+      // A session the server refused must not be offered again; any other failure keeps it,
+      // so the next start and the invite requests go on without asking for a new one.
+      if (errorMessage(failure) === errorMessages.UNAUTHORIZED) {
+        session = undefined;
+        change({ session: undefined });
+      }
       fail(failure);
       throw failure;
     }
@@ -385,6 +390,8 @@ export function createRoomSession(services: RoomSessionServices) {
         return;
       }
       await client.setFocused(focused);
+      // Switched again meanwhile: the way back belongs to the later switch, not to this one.
+      if (!mounted || state.focused !== focused) return;
       if (focused || returnToken === undefined) return;
       const token = returnToken;
       returnToken = undefined;
@@ -419,6 +426,9 @@ export function createRoomSession(services: RoomSessionServices) {
     visitToken = undefined;
     const settled = runningStart?.catch(() => undefined) ?? Promise.resolve();
     const run = settled.then(async () => {
+      // A visit the server opens after the cancel is left at once, not left waiting for a resume.
+      await entering?.catch(() => undefined);
+      entering = undefined;
       const leaving = client;
       client = undefined;
       if (leaving !== undefined) {

@@ -1,3 +1,4 @@
+import type { Socket } from "socket.io-client";
 import type { Unsubscribe } from "../../../host/hostGlobal";
 import type { NetworkStateRecordInput } from "../../../host/networkState";
 import { createRequestJson } from "../../../net/requestJson";
@@ -12,10 +13,11 @@ import { checkStoredCredentialMap } from "../../deviceCredential";
 export type CallCounts = { register: number; open: number; clients: number };
 
 // One controller against the test server, with the host's side recorded: what it published,
-// which rooms its clients entered and which leaves they sent. The credential goes through the
-// page's own credential code, into whatever host the test installed.
+// which rooms its clients entered, what their sockets sent and which leaves they sent. The
+// credential goes through the page's own credential code, into whatever host the test installed;
+// a test's own REST client is counted the same way.
 export function harness(server: GameServerProcess, overrides: Partial<RoomSessionServices> = {}) {
-  const rest = createRestClient(createRequestJson(server.origin));
+  const rest = overrides.rest ?? createRestClient(createRequestJson(server.origin));
   const counts: CallCounts = { register: 0, open: 0, clients: 0 };
   const published: NetworkStateRecordInput[] = [];
   const invites: (string | null)[] = [];
@@ -24,6 +26,8 @@ export function harness(server: GameServerProcess, overrides: Partial<RoomSessio
   const clock = { offsetMs: 0 };
   const deepLinks: ((url: string) => void)[] = [];
   const focusWrites: boolean[] = [];
+  const sent: { event: string; payload: unknown }[] = [];
+  const socketPreparers: ((socket: Socket) => void)[] = [];
   const none: Unsubscribe = () => Promise.resolve();
 
   const recordingClient = (client: RoomClient): RoomClient => ({
@@ -40,23 +44,14 @@ export function harness(server: GameServerProcess, overrides: Partial<RoomSessio
 
   const services: RoomSessionServices = {
     origin: server.origin,
-    rest: {
-      ...rest,
-      registerDevice: (nickname, signal) => {
-        counts.register += 1;
-        return rest.registerDevice(nickname, signal);
-      },
-      openDeviceSession: (credential, signal) => {
-        counts.open += 1;
-        return rest.openDeviceSession(credential, signal);
-      },
-    },
     readCredential: readDeviceCredential,
     checkCredentialMap: checkStoredCredentialMap,
     writeCredential: writeDeviceCredential,
     createClient: (session, onSnapshot, onFatal, onStatus) => {
       counts.clients += 1;
       const socket = openRoomSocket(server.origin, session.accessToken);
+      socket.onAnyOutgoing((event: string, payload: unknown) => sent.push({ event, payload }));
+      for (const prepare of socketPreparers) prepare(socket);
       return recordingClient(createRoomClientOn(socket, { onSnapshot, onFatal, onStatus }));
     },
     fetchBounds: () => Promise.resolve({ width: 1920, height: 1080 }),
@@ -87,6 +82,17 @@ export function harness(server: GameServerProcess, overrides: Partial<RoomSessio
     writeSkin: () => undefined,
     now: () => Date.now() + clock.offsetMs,
     ...overrides,
+    rest: {
+      ...rest,
+      registerDevice: (nickname, signal) => {
+        counts.register += 1;
+        return rest.registerDevice(nickname, signal);
+      },
+      openDeviceSession: (credential, signal) => {
+        counts.open += 1;
+        return rest.openDeviceSession(credential, signal);
+      },
+    },
   };
   const session = createRoomSession(services);
   return {
@@ -99,6 +105,9 @@ export function harness(server: GameServerProcess, overrides: Partial<RoomSessio
     order,
     clock,
     focusWrites,
+    sent,
+    // Runs on every socket opened from now on, before its client uses it.
+    onSocket: (prepare: (socket: Socket) => void) => socketPreparers.push(prepare),
     deepLink: (url: string) => {
       for (const deliver of deepLinks) deliver(url);
     },
