@@ -1,3 +1,4 @@
+import { connect as connectTcp } from "node:net";
 import { describe, expect, it } from "vitest";
 import { isUuid } from "../../pages/game";
 import { register, testServer } from "./support/harness";
@@ -107,6 +108,34 @@ describe("the REST requests", () => {
     const server = await testServer({ testHooks: false });
     const answer = await call(server.origin, { method: "POST", path: "/test/faults/clear", body: {} });
     expect(answer.status).toBe(404);
+  });
+});
+
+// Writes the request line as given, which fetch would have mended, and reads the answer's status.
+async function rawStatus(origin: string, target: string): Promise<number> {
+  const { hostname, port } = new URL(origin);
+  const socket = connectTcp(Number(port), hostname);
+  let answer = "";
+  socket.setEncoding("latin1");
+  socket.on("data", (chunk: string) => (answer += chunk));
+  socket.write(`GET ${target} HTTP/1.1\r\nHost: ${hostname}\r\nConnection: close\r\n\r\n`);
+  await new Promise((resolve, reject) => socket.once("end", resolve).once("error", reject));
+  return Number(/^HTTP\/1\.1 (\d{3}) /.exec(answer)?.[1]);
+}
+
+describe("a request target no URL can hold", () => {
+  it.each([
+    { label: "a port out of range", target: "//a:99999" },
+    { label: "an absolute target with a port out of range", target: "http://a:99999/" },
+    { label: "an unclosed IPv6 host", target: "//[::1" },
+    { label: "an empty host", target: "//" },
+  ])("answers $label with 400 and keeps serving", async ({ target }) => {
+    const server = await testServer();
+
+    expect(await rawStatus(server.origin, target)).toBe(400);
+    expect(await rawStatus(server.origin, target)).toBe(400);
+
+    expect((await call(server.origin, { method: "POST", path: "/v1/devices", body: { nickname: "a" } })).status).toBe(201);
   });
 });
 
