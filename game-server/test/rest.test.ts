@@ -1,7 +1,6 @@
-import { connect as connectTcp } from "node:net";
 import { describe, expect, it } from "vitest";
 import { isUuid } from "../../pages/game";
-import { register, testServer } from "./support/harness";
+import { rawStatus, register, testServer } from "./support/harness";
 
 const token = /^[A-Za-z0-9_-]{43}$/;
 
@@ -110,18 +109,6 @@ describe("the REST requests", () => {
     expect(answer.status).toBe(404);
   });
 });
-
-// Writes the request line as given, which fetch would have mended, and reads the answer's status.
-async function rawStatus(origin: string, target: string): Promise<number> {
-  const { hostname, port } = new URL(origin);
-  const socket = connectTcp(Number(port), hostname);
-  let answer = "";
-  socket.setEncoding("latin1");
-  socket.on("data", (chunk: string) => (answer += chunk));
-  socket.write(`GET ${target} HTTP/1.1\r\nHost: ${hostname}\r\nConnection: close\r\n\r\n`);
-  await new Promise((resolve, reject) => socket.once("end", resolve).once("error", reject));
-  return Number(/^HTTP\/1\.1 (\d{3}) /.exec(answer)?.[1]);
-}
 
 describe("a request target no URL can hold", () => {
   it.each([

@@ -23,7 +23,7 @@ export function createConnectionLimits({ connectionsPerAddress, handshakesPerMin
       const tcp = request.socket;
       const address = tcp.remoteAddress ?? "";
       const count = open.get(address) ?? 0;
-      if (count >= connectionsPerAddress || tcp.destroyed) return false;
+      if (count >= connectionsPerAddress) return false;
       open.set(address, count + 1);
       tcp.once("close", () => release(address));
       return true;
