@@ -32,5 +32,3 @@ export function createAddressLimiters(perMinute: number, clock: Clock) {
     size: () => limiters.size,
   };
 }
-
-export type AddressLimiters = ReturnType<typeof createAddressLimiters>;

@@ -81,7 +81,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   // Connections that hold a socket. The client library opens one per connection; more on the same
   // connection (connect packets sent together pass the library's own check) would escape the
   // count of connections per address.
-  const carrying = new WeakSet<object>();
+  const carrying = new WeakSet<Socket["conn"]>();
 
   io.on("connection", (socket) => {
     if (carrying.has(socket.conn)) {
