@@ -14,6 +14,11 @@ export type ServerConfig = {
   // Enables the /test/ requests: fault injection and bot guests.
   testHooks: boolean;
   restRequestsPerMinute: number;
+  // Per client address: open realtime connections (a handshake under way counts) and
+  // connection handshakes a minute. A room has at most six players, so these are only met by a
+  // client that is not one of ours.
+  connectionsPerAddress: number;
+  handshakesPerMinute: number;
 };
 
 // The pages are served by the desktop host from its own scheme; see the host's page origin.
@@ -30,6 +35,8 @@ export const defaultConfig: ServerConfig = {
   resumeGraceMs: 30_000,
   testHooks: false,
   restRequestsPerMinute: 120,
+  connectionsPerAddress: 256,
+  handshakesPerMinute: 600,
 };
 
 export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerConfig {
@@ -51,13 +58,15 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   const origins = text("PEBBLEWICK_SERVER_ALLOWED_ORIGINS");
   if (origins !== undefined) config.allowedOrigins = origins.split(",").map((entry) => entry.trim());
   config.testHooks = text("PEBBLEWICK_SERVER_TEST_HOOKS") === "1";
-  const restBudget = text("PEBBLEWICK_SERVER_REST_PER_MINUTE");
-  if (restBudget !== undefined) {
-    const budget = Number(restBudget);
-    if (!Number.isFinite(budget) || budget <= 0) {
-      throw new Error("PEBBLEWICK_SERVER_REST_PER_MINUTE must be a positive number.");
-    }
-    config.restRequestsPerMinute = budget;
-  }
+  const positive = (name: string, fallback: number) => {
+    const value = text(name);
+    if (value === undefined) return fallback;
+    const number = Number(value);
+    if (!Number.isFinite(number) || number <= 0) throw new Error(`${name} must be a positive number.`);
+    return number;
+  };
+  config.restRequestsPerMinute = positive("PEBBLEWICK_SERVER_REST_PER_MINUTE", config.restRequestsPerMinute);
+  config.connectionsPerAddress = positive("PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS", config.connectionsPerAddress);
+  config.handshakesPerMinute = positive("PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE", config.handshakesPerMinute);
   return config;
 }

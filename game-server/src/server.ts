@@ -46,7 +46,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     requestsPerMinute: config.restRequestsPerMinute,
   });
   httpServer.on("request", (request, response) => {
-    if (!(request.url ?? "").startsWith("/socket.io/")) void handle(request, response);
+    if (!(request.url ?? "").startsWith("/socket.io/")) handle(request, response);
   });
   const live = attachRealtime(httpServer, {
     devices,
@@ -56,6 +56,8 @@ export async function startGameServer(options: GameServerOptions = {}) {
     log,
     clock,
     allowedOrigins: config.allowedOrigins,
+    connectionsPerAddress: config.connectionsPerAddress,
+    handshakesPerMinute: config.handshakesPerMinute,
   });
   outlet.realtime = live;
 

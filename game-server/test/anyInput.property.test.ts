@@ -2,7 +2,7 @@ import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { ackResultSchema, enterResultSchema, errorResultSchema } from "../../pages/net";
 import { eventLimits } from "../src/realtime/eventLimits";
-import { hostAndGuest, testServer } from "./support/harness";
+import { hostAndGuest, rawStatus, register, testServer } from "./support/harness";
 
 const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
 
@@ -63,5 +63,22 @@ describe("any REST body", () => {
       }),
       { numRuns: 200 },
     );
+  });
+});
+
+describe("any request target", () => {
+  it("is answered, never with 500, and the server goes on serving", async () => {
+    const server = await testServer({ restRequestsPerMinute: 100_000 });
+    const unit = fc.constantFrom(..."/:[]@?#%.\\0123456789afz-_~!$&'()*+,;=\u00e9");
+    const target = fc.tuple(fc.constantFrom("", "/", "//", "http://", "https://"), fc.string({ unit, maxLength: 20 }));
+    await fc.assert(
+      fc.asyncProperty(target, async ([start, rest]) => {
+        const status = await rawStatus(server.origin, `${start}${rest}`);
+        expect(status).toBeGreaterThanOrEqual(200);
+        expect(status).toBeLessThan(500);
+      }),
+      { numRuns: 300 },
+    );
+    expect((await register(server)).accessToken).toEqual(expect.any(String));
   });
 });

@@ -33,21 +33,32 @@ describe("the server's settings from the environment", () => {
     expect(configFromEnvironment(environment)).toMatchObject(expected);
   });
 
-  it("reads the allowed origins, the test requests and the REST budget", () => {
+  it("reads the allowed origins, the test requests and the limits", () => {
     const config = configFromEnvironment({
       PEBBLEWICK_SERVER_ALLOWED_ORIGINS: "pebblewick-app://localhost, http://localhost:5173",
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
       PEBBLEWICK_SERVER_REST_PER_MINUTE: "600",
+      PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS: "1000",
+      PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE: "2000",
     });
     expect(config).toMatchObject({
       allowedOrigins: ["pebblewick-app://localhost", "http://localhost:5173"],
       testHooks: true,
       restRequestsPerMinute: 600,
+      connectionsPerAddress: 1000,
+      handshakesPerMinute: 2000,
     });
-    expect(configFromEnvironment({}).testHooks).toBe(defaultConfig.testHooks);
+    expect(configFromEnvironment({})).toMatchObject({
+      testHooks: defaultConfig.testHooks,
+      connectionsPerAddress: 256,
+      handshakesPerMinute: 600,
+    });
   });
 
-  it.each(["none", "0", "-5"])("refuses a REST budget of %s", (budget) => {
-    expect(() => configFromEnvironment({ PEBBLEWICK_SERVER_REST_PER_MINUTE: budget })).toThrow(/positive/);
+  it.each(
+    ["PEBBLEWICK_SERVER_REST_PER_MINUTE", "PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS", "PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE"]
+      .flatMap((name) => ["none", "0", "-5"].map((value) => ({ name, value }))),
+  )("refuses $name of $value", ({ name, value }) => {
+    expect(() => configFromEnvironment({ [name]: value })).toThrow(new RegExp(`${name} must be a positive`));
   });
 });

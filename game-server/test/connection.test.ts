@@ -1,8 +1,11 @@
+import type { Socket } from "socket.io-client";
 import { describe, expect, it } from "vitest";
+import type { GameServer } from "../src/server";
 import {
   bounds,
   connect,
   hostAndGuest,
+  inviteToken,
   openSocket,
   register,
   registeredClient,
@@ -167,12 +170,84 @@ describe("event answers", () => {
     expect(await guest.client.ack("player:input", input)).toEqual({ ok: true });
   });
 
-  it("sends the server's features as soon as a connection opens", async () => {
-    const server = await testServer();
-    const device = await register(server);
-    const socket = openSocket(server, { version: 2, token: device.accessToken });
-    const features = new Promise<unknown>((resolve) => socket.once("server:features", resolve));
+});
+
+type Noting = { socket: Socket; noted: string[]; enter: (event: string, payload: unknown) => Promise<Record<string, unknown>> };
+
+// A connection that notes, in their order of arrival, the features and the answers to enter
+// events, from before its handshake on.
+async function notingClient(server: GameServer, accessToken: string, reconnection = false): Promise<Noting> {
+  const socket = openSocket(server, { version: 2, token: accessToken, health: true, idleSnapshots: true }, reconnection);
+  const noted: string[] = [];
+  socket.on("server:features", (payload: unknown) => noted.push(`features ${JSON.stringify(payload)}`));
+  const enter = (event: string, payload: unknown) =>
+    new Promise<Record<string, unknown>>((resolve, reject) => {
+      socket.timeout(5000).emit(event, payload, (error: Error | null, answer: Record<string, unknown>) => {
+        if (error !== null) {
+          reject(error);
+          return;
+        }
+        noted.push(`${event} ${answer["ok"] === true ? "accepted" : "refused"}`);
+        resolve(answer);
+      });
+    });
+  await new Promise<void>((resolve, reject) => {
+    socket.once("connect", () => resolve());
+    socket.once("connect_error", reject);
     socket.connect();
-    expect(await features).toEqual({ workDrag: true });
+  });
+  return { socket, noted, enter };
+}
+
+const features = 'features {"workDrag":true}';
+
+describe("the server's features", () => {
+  it.each([
+    {
+      label: "a hosting",
+      expected: ["room:host accepted", features],
+      run: async (server: GameServer) => {
+        const client = await notingClient(server, (await register(server)).accessToken);
+        await client.enter("room:host", { version: 2, bounds });
+        return client;
+      },
+    },
+    {
+      label: "a refused and then an accepted visit",
+      expected: ["visit:join refused", "visit:join accepted", features],
+      run: async (server: GameServer) => {
+        const host = await registeredClient(server, "호스트");
+        await host.client.ack("room:host", { version: 2, bounds });
+        const client = await notingClient(server, (await register(server, "손님")).accessToken);
+        await client.enter("visit:join", { version: 2, token: "A".repeat(43) });
+        await client.enter("visit:join", { version: 2, token: await inviteToken(server, host.device.accessToken) });
+        return client;
+      },
+    },
+    {
+      label: "a resumed visit after its connection dropped",
+      expected: ["visit:resume accepted", features],
+      run: async (server: GameServer) => {
+        const host = await registeredClient(server, "호스트");
+        await host.client.ack("room:host", { version: 2, bounds });
+        const guest = await register(server, "손님");
+        const client = await notingClient(server, guest.accessToken, true);
+        const joined = await client.enter("visit:join", { version: 2, token: await inviteToken(server, host.device.accessToken) });
+        await waitFor(() => (client.noted.includes(features) ? true : undefined));
+        client.noted.length = 0;
+        const reconnected = new Promise<void>((resolve) => client.socket.io.once("reconnect", () => resolve()));
+        expect(await post(server.origin, "/test/drop-transport", { deviceId: guest.deviceId })).toBe(200);
+        await reconnected;
+        await client.enter("visit:resume", { version: 2, visitId: joined["visitId"], resumeToken: joined["resumeToken"] });
+        return client;
+      },
+    },
+  ])("are sent after $label is answered, not on connecting", async ({ run, expected }) => {
+    const server = await testServer();
+
+    const client = await run(server);
+
+    await waitFor(() => (client.noted.includes(features) ? true : undefined));
+    expect(client.noted).toEqual(expected);
   });
 });

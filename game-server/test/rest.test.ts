@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { isUuid } from "../../pages/game";
-import { register, testServer } from "./support/harness";
+import { rawStatus, register, testServer } from "./support/harness";
 
 const token = /^[A-Za-z0-9_-]{43}$/;
 
@@ -107,6 +107,22 @@ describe("the REST requests", () => {
     const server = await testServer({ testHooks: false });
     const answer = await call(server.origin, { method: "POST", path: "/test/faults/clear", body: {} });
     expect(answer.status).toBe(404);
+  });
+});
+
+describe("a request target no URL can hold", () => {
+  it.each([
+    { label: "a port out of range", target: "//a:99999" },
+    { label: "an absolute target with a port out of range", target: "http://a:99999/" },
+    { label: "an unclosed IPv6 host", target: "//[::1" },
+    { label: "an empty host", target: "//" },
+  ])("answers $label with 400 and keeps serving", async ({ target }) => {
+    const server = await testServer();
+
+    expect(await rawStatus(server.origin, target)).toBe(400);
+    expect(await rawStatus(server.origin, target)).toBe(400);
+
+    expect((await call(server.origin, { method: "POST", path: "/v1/devices", body: { nickname: "a" } })).status).toBe(201);
   });
 });
 

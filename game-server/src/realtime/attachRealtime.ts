@@ -25,6 +25,7 @@ import type { PlayerCommands } from "../rooms/playerCommands";
 import type { RoomHub } from "../rooms/roomHub";
 import type { Visit, VisitPeer } from "../rooms/visit";
 import { originAllowed } from "./allowOrigin";
+import { createConnectionLimits } from "./connectionLimits";
 import { eventLimits } from "./eventLimits";
 import { checkHandshake } from "./handshake";
 
@@ -36,6 +37,8 @@ type RealtimeOptions = {
   log: Log;
   clock: Clock;
   allowedOrigins: readonly string[];
+  connectionsPerAddress: number;
+  handshakesPerMinute: number;
 };
 
 type Answer = AckResult | EnterResult;
@@ -43,18 +46,50 @@ type Answer = AckResult | EnterResult;
 // Payloads are small records; anything larger is not a client of this server.
 const maxMessageBytes = 16 * 1024;
 
+const features = { workDrag: true };
+const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
+
 export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions) {
   const { devices, hub, commands, faults, log, clock } = options;
+  const limits = createConnectionLimits(options);
   const io = new Server(httpServer, {
     path: "/socket.io",
     transports: ["websocket"],
     serveClient: false,
     maxHttpBufferSize: maxMessageBytes,
-    allowRequest: (request, callback) => callback(null, originAllowed(request, options.allowedOrigins)),
+    allowRequest: (request, callback) => {
+      if (!originAllowed(request, options.allowedOrigins)) {
+        callback(null, false);
+      } else if (!limits.admitConnection(request)) {
+        log(`connection from ${request.socket.remoteAddress ?? "an unknown address"} refused: too many open`);
+        callback(null, false);
+      } else {
+        callback(null, true);
+      }
+    },
+  });
+  io.use((socket, next) => {
+    if (limits.admitHandshake(socket.handshake.address)) {
+      next();
+      return;
+    }
+    log(`handshake from ${socket.handshake.address} refused: too many`);
+    next(new Error("RATE_LIMITED"));
   });
   io.use(checkHandshake(devices));
 
+  // Connections that hold a socket. The client library opens one per connection; more on the same
+  // connection (connect packets sent together pass the library's own check) would escape the
+  // count of connections per address.
+  const carrying = new WeakSet<Socket["conn"]>();
+
   io.on("connection", (socket) => {
+    if (carrying.has(socket.conn)) {
+      log(`connection of ${String(socket.data.deviceId)} closed: a second socket on it`);
+      socket.disconnect(true);
+      return;
+    }
+    carrying.add(socket.conn);
     const deviceId = String(socket.data.deviceId);
     const peer: VisitPeer = {
       emit: (event, payload) => socket.emit(event, payload),
@@ -79,6 +114,8 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
         if (fault?.answer === "silence") return;
         const answer = fault !== undefined ? refuse(fault.answer) : answerFor(event, schema, payload, run);
         acknowledge(answer);
+        // Only a client in a room can use the features, and it learns them after its answer.
+        if (answer.ok && enterEvents.has(event)) socket.emit("server:features", features);
       });
     }
 
@@ -132,11 +169,11 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     handle("visit:clear", visitClearSchema, (p) => inVisit(p.visitId, (v) => commands.clear(v, p.commandId)));
 
     socket.on("disconnect", (reason) => {
+      carrying.delete(socket.conn);
       log(`connection of ${deviceId} closed: ${reason}`);
       hub.detach(peer);
     });
     log(`connection of ${deviceId} opened`);
-    socket.emit("server:features", { workDrag: true });
   });
 
   function socketsOf(deviceId: string): Socket[] {

@@ -1,8 +1,9 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
+import { createAddressLimiters } from "../addressLimiters";
 import type { DeviceRegistry } from "../devices";
 import type { Faults } from "../faults";
 import type { Log } from "../log";
-import { createRateLimiter, type Clock, type RateLimiter } from "../rateLimiter";
+import type { Clock } from "../rateLimiter";
 import { applyCors } from "./cors";
 import { readJsonBody } from "./readJsonBody";
 import { failure, type Reply, type Route } from "./route";
@@ -17,26 +18,17 @@ type RestOptions = {
   requestsPerMinute: number;
 };
 
-// Answers every request that is not the realtime connection, and logs one line for each.
+// Answers every request that is not the realtime connection, and logs one line for each. Nothing
+// a request does may end the process: every room lives in it.
 export function createRestHandler(options: RestOptions) {
   const { routes, devices, faults, log, clock } = options;
-  const limiters = new Map<string, RateLimiter>();
-
-  function limited(request: IncomingMessage): boolean {
-    const address = request.socket.remoteAddress ?? "";
-    let limiter = limiters.get(address);
-    if (limiter === undefined) {
-      limiter = createRateLimiter(options.requestsPerMinute, options.requestsPerMinute / 60, clock);
-      limiters.set(address, limiter);
-    }
-    return !limiter.take();
-  }
+  const limiters = createAddressLimiters(options.requestsPerMinute, clock);
 
   async function answer(request: IncomingMessage, method: string, path: string): Promise<Reply> {
     if (method === "OPTIONS") return { status: 204 };
     const fault = faults.takeRest(method, path);
     if (fault !== undefined) return fault.code === undefined ? { status: fault.status } : failure(fault.status, fault.code);
-    if (limited(request)) return failure(429, "RATE_LIMITED");
+    if (!limiters.take(request.socket.remoteAddress ?? "")) return failure(429, "RATE_LIMITED");
     const samePath = routes.filter((route) => route.path === path);
     const route = samePath.find((candidate) => candidate.method === method);
     if (route === undefined) return failure(samePath.length === 0 ? 404 : 405, "INVALID_INPUT");
@@ -49,27 +41,43 @@ export function createRestHandler(options: RestOptions) {
     return route.run({ device, body: body.value });
   }
 
-  return async (request: IncomingMessage, response: ServerResponse): Promise<void> => {
+  async function serve(request: IncomingMessage, response: ServerResponse, method: string, target: string) {
     const started = performance.now();
-    const method = request.method ?? "GET";
-    const path = new URL(request.url ?? "/", "http://server").pathname;
+    // The parser lets through targets no URL can hold, such as "//a:99999".
+    const path = URL.canParse(target, "http://server") ? new URL(target, "http://server").pathname : undefined;
+    const shown = path ?? target;
     let reply: Reply;
     try {
-      reply = await answer(request, method, path);
+      reply = path === undefined ? failure(400, "INVALID_INPUT") : await answer(request, method, path);
     } catch (error) {
-      log(`${method} ${path} failed: ${String(error)}`);
+      log(`${method} ${shown} failed: ${String(error)}`);
       reply = failure(500, "INTERNAL_ERROR");
     }
     applyCors(request, response, options.allowedOrigins);
     response.setHeader("Cache-Control", "no-store");
-    if (reply.body === undefined) {
-      response.writeHead(reply.status).end();
-    } else {
-      response.writeHead(reply.status, { "Content-Type": "application/json; charset=utf-8" });
-      response.end(JSON.stringify(reply.body));
-    }
-    log(`${method} ${path} ${reply.status} ${(performance.now() - started).toFixed(1)}ms`);
+    send(response, reply);
+    log(`${method} ${shown} ${reply.status} ${(performance.now() - started).toFixed(1)}ms`);
+  }
+
+  return (request: IncomingMessage, response: ServerResponse): void => {
+    const method = request.method ?? "GET";
+    const target = request.url ?? "/";
+    serve(request, response, method, target).catch((error: unknown) => {
+      log(`${method} ${target} failed while answering: ${String(error)}`);
+      if (!response.headersSent) send(response, failure(500, "INTERNAL_ERROR"));
+      else if (!response.writableEnded) response.destroy();
+    });
   };
+}
+
+function send(response: ServerResponse, reply: Reply): void {
+  if (reply.body === undefined) {
+    response.writeHead(reply.status).end();
+    return;
+  }
+  const body = JSON.stringify(reply.body);
+  response.writeHead(reply.status, { "Content-Type": "application/json; charset=utf-8" });
+  response.end(body);
 }
 
 function bearerToken(request: IncomingMessage): string | undefined {

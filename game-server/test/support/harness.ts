@@ -1,3 +1,4 @@
+import { connect as connectTcp } from "node:net";
 import { io, type Socket } from "socket.io-client";
 import { afterEach } from "vitest";
 import { worldSnapshotSchema, type WorldSnapshot } from "../../../pages/game";
@@ -15,6 +16,18 @@ export async function testServer(options: GameServerOptions = {}): Promise<GameS
   const server = await startGameServer({ port: 0, log: silentLog, testHooks: true, ...options });
   running.push(server);
   return server;
+}
+
+// Writes the request line as given, which fetch would have mended, and reads the answer's status.
+export async function rawStatus(origin: string, target: string): Promise<number> {
+  const { hostname, port } = new URL(origin);
+  const socket = connectTcp(Number(port), hostname);
+  let answer = "";
+  socket.setEncoding("latin1");
+  socket.on("data", (chunk: string) => (answer += chunk));
+  socket.write(`GET ${target} HTTP/1.1\r\nHost: ${hostname}\r\nConnection: close\r\n\r\n`);
+  await new Promise((resolve, reject) => socket.once("end", resolve).once("error", reject));
+  return Number(/^HTTP\/1\.1 (\d{3}) /.exec(answer)?.[1]);
 }
 
 export type Registration = { deviceId: string; accessToken: string; expiresAt: number; secret: string };
