@@ -52,6 +52,18 @@ describe("main page in the engine", () => {
     expect(family).toBe('Pretendard, "Segoe UI", "Malgun Gothic", "Noto Sans CJK KR", sans-serif');
   });
 
+  it.each([
+    { scheme: "light", shadow: "rgb(184, 206, 198) 0px 2px 0px 0px" },
+    { scheme: "dark", shadow: "rgb(9, 21, 16) 0px 2px 0px 0px" },
+  ] as const)("sets the quick guide's key caps on the $scheme key shadow", async ({ scheme, shadow }) => {
+    const page = await openMain({ scheme });
+    const caps = page.page.locator(".quick-guide kbd");
+    expect(await caps.count()).toBe(2);
+    for (const cap of await caps.all()) {
+      expect(await cap.evaluate((element) => getComputedStyle(element).boxShadow)).toBe(shadow);
+    }
+  });
+
   it.each(["light", "dark"] as const)("looks right at 800 x 600 in %s", async (scheme) => {
     const page = await openMain({ scheme });
     await keepDocumentedScreenshot(`main-${scheme}.png`, await page.page.screenshot());
