@@ -1,4 +1,4 @@
-.PHONY: run test setup build fuzz server
+.PHONY: run test setup build fuzz server screenshots
 
 # Seconds each fuzz target runs: make fuzz FUZZ_SECONDS=600
 FUZZ_SECONDS ?= 60
@@ -21,3 +21,7 @@ build: setup
 
 fuzz: setup
 	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# Draws the pictures of docs/screenshots again and replaces the committed ones
+screenshots: setup
+	scripts/screenshots.sh

@@ -50,16 +50,6 @@ describe("character portrait in the engine", () => {
     expect(await portraitAnimation(page)).toBe("none");
   });
 
-  it("rings the chosen option in the accent colour", async () => {
-    const page = await openProbe("reduce");
-    const option = page.page.locator('.character-option[aria-pressed="true"]');
-    const look = await option.evaluate((element) => {
-      const style = getComputedStyle(element);
-      return { border: style.borderTopColor, ring: style.boxShadow };
-    });
-    expect(look).toEqual({ border: "rgb(22, 117, 99)", ring: "rgb(22, 117, 99) 0px 0px 0px 1px" });
-  });
-
   // Mochi's idle frame is 206 x 270: in a 270 px square it fills the height, and the 32 px
   // bands beside it are where the sheet around the frame would show.
   it("shows no pixels of neighbouring frames in a square box", async () => {

@@ -1,4 +1,4 @@
-import { useId, useState, type KeyboardEvent } from "react";
+import { useEffect, useId, useRef, useState, type KeyboardEvent } from "react";
 import { controlActions, defaultControlBindings, type ControlAction, type ControlBindings } from "../../host/controls";
 import { controlActionLabels, toggleLabel } from "./controlLabels";
 import { isModifierCode, keyDisplay, sameBindings, shortcutDisplay, shortcutFromKeyEvent } from "./controlKeys";
@@ -36,18 +36,36 @@ type BindingRowProps = {
 };
 
 function BindingRow({ label, display, recording, busy, onToggleRecording, onStopRecording, onKey }: BindingRowProps) {
+  const buttonRef = useRef<HTMLButtonElement>(null);
+  // Keys reach only the focused button, and the engine takes the focus from a button that turns
+  // disabled. A row that records again after the panel was busy takes the focus back, unless the
+  // user has put it somewhere else meanwhile; a row that cannot have it stops recording.
+  useEffect(() => {
+    const button = buttonRef.current;
+    if (!recording || button === null || document.activeElement === button) return;
+    if (document.activeElement === null || document.activeElement === document.body) button.focus();
+    if (document.activeElement !== button) onStopRecording();
+  }, [recording, onStopRecording]);
   const accessibleName = recording ? `${label}: 새 키를 누르세요. Esc로 취소` : `${label}: ${display}. 눌러서 변경`;
   return (
     <div className="control-row">
       <span className="control-label">{label}</span>
       <button
+        ref={buttonRef}
         type="button"
         className={recording ? "button button-secondary key-binding recording" : "button button-secondary key-binding"}
         aria-label={accessibleName}
         aria-pressed={recording}
         disabled={busy}
-        onClick={onToggleRecording}
-        onBlur={onStopRecording}
+        // Keys reach the focused button only, whether or not the engine focuses a clicked button.
+        onClick={(event) => {
+          event.currentTarget.focus();
+          onToggleRecording();
+        }}
+        // Turning disabled blurs the button: that is the panel becoming busy, not the user leaving.
+        onBlur={(event) => {
+          if (!event.currentTarget.disabled) onStopRecording();
+        }}
         onKeyDown={onKey}
       >
         {recording ? "키를 누르세요…" : display}
@@ -151,16 +169,21 @@ export function ControlSettingsPanel({ controls, disabled, onSave }: ControlSett
           저장했어요. 다음 실행에도 유지돼요.
         </p>
       )}
-      <div className="panel-actions">
+      <div className="settings-actions">
         <button
           type="button"
-          className="button"
+          className="button button-secondary"
           disabled={busy || sameBindings(working, defaultControlBindings)}
           onClick={() => setWorking(defaultControlBindings)}
         >
           기본값으로
         </button>
-        <button type="button" className="button" disabled={busy || !changed} onClick={() => setWorking(controls)}>
+        <button
+          type="button"
+          className="button button-secondary"
+          disabled={busy || !changed}
+          onClick={() => setWorking(controls)}
+        >
           변경 취소
         </button>
         <button

@@ -1,9 +1,6 @@
-import { mkdir, writeFile } from "node:fs/promises";
-import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
 import { useEngineSession } from "../../testing/engine/engineSession";
-
-const screenshotDir = resolve(import.meta.dirname, "../../../docs/screenshots");
+import { keepDocumentedScreenshot } from "../../testing/engine/screenshots";
 
 const openPage = useEngineSession();
 
@@ -22,8 +19,6 @@ describe("lobby in the engine", () => {
     // The preview's status line goes once its renderer has drawn.
     await page.page.locator(".visit-preview [role=status]").waitFor({ state: "detached" });
     expect(page.consoleErrors).toEqual([]);
-    const png = await page.page.screenshot({ fullPage: true });
-    await mkdir(screenshotDir, { recursive: true });
-    await writeFile(resolve(screenshotDir, `lobby-${state}.png`), png);
+    await keepDocumentedScreenshot(`lobby-${state}.png`, await page.page.screenshot({ fullPage: true }));
   });
 });

@@ -1,31 +1,12 @@
-import { mkdir, writeFile } from "node:fs/promises";
-import { resolve } from "node:path";
 import { describe, expect, it } from "vitest";
 import type { EnginePage } from "../../testing/engine/enginePage";
 import { useEngineSession } from "../../testing/engine/engineSession";
-
-const screenshotDir = resolve(import.meta.dirname, "../../../docs/screenshots");
-const defaultWire = ["ArrowUp", "ArrowLeft", "ArrowDown", "ArrowRight", "KeyZ", "KeyX", "Ctrl+Shift+KeyG"];
+import { openMainPage, type MainPageOptions } from "../../testing/engine/mainPage";
+import { keepDocumentedScreenshot } from "../../testing/engine/screenshots";
 
 const openPage = useEngineSession();
 
-type OpenOptions = { width?: number; height?: number; scheme?: "light" | "dark" };
-
-// The main page inside a host whose answers let play start: the state a user sees most.
-async function openMain({ width = 800, height = 600, scheme = "light" }: OpenOptions = {}): Promise<EnginePage> {
-  // A blank page first, so the host answers before the main page asks anything.
-  const page = await openPage("testing/engine/pages/blank.html");
-  await page.page.setViewportSize({ width, height });
-  await page.page.emulateMedia({ colorScheme: scheme });
-  page.host?.answer("local_available", () => true);
-  page.host?.answer("local_controls", () => [defaultWire, "registered"]);
-  page.host?.answer("focus_read", () => false);
-  page.host?.answer("plugin:deep-link|get_current", () => null);
-  await page.page.goto(new URL("/index.html", page.page.url()).href);
-  await page.page.getByText("캐릭터를 드래그해 옮길 수 있어요.").waitFor();
-  await page.page.evaluate(() => document.fonts.ready);
-  return page;
-}
+const openMain = (options?: MainPageOptions): Promise<EnginePage> => openMainPage(openPage, options);
 
 async function railBox(page: EnginePage) {
   const box = await page.page.locator(".app-rail").boundingBox();
@@ -71,10 +52,20 @@ describe("main page in the engine", () => {
     expect(family).toBe('Pretendard, "Segoe UI", "Malgun Gothic", "Noto Sans CJK KR", sans-serif');
   });
 
+  it.each([
+    { scheme: "light", shadow: "rgb(184, 206, 198) 0px 2px 0px 0px" },
+    { scheme: "dark", shadow: "rgb(9, 21, 16) 0px 2px 0px 0px" },
+  ] as const)("sets the quick guide's key caps on the $scheme key shadow", async ({ scheme, shadow }) => {
+    const page = await openMain({ scheme });
+    const caps = page.page.locator(".quick-guide kbd");
+    expect(await caps.count()).toBe(2);
+    for (const cap of await caps.all()) {
+      expect(await cap.evaluate((element) => getComputedStyle(element).boxShadow)).toBe(shadow);
+    }
+  });
+
   it.each(["light", "dark"] as const)("looks right at 800 x 600 in %s", async (scheme) => {
     const page = await openMain({ scheme });
-    const png = await page.page.screenshot();
-    await mkdir(screenshotDir, { recursive: true });
-    await writeFile(resolve(screenshotDir, `main-${scheme}.png`), png);
+    await keepDocumentedScreenshot(`main-${scheme}.png`, await page.page.screenshot());
   });
 });

@@ -1,14 +1,20 @@
 import { mkdir, writeFile } from "node:fs/promises";
-import { resolve } from "node:path";
+import { dirname, resolve } from "node:path";
 import { PNG } from "pngjs";
 
+// Git ignores it: a test run leaves the checkout as it was.
 export const testOutputDir = resolve(import.meta.dirname, "../../../test-output");
 
 export async function keepArtefact(name: string, png: Buffer): Promise<string> {
-  await mkdir(testOutputDir, { recursive: true });
   const path = resolve(testOutputDir, name);
+  await mkdir(dirname(path), { recursive: true });
   await writeFile(path, png);
   return path;
+}
+
+// The pictures of docs/screenshots, under the same names; `make screenshots` copies them there.
+export function keepDocumentedScreenshot(name: string, png: Buffer): Promise<string> {
+  return keepArtefact(`screenshots/${name}`, png);
 }
 
 export type Rgb = { r: number; g: number; b: number };
