@@ -1,4 +1,5 @@
-# The page bundle (pages/dist, the Vite output) linked into the program as brotli streams.
+# The page bundle (pages/dist, the Vite output) linked into the program as brotli streams, and
+# the application icon.
 # The file list comes from the build output itself, so new hashed names need no edit here.
 
 set(PAGE_BUILD_DIR ${PROJECT_SOURCE_DIR}/pages/dist)
@@ -24,3 +25,18 @@ add_custom_command(
 add_library(pebblewick_embedded_assets STATIC ${EMBEDDED_ASSETS_SOURCE})
 target_link_libraries(pebblewick_embedded_assets PUBLIC pebblewick_platform)
 target_include_directories(pebblewick_embedded_assets PRIVATE ${PEBBLEWICK_INCLUDE_ROOTS}/app)
+
+# The application icon, one PNG image per size, linked in beside the pages.
+set(EMBEDDED_APP_ICON_SOURCE ${CMAKE_BINARY_DIR}/generated/app_icon.cpp)
+set(APP_ICON_IMAGES)
+foreach(size IN LISTS PEBBLEWICK_ICON_SIZES)
+  list(APPEND APP_ICON_IMAGES ${PROJECT_SOURCE_DIR}/assets/icon/pebblewick-${size}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${EMBEDDED_APP_ICON_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${EMBEDDED_APP_ICON_SOURCE} "-DIMAGES=${APP_ICON_IMAGES}" -P
+          ${PROJECT_SOURCE_DIR}/cmake/embed_app_icon.cmake
+  DEPENDS ${APP_ICON_IMAGES} ${PROJECT_SOURCE_DIR}/cmake/embed_app_icon.cmake
+  COMMENT "Embedding the application icon"
+  VERBATIM)
+target_sources(pebblewick_embedded_assets PRIVATE ${EMBEDDED_APP_ICON_SOURCE})

@@ -24,7 +24,9 @@ if [ -n "${DISPLAY:-}" ]; then
     exit
 fi
 
-echo "No display: running Pebblewick on a virtual display (Xvfb + openbox + xcompmgr + D-Bus)."
+echo "No display: running Pebblewick on a virtual display (Xvfb + openbox + xcompmgr + trayer + D-Bus)."
+# trayer is the desktop's system tray, where Pebblewick's tray icon and menu show.
 "$root/scripts/with-display.sh" bash -c '
     echo "Display $DISPLAY. Screenshot: DISPLAY=$DISPLAY import -window root pebblewick.png"
+    trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
     exec "$0" "$@"' "$root/build/pebblewick" "$@"

@@ -21,7 +21,7 @@ std::optional<BenchStart> start_bench(int& argc, char**& argv, const char* name)
         std::fprintf(stderr, "%s needs a display\n", name);
         return std::nullopt;
     }
-    auto config = build_app_config(embedded_asset_table());
+    auto config = build_app_config(embedded_asset_table(), embedded_app_icon());
     if (!config.ok()) {
         std::fprintf(stderr, "%s\n", config.error().text.c_str());
         return std::nullopt;

@@ -7,9 +7,16 @@
 
 namespace pebblewick {
 
-Result<AppConfig> build_app_config(platform::AssetTable assets) {
-    return build_app_config(std::move(assets), PEBBLEWICK_SERVER_ORIGIN,
-                            PEBBLEWICK_DEVELOPMENT ? BuildFlavour::development : BuildFlavour::release);
+Result<AppConfig> build_app_config(platform::AssetTable assets, platform::AppIcon icon) {
+    auto config =
+        build_app_config(std::move(assets), PEBBLEWICK_SERVER_ORIGIN,
+                         PEBBLEWICK_DEVELOPMENT ? BuildFlavour::development : BuildFlavour::release);
+    if (!config.ok()) {
+        return config;
+    }
+    auto built = std::move(config).value();
+    built.platform.icon = std::move(icon);
+    return built;
 }
 
 Result<AppConfig> build_app_config(platform::AssetTable assets, std::string_view server_origin,
@@ -34,6 +41,7 @@ Result<AppConfig> build_app_config(platform::AssetTable assets, std::string_view
                 .content_security_policy = std::move(policy).value(),
                 .deep_link_schemes = {"pebblewick"},
                 .assets = std::move(assets),
+                .icon = {},
             },
         .access = default_access_table(),
     };

@@ -30,9 +30,9 @@ struct AppConfig {
 
 inline constexpr std::string_view app_identifier = "dev.pebblewick.app";
 
-// The build's own server origin and flavour.
-[[nodiscard]] Result<AppConfig> build_app_config(platform::AssetTable assets);
-// The same with the build-time values given, so every variant can be checked.
+// The build's own server origin and flavour, serving `assets` and showing `icon`.
+[[nodiscard]] Result<AppConfig> build_app_config(platform::AssetTable assets, platform::AppIcon icon);
+// The same with the build-time values given and no icon, so every variant can be checked.
 [[nodiscard]] Result<AppConfig> build_app_config(platform::AssetTable assets, std::string_view server_origin,
                                                  BuildFlavour flavour);
 

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
         [runtime](std::function<void()> task) { runtime->pools.blocking.spawn(std::move(task)); },
         overlay_window_entry());
     const int code = app_main(
-        builder, [] { return build_app_config(embedded_asset_table()); }, make_app_hooks(*runtime, *modules));
+        builder, [] { return build_app_config(embedded_asset_table(), embedded_app_icon()); },
+        make_app_hooks(*runtime, *modules));
     end_process(code);
 }

@@ -49,16 +49,26 @@ Result<ShowOutcome> show_chat_window(Chat& chat, double x, double y) {
     if (!chat_allowed_now(chat)) {
         return ShowOutcome::withdrawn;
     }
-    if (auto revealed = shown.show(); !revealed.ok()) {
-        return revealed.error();
-    }
-    if (auto focused = shown.set_focus(); !focused.ok()) {
-        return focused.error();
-    }
-    if (auto told = chat.events.emit(std::nullopt, "chat-opened", "null"); !told.ok()) {
-        return told.error();
-    }
-    return ShowOutcome::shown;
+    // The network and focus commands close chat on the main thread, so the window is shown there
+    // and only while chat is still open: a close that ran after the check above has hidden a
+    // window that was not shown yet, and showing it now would leave it on screen, closed. A close
+    // from another thread that comes after this step queues its hide behind it.
+    return platform::run_on_main_and_wait<ShowOutcome>(
+        chat.app.main_thread(), chat.clock, [&chat, &shown]() -> Result<ShowOutcome> {
+            if (!chat.state.is_open.load()) {
+                return ShowOutcome::withdrawn;
+            }
+            if (auto revealed = shown.show(); !revealed.ok()) {
+                return revealed.error();
+            }
+            if (auto focused = shown.set_focus(); !focused.ok()) {
+                return focused.error();
+            }
+            if (auto told = chat.events.emit(std::nullopt, "chat-opened", "null"); !told.ok()) {
+                return told.error();
+            }
+            return ShowOutcome::shown;
+        });
 }
 
 } // namespace pebblewick::chat

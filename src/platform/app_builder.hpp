@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/app_icon.hpp"
 #include "platform/application.hpp"
 #include "platform/asset_table.hpp"
 #include "platform/command_bridge.hpp"
@@ -22,6 +23,7 @@ struct AppSettings {
     std::string content_security_policy;
     std::vector<std::string> deep_link_schemes;
     AssetTable assets;
+    AppIcon icon;
 };
 
 using SecondInstanceCallback =

@@ -33,7 +33,7 @@ class TrayItem : public MenuItem, public CheckMenuItem {
 
 struct TrayIconSpec {
     std::string id;
-    // A name of the desktop's icon theme, or an absolute path of an image file.
+    // The application's default window icon, as default_window_icon() answers it.
     std::string image;
     std::string tooltip;
 };

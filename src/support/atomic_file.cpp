@@ -82,7 +82,27 @@ Result<FileDescriptor> enter_folder(const fs::path& target) {
     return directory;
 }
 
-Result<fs::path> write_temporary(const fs::path& target, std::string_view bytes) {
+// What a replacement keeps of the file it replaces.
+struct Replaced {
+    // A new file is readable by the user alone.
+    mode_t mode = S_IRUSR | S_IWUSR;
+};
+
+// A file whose owner may not write it was made read-only, and writing over it would be refused,
+// so replacing it is too, for every user (root's rename would go through). Anything other than a
+// regular file is left to the rename.
+Result<Replaced> what_is_replaced(const fs::path& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return Replaced{};
+    }
+    if ((status.st_mode & S_IWUSR) == 0) {
+        return error("Could not replace " + target.string() + ": the file is read-only");
+    }
+    return Replaced{.mode = status.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)};
+}
+
+Result<fs::path> write_temporary(const fs::path& target, std::string_view bytes, mode_t mode) {
     std::string name = (folder_of(target) / (temporary_prefix(target) + "XXXXXX")).string();
     name += temporary_suffix;
     std::vector<char> buffer(name.begin(), name.end());
@@ -94,6 +114,9 @@ Result<fs::path> write_temporary(const fs::path& target, std::string_view bytes)
     }
     fs::path path(buffer.data());
     auto written = write_all(file.get(), bytes, path);
+    if (written.ok() && ::fchmod(file.get(), mode) != 0) {
+        written = system_error("Could not set the permissions of", path);
+    }
     if (written.ok() && ::fsync(file.get()) != 0) {
         written = system_error("Could not flush", path);
     }
@@ -152,7 +175,11 @@ Result<void> replace_file_atomically(const fs::path& target, std::string_view by
     if (!folder.ok()) {
         return folder.error();
     }
-    const auto temporary = write_temporary(target, bytes);
+    const auto replaced = what_is_replaced(target);
+    if (!replaced.ok()) {
+        return replaced.error();
+    }
+    const auto temporary = write_temporary(target, bytes, replaced.value().mode);
     if (!temporary.ok()) {
         return temporary.error();
     }

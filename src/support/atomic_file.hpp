@@ -11,10 +11,12 @@ namespace pebblewick {
 // Replaces `target` so that a crash or power loss leaves either the old or the new bytes, never
 // a mix: the bytes go to a temporary file of a name of its own in the same folder (created
 // exclusively, readable by the user alone), are flushed to disk, then renamed over the target,
-// and the folder entry is flushed too. Several writers may replace one file at once: the last
-// rename wins and each reports its own outcome. Temporary files that a killed writer left are
-// removed by the next write. Succeeds once the new bytes are in place, even when the folder
-// could not be flushed afterwards, since a reader already sees them.
+// and the folder entry is flushed too. A new file is readable by the user alone; a replaced one
+// keeps its permissions, and one its owner may not write (read-only) is refused and left alone.
+// Several writers may replace one file at once: the last rename wins and each reports its own
+// outcome. Temporary files that a killed writer left are removed by the next write. Succeeds once
+// the new bytes are in place, even when the folder could not be flushed afterwards, since a
+// reader already sees them.
 [[nodiscard]] Result<void> replace_file_atomically(const std::filesystem::path& target,
                                                    std::string_view bytes);
 

@@ -3,6 +3,7 @@
 #include "app/app_main.hpp"
 #include "app/embedded_assets.hpp"
 #include "app/host_runtime.hpp"
+#include "platform/gtk/app_icon_gtk.hpp"
 #include "platform/gtk/gtk_app_builder.hpp"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
 // The program's configuration under an identifier of its own, so no other test's instance takes
 // the start over.
 Result<AppConfig> own_config() {
-    auto config = build_app_config(embedded_asset_table());
+    auto config = build_app_config(embedded_asset_table(), embedded_app_icon());
     if (!config.ok()) {
         return config;
     }
@@ -44,21 +45,25 @@ Result<AppConfig> own_config() {
     return built;
 }
 
+// Hooks that do nothing but the setup step.
+AppHooks hooks_with_setup(platform::SetupHook setup) {
+    return AppHooks{
+        .dispatch_command = [](platform::Application&, const AccessTable&, platform::PageMessage,
+                               std::unique_ptr<platform::CommandReply>) {},
+        .setup_app = std::move(setup),
+        .handle_window_event = [](platform::Application&, platform::Window&, platform::WindowEvent&) {},
+        .on_termination = [](platform::Application&) {},
+    };
+}
+
 // The program's own start on GTK, with a setup step that fails: the process must end with 1 and
 // say why once, whatever the fake builder's copy of that logic does.
 TEST(AppStart, ASetupFailureEndsTheRealStartWithOneAndOneLine) {
     std::string program = "pebblewick";
     std::vector<char*> argv{program.data(), nullptr};
     gtk::GtkAppBuilder builder(1, argv.data());
-    AppHooks hooks{
-        .dispatch_command = [](platform::Application&, const AccessTable&, platform::PageMessage,
-                               std::unique_ptr<platform::CommandReply>) {},
-        .setup_app = [](platform::Application&) -> Result<void> {
-            return error("the tray could not be built");
-        },
-        .handle_window_event = [](platform::Application&, platform::Window&, platform::WindowEvent&) {},
-        .on_termination = [](platform::Application&) {},
-    };
+    auto hooks = hooks_with_setup(
+        [](platform::Application&) -> Result<void> { return error("the tray could not be built"); });
 
     ::testing::internal::CaptureStderr();
     const int code = app_main(builder, own_config, std::move(hooks));
@@ -68,6 +73,26 @@ TEST(AppStart, ASetupFailureEndsTheRealStartWithOneAndOneLine) {
     EXPECT_EQ(lines_starting(written, "Failed to setup app: "),
               std::vector<std::string>{"Failed to setup app: the tray could not be built"})
         << written;
+}
+
+// The windows, and so the tray, take the icon the program carries, whether or not the desktop's
+// theme has one of that name.
+TEST(AppStart, TheWindowsTakeTheIconTheProgramCarries) {
+    gtk_window_set_default_icon_list(nullptr);
+    std::string program = "pebblewick";
+    std::vector<char*> argv{program.data(), nullptr};
+    gtk::GtkAppBuilder builder(1, argv.data());
+    bool had_icon = false;
+    auto hooks = hooks_with_setup([&had_icon](platform::Application&) -> Result<void> {
+        had_icon = gtk::has_default_window_icon();
+        return error("seen enough");
+    });
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(app_main(builder, own_config, std::move(hooks)), 1);
+    static_cast<void>(::testing::internal::GetCapturedStderr());
+
+    EXPECT_TRUE(had_icon);
 }
 
 class TerminationSignal : public ::testing::TestWithParam<int> {};

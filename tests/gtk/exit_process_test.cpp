@@ -1,5 +1,6 @@
 #include "app/app_config.hpp"
 #include "app/app_main.hpp"
+#include "app/embedded_assets.hpp"
 #include "app/exit_flow.hpp"
 #include "app/host_runtime.hpp"
 #include "app/process_end.hpp"
@@ -102,7 +103,7 @@ TEST(ExitProcessChild, DISABLED_RunsTheProgram) {
             forward(app, access, std::move(message), std::move(reply));
         };
     const auto make_config = [identifier]() -> Result<AppConfig> {
-        auto built = build_app_config(assets.table());
+        auto built = build_app_config(assets.table(), embedded_app_icon());
         if (!built.ok()) {
             return built;
         }

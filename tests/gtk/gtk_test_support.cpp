@@ -6,6 +6,8 @@
 #include <brotli/encode.h>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <unistd.h>
 
 namespace pebblewick::gtk::testing_support {
 
@@ -31,6 +33,19 @@ TestAssets::TestAssets(const std::map<std::string, std::string>& files) {
 void remove_test_folder(const std::filesystem::path& folder) {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+const std::filesystem::path& tray_icon_folder() {
+    struct ProcessFolder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("pebblewick-tray-icons-" + std::to_string(::getpid()));
+        ProcessFolder() { remove_test_folder(path); }
+        ProcessFolder(const ProcessFolder&) = delete;
+        ProcessFolder& operator=(const ProcessFolder&) = delete;
+        ~ProcessFolder() { remove_test_folder(path); }
+    };
+    static const ProcessFolder folder;
+    return folder.path;
 }
 
 bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
@@ -66,6 +81,7 @@ TestHost::TestHost(const std::map<std::string, std::string>& pages, std::string 
         .content_security_policy = std::move(policy),
         .deep_link_schemes = {"pebblewick"},
         .assets = m_assets.table(),
+        .icon = {},
     };
     m_app = std::make_unique<GtkHostApplication>(
         std::move(settings), WebFolders{.data = m_folder + "/data", .cache = m_folder + "/cache"},

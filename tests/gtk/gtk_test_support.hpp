@@ -38,6 +38,11 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds dea
 // removes it; a leftover temporary folder is harmless, a throw from a destructor is not.
 void remove_test_folder(const std::filesystem::path& folder);
 
+// The icon theme folder of every tray host in this test process, removed when it ends: GTK's
+// icon theme keeps each folder it was given for the life of the process, so a folder removed
+// after one test would be searched, stale, by the next.
+[[nodiscard]] const std::filesystem::path& tray_icon_folder();
+
 // One page command as a test page sent it.
 struct ReceivedCommand {
     std::string label;

@@ -1,5 +1,7 @@
+#include "app/embedded_assets.hpp"
 #include "gtk_test_support.hpp"
 #include "invite/invite_publish.hpp"
+#include "platform/gtk/app_icon_gtk.hpp"
 #include "platform/gtk/clipboard_gtk.hpp"
 #include "platform/gtk/gtk_main_thread.hpp"
 #include "platform/gtk/tray_ayatana.hpp"
@@ -66,7 +68,7 @@ std::optional<std::string> pasted_text() {
 class InviteCopyTest : public ::testing::Test {
   protected:
     InviteCopyTest() {
-        gtk_window_set_default_icon_name("dev.pebblewick.app");
+        EXPECT_TRUE(gtk::set_default_window_icon(embedded_app_icon()).ok());
         m_host.open("main", "/index.html");
         m_tray.neighbours.register_control = [this](const overlay::ControlItems& items) {
             m_control = std::make_shared<overlay::Control>(items);
@@ -86,7 +88,8 @@ class InviteCopyTest : public ::testing::Test {
 
     TestHost m_host{{{"/index.html", "<!doctype html><title>main</title>"}}};
     gtk::GtkMainThread m_main_thread;
-    gtk::AyatanaTrayHost m_tray_host{m_main_thread};
+    gtk::AyatanaTrayHost m_tray_host{m_main_thread, "dev.pebblewick.app",
+                                     gtk::testing_support::tray_icon_folder()};
     gtk::GtkTextClipboard m_clipboard;
     ManagedState m_state;
     std::shared_ptr<overlay::Control> m_control;

@@ -156,7 +156,7 @@ TEST_P(OverlayTransparency, ShowsTheChangeAndTheDesktopThroughWhatIsNotDrawn) {
     const PaintingChoice painting(test_case.cpu_painting);
     TestHost host{
         {{"/overlay.html", overlay_page}, {"/squares.css", squares_style}, {"/squares.js", squares_script}}};
-    const auto config = build_app_config(platform::AssetTable{});
+    const auto config = build_app_config(platform::AssetTable{}, {});
     ASSERT_TRUE(config.ok());
     ASSERT_TRUE(host.app().create_window(*find_window_entry(config.value(), "overlay")).ok());
     auto overlay = host.app().host_window("overlay");

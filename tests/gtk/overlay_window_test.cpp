@@ -22,7 +22,7 @@ TEST(OverlayWindow, IsAnOverrideRedirectArgbClickThroughWindowThatNeverTakesFocu
         GTEST_SKIP() << "needs a compositing manager";
     }
     TestHost host{{{"/index.html", blank_page}, {"/overlay.html", blank_page}}};
-    const auto config = build_app_config(platform::AssetTable{});
+    const auto config = build_app_config(platform::AssetTable{}, {});
     ASSERT_TRUE(config.ok());
 
     ASSERT_TRUE(host.app().create_window(*find_window_entry(config.value(), "main")).ok());
@@ -67,7 +67,7 @@ TEST(OverlayWindow, IsNotShownWithoutACompositingManager) {
         GTEST_SKIP() << "needs a screen without a compositing manager";
     }
     TestHost host{{{"/overlay.html", blank_page}}};
-    const auto config = build_app_config(platform::AssetTable{});
+    const auto config = build_app_config(platform::AssetTable{}, {});
     ASSERT_TRUE(config.ok());
     ASSERT_TRUE(host.app().create_window(*find_window_entry(config.value(), "overlay")).ok());
     auto overlay = host.app().host_window("overlay");

@@ -54,7 +54,7 @@ class OverlayX11Test : public ::testing::Test {
     OverlayX11Test() {
         m_folder =
             std::filesystem::temp_directory_path() / ("pebblewick-overlay-x11-" + std::to_string(::getpid()));
-        auto config = build_app_config(embedded_asset_table());
+        auto config = build_app_config(embedded_asset_table(), embedded_app_icon());
         EXPECT_TRUE(config.ok());
         m_entry = *find_window_entry(config.value(), "overlay");
         m_app = std::make_unique<gtk::GtkHostApplication>(

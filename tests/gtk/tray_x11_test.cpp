@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 // clang-format on
 
+#include "app/embedded_assets.hpp"
 #include "gtk_test_support.hpp"
+#include "platform/gtk/app_icon_gtk.hpp"
 #include "platform/gtk/gtk_main_thread.hpp"
 #include "platform/gtk/tray_ayatana.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <bit>
 #include <csignal>
 #include <gdk/gdkx.h>
 #include <optional>
@@ -52,7 +56,7 @@ class TrayX11Test : public ::testing::Test {
         ASSERT_TRUE(
             pump_until([&] { return XGetSelectionOwner(display(), selection) != None; }, dock_deadline))
             << "trayer never took the system tray";
-        gtk_window_set_default_icon_name("dev.pebblewick.app");
+        ASSERT_TRUE(gtk::set_default_window_icon(embedded_app_icon()).ok());
     }
     void TearDown() override {
         m_host.reset();
@@ -100,6 +104,38 @@ class TrayX11Test : public ::testing::Test {
         return found;
     }
 
+    // The share of the window's pixels in the icon's own light pink and cream, which the tray's
+    // grey background and the desktop's grey missing-image icon have none of.
+    static double share_of_icon_colours(::Window window) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display(), window, &attributes) == 0 || attributes.width <= 0 ||
+            attributes.height <= 0) {
+            return 0;
+        }
+        XImage* image = XGetImage(display(), window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return 0;
+        }
+        const auto channel = [](unsigned long pixel, unsigned long mask) {
+            return static_cast<int>((pixel & mask) >> std::countr_zero(mask));
+        };
+        int warm = 0;
+        for (int y = 0; y < attributes.height; ++y) {
+            for (int x = 0; x < attributes.width; ++x) {
+                const auto pixel = XGetPixel(image, x, y);
+                const int red = channel(pixel, image->red_mask);
+                const int green = channel(pixel, image->green_mask);
+                const int blue = channel(pixel, image->blue_mask);
+                if (red >= 200 && red - green >= 12 && red - blue >= 12) {
+                    ++warm;
+                }
+            }
+        }
+        XDestroyImage(image);
+        return static_cast<double>(warm) / (attributes.width * attributes.height);
+    }
+
     static Point centre_of(::Window window) {
         XWindowAttributes attributes{};
         XGetWindowAttributes(display(), window, &attributes);
@@ -134,7 +170,8 @@ class TrayX11Test : public ::testing::Test {
 
     // Builds a menu of a disabled status line, a text item and a check item, and shows the icon.
     void show_tray() {
-        m_host = std::make_unique<gtk::AyatanaTrayHost>(m_main_thread);
+        m_host = std::make_unique<gtk::AyatanaTrayHost>(m_main_thread, "dev.pebblewick.app",
+                                                        gtk::testing_support::tray_icon_folder());
         for (const auto& spec : std::vector<platform::TrayItemSpec>{
                  {.id = "",
  .kind = platform::TrayItemKind::text,
@@ -185,6 +222,25 @@ TEST_F(TrayX11Test, TheIconDocksAndALeftOrRightClickOpensTheMenu) {
         ASSERT_TRUE(pump_until([&] { return !menu_mapped(); }, dock_deadline));
     }
     EXPECT_TRUE(m_clicked.empty());
+}
+
+// The docked icon is the program's own image, whether or not the desktop's theme has it.
+TEST_F(TrayX11Test, TheDockedIconShowsTheProgramsOwnImage) {
+    show_tray();
+    std::optional<::Window> icon;
+    ASSERT_TRUE(pump_until([&] { return (icon = docked_icon(DefaultRootWindow(display()))).has_value(); },
+                           dock_deadline));
+    double share = 0;
+    EXPECT_TRUE(pump_until([&] { return (share = share_of_icon_colours(*icon)) >= 0.2; }, dock_deadline))
+        << "only " << share * 100 << " % of the icon's pixels are the program's pink and cream";
+}
+
+// Without a default window icon the tray has none to show; a placeholder is never made up.
+TEST_F(TrayX11Test, WithoutADefaultWindowIconThereIsNoTrayIcon) {
+    gtk_window_set_default_icon_list(nullptr);
+    const gtk::AyatanaTrayHost host(m_main_thread, "dev.pebblewick.app",
+                                    gtk::testing_support::tray_icon_folder());
+    EXPECT_EQ(host.default_window_icon(), std::nullopt);
 }
 
 // A click on the check item reaches the handler with the item's id; the mark stays where the

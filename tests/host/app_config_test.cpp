@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnusableServerOrigin,
                                          "game.example.com"));
 
 TEST(AppConfig, TheBuildsOwnOriginMakesAConfiguration) {
-    EXPECT_TRUE(build_app_config(platform::AssetTable{}).ok());
+    EXPECT_TRUE(build_app_config(platform::AssetTable{}, {}).ok());
 }
 
 struct AccessCase {

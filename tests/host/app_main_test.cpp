@@ -41,7 +41,7 @@ class AppMainTest : public testing::Test {
         };
     }
 
-    static Result<AppConfig> good_config() { return build_app_config(platform::AssetTable{}); }
+    static Result<AppConfig> good_config() { return build_app_config(platform::AssetTable{}, {}); }
 
     fake::FakeLog log;
     fake::FakeAppBuilder builder{log};

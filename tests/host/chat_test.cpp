@@ -52,6 +52,10 @@ struct ChatRig {
     int focus_mode_from_read = 0;
     int focus_reads = 0;
     bool exiting = false;
+    // Chat is closed, as a network or focus command on the main thread closes it, at this read of
+    // the exit flag (0: never). The flag is the last thing each check of chat_open reads.
+    int close_at_exiting_read = 0;
+    int exiting_reads = 0;
     chat::Chat chat{
         .app = app,
         .events = app.events(),
@@ -66,7 +70,13 @@ struct ChatRig {
                     ++focus_reads;
                     return focus_mode || (focus_mode_from_read > 0 && focus_reads >= focus_mode_from_read);
                 },
-            .exiting = [this] { return exiting; },
+            .exiting =
+                [this] {
+                    if (++exiting_reads == close_at_exiting_read) {
+                        chat::close_chat(chat);
+                    }
+                    return exiting;
+                },
             .stop_local_play = [this] { log.record("stop play"); },
             .start_key_capture = [this]() -> Result<void> {
                 if (log.should_fail("start capture")) {
@@ -228,19 +238,32 @@ TEST(ChatOpen, WithoutAWindowEntryAnswersOpenFailed) {
     EXPECT_FALSE(rig.state.is_open.load());
 }
 
-// A close (focus mode, leaving the room, exit) that runs after the checks but before chat is
-// marked open finds nothing to close; the window must not appear anyway.
-TEST(ChatOpen, ACloseBetweenTheChecksAndTheShowKeepsTheWindowHidden) {
-    ChatRig rig;
-    rig.focus_mode_from_read = 2;
-    rig.press_slash();
+// A close (focus mode, leaving the room, exit) while chat_open runs: one that came before chat was
+// marked open found nothing to close; one that came after the last check, while the show waits
+// for the main thread, hid a window that was not shown yet. Either way the window stays hidden.
+TEST(ChatOpen, ACloseDuringTheOpenKeepsTheWindowHidden) {
+    const struct {
+        const char* name;
+        int focus_mode_from_read;
+        int close_at_exiting_read;
+    } cases[] = {
+        {"focus mode on before the mark", 2, 0},
+        {"closed after the last check", 0, 2},
+    };
+    for (const auto& c : cases) {
+        ChatRig rig;
+        rig.focus_mode_from_read = c.focus_mode_from_read;
+        rig.close_at_exiting_read = c.close_at_exiting_read;
+        rig.press_slash();
 
-    EXPECT_EQ(code_of(rig.open()), "CHAT_UNAVAILABLE");
+        EXPECT_EQ(code_of(rig.open()), "CHAT_UNAVAILABLE") << c.name;
 
-    EXPECT_FALSE(rig.state.is_open.load());
-    EXPECT_EQ(rig.count("window chat show"), 0);
-    EXPECT_EQ(rig.count("emit * chat-opened null"), 0);
-    EXPECT_EQ(rig.count(R"(emit main chat-draft ["",""])"), 1);
+        EXPECT_FALSE(rig.state.is_open.load()) << c.name;
+        EXPECT_FALSE(rig.app.fake_window("chat")->visible()) << c.name;
+        EXPECT_EQ(rig.count("window chat show"), 0) << c.name;
+        EXPECT_EQ(rig.count("emit * chat-opened null"), 0) << c.name;
+        EXPECT_EQ(rig.count(R"(emit main chat-draft ["",""])"), 1) << c.name;
+    }
 }
 
 // A call as the bridge runs it once the access table let it through: decoded, then guarded.

@@ -254,6 +254,27 @@ TEST_F(ControlsApplyTest, SavingReplacesTheFileInsteadOfWritingIntoIt) {
     EXPECT_EQ(read_all(old_name), controls_file_text(default_controls()));
 }
 
+// A controls file the user made read-only (no write permission for its owner) stays as it was,
+// whoever runs the program: root could replace it.
+TEST_F(ControlsApplyTest, AReadOnlyFileIsNotSavedOver) {
+    const auto old_text = controls_file_text(default_controls());
+    place(ControlsPlace::file, old_text);
+    const auto read_only = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                           std::filesystem::perms::others_read;
+    std::filesystem::permissions(file(), read_only);
+    loaded(registered);
+
+    const auto result = apply_controls(m_controls, wasd_settings());
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.code().text(), "SAVE_FAILED");
+    EXPECT_EQ(read_all(file()), old_text);
+    EXPECT_EQ(std::filesystem::status(file()).permissions() & std::filesystem::perms::all, read_only);
+    EXPECT_EQ(stored(), default_controls());
+    EXPECT_EQ(m_hotkey.grabbed(), ctrl_shift_g);
+    EXPECT_EQ(entries_starting("stderr Could not save controls: ").size(), 1U);
+}
+
 struct RefusalCase {
     std::string description;
     std::function<void(ControlState&, local_game::LocalSession&)> arrange;

@@ -60,6 +60,38 @@ TEST_F(AtomicFileTest, ReplacesTheTargetReadableByTheUserAloneAndLeavesNoTempora
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// The decision goes by the file's permission bits, not by whether this process may write it:
+// the tests run as root, whom no permission stops.
+TEST_F(AtomicFileTest, AReadOnlyFileIsLeftAloneAndAWritableOneKeepsItsPermissions) {
+    const struct {
+        const char* name;
+        fs::perms before;
+        bool replaced;
+    } cases[] = {
+        {"read-only for all", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, false},
+        {"readable by its owner alone", fs::perms::owner_read, false},
+        {"only its group may write", fs::perms::owner_read | fs::perms::group_read | fs::perms::group_write,
+         false},
+        {"writable, readable by all",
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+         true},
+        {"as the program writes it", fs::perms::owner_read | fs::perms::owner_write, true},
+    };
+    for (const auto& c : cases) {
+        const auto target = m_folder / "controls";
+        fs::remove(target);
+        std::ofstream(target) << "old\n";
+        fs::permissions(target, c.before);
+
+        const auto result = replace_file_atomically(target, "new\n");
+
+        EXPECT_EQ(result.ok(), c.replaced) << c.name;
+        EXPECT_EQ(read(target), c.replaced ? "new\n" : "old\n") << c.name;
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, c.before) << c.name;
+        EXPECT_EQ(names(), std::vector<std::string>{"controls"}) << c.name;
+    }
+}
+
 TEST_F(AtomicFileTest, FailedRenameKeepsTheOldBytesAndRemovesTheTemporary) {
     // A folder in the target's place makes the rename fail after the temporary was written.
     const auto target = m_folder / "device-credential.bin";

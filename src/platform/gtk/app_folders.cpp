@@ -20,4 +20,8 @@ Result<std::filesystem::path> local_app_folder(std::string_view identifier) {
     return std::filesystem::path(base) / identifier;
 }
 
+std::filesystem::path runtime_app_folder(std::string_view identifier) {
+    return std::filesystem::path(g_get_user_runtime_dir()) / identifier;
+}
+
 } // namespace pebblewick::gtk

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_app_builder.hpp"
 
+#include "platform/gtk/app_icon_gtk.hpp"
 #include "platform/gtk/desktop_process.hpp"
 #include "platform/gtk/hand_over_watchdog.hpp"
 
@@ -85,9 +86,12 @@ Result<platform::InstanceRole> GtkAppBuilder::build(platform::AppSettings settin
         return error("cannot open the display");
     }
     const std::string identifier = settings.identifier;
-    // The windows' and the tray's icon: the theme icon named after the application, which is
-    // installed with the program.
-    gtk_window_set_default_icon_name(identifier.c_str());
+    // The windows' and the tray's icon, from the images the program carries: the desktop's theme
+    // holds the icon only where the program was installed. Without it the tray cannot be built,
+    // which ends the start there.
+    if (auto icon = set_default_window_icon(settings.icon); !icon.ok()) {
+        m_diagnostics.write_line("Could not set the application icon: " + icon.error().text);
+    }
     m_host = std::make_unique<GtkHostApplication>(
         std::move(settings),
         WebFolders{.data = folder_for(g_get_user_data_dir(), identifier),

@@ -1,5 +1,7 @@
 #include "platform/gtk/tray_ayatana.hpp"
 
+#include "platform/gtk/app_icon_gtk.hpp"
+
 #include <libayatana-appindicator/app-indicator.h>
 #include <utility>
 
@@ -102,7 +104,10 @@ class AyatanaTrayItem final : public platform::TrayItem,
 
 } // namespace
 
-AyatanaTrayHost::AyatanaTrayHost(platform::MainThread& main_thread) : m_main_thread(main_thread) {}
+AyatanaTrayHost::AyatanaTrayHost(platform::MainThread& main_thread, std::string icon_name,
+                                 std::filesystem::path icon_theme_folder)
+    : m_main_thread(main_thread), m_icon_name(std::move(icon_name)),
+      m_icon_theme_folder(std::move(icon_theme_folder)) {}
 
 AyatanaTrayHost::~AyatanaTrayHost() = default;
 
@@ -127,11 +132,10 @@ Result<void> AyatanaTrayHost::build_menu(const std::vector<std::shared_ptr<platf
 }
 
 std::optional<std::string> AyatanaTrayHost::default_window_icon() const {
-    const gchar* name = gtk_window_get_default_icon_name();
-    if (name == nullptr || *name == '\0') {
+    if (!has_default_window_icon()) {
         return std::nullopt;
     }
-    return std::string(name);
+    return m_icon_name;
 }
 
 Result<void> AyatanaTrayHost::show_icon(const platform::TrayIconSpec& spec,
@@ -139,10 +143,16 @@ Result<void> AyatanaTrayHost::show_icon(const platform::TrayIconSpec& spec,
     if (!m_menu) {
         return error("The tray menu was not built");
     }
+    // The icon the program carries, wherever it runs from: the desktop's own theme holds it only
+    // where the program was installed.
+    if (auto written = write_default_icon_theme(m_icon_theme_folder, spec.image); !written.ok()) {
+        return error("Could not write the tray icon: " + written.error().text);
+    }
     // Both kinds of icon open the menu on either button: the item has no action of its own.
     *m_handler = std::move(handler);
-    m_indicator.reset(
-        app_indicator_new(spec.id.c_str(), spec.image.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+    m_indicator.reset(app_indicator_new_with_path(spec.id.c_str(), spec.image.c_str(),
+                                                  APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                                  m_icon_theme_folder.c_str()));
     app_indicator_set_title(m_indicator.get(), spec.tooltip.c_str());
     app_indicator_set_menu(m_indicator.get(), m_menu.get());
     app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_ACTIVE);

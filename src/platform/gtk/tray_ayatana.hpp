@@ -4,8 +4,10 @@
 #include "platform/main_thread.hpp"
 #include "platform/tray.hpp"
 
+#include <filesystem>
 #include <gtk/gtk.h>
 #include <memory>
+#include <string>
 
 typedef struct _AppIndicator AppIndicator;
 
@@ -13,10 +15,12 @@ namespace pebblewick::gtk {
 
 // The tray as a StatusNotifier item of libayatana-appindicator, which falls back to an XEmbed
 // icon where no StatusNotifier host runs, with a GtkMenu. Both kinds of icon open the menu on a
-// left and on a right click.
+// left and on a right click. The indicator takes its image by name from an icon theme folder:
+// the windows' default icon is written there as `icon_name` when the icon is shown.
 class AyatanaTrayHost final : public platform::TrayHost {
   public:
-    explicit AyatanaTrayHost(platform::MainThread& main_thread);
+    AyatanaTrayHost(platform::MainThread& main_thread, std::string icon_name,
+                    std::filesystem::path icon_theme_folder);
     AyatanaTrayHost(const AyatanaTrayHost&) = delete;
     AyatanaTrayHost& operator=(const AyatanaTrayHost&) = delete;
     ~AyatanaTrayHost() override;
@@ -34,6 +38,8 @@ class AyatanaTrayHost final : public platform::TrayHost {
 
   private:
     platform::MainThread& m_main_thread;
+    const std::string m_icon_name;
+    const std::filesystem::path m_icon_theme_folder;
     // Filled in when the icon is shown; the items' clicks go through it.
     std::shared_ptr<platform::TrayMenuHandler> m_handler = std::make_shared<platform::TrayMenuHandler>();
     int m_generated = 0;
