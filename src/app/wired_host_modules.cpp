@@ -247,8 +247,8 @@ WiredHostModules::WiredHostModules(HostRuntime& runtime, platform::MakeHostServi
       m_spawn_blocking(std::move(spawn_blocking)), m_overlay_entry(std::move(overlay_entry)) {}
 
 // The threads use the parts, the runtime's event bridge and the application, which all outlive
-// this call, so they end here rather than with the parts: those may live on as long as the runtime
-// keeps the overlay's Control, which is a part of them, and that is after the event bridge is gone.
+// this call. They end here rather than with the parts, which live on for as long as anything keeps
+// the overlay's Control (a part of them): the runtime's records do, past its event bridge.
 WiredHostModules::~WiredHostModules() {
     if (m_parts) {
         m_parts->end_threads();

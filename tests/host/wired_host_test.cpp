@@ -316,11 +316,10 @@ TEST_F(WiredHostTest, LocalStartCapturesTheKeysThatPlayThenTakes) {
 }
 
 // A capture thread slow to start once found itself current only as the host was let go of, and
-// reported "local-play" through the event bridge the runtime had already freed: the stop came with
-// the modules' parts, which live on as long as anything holds the overlay's Control (the runtime's
-// records, after the bridge; here also the drag hook, once a press made it look Control up). Letting
-// go of the host now stops the capture and drag threads and waits for them, however long they
-// take, before anything they use goes.
+// reported "local-play" through the event bridge the runtime had already freed: its stop came only
+// with the modules' parts, which live on while anything keeps the overlay's Control (the runtime's
+// records, past the bridge; the drag hook too, once a press had it look Control up). The press here
+// keeps that window open for as long as the test needs.
 TEST_F(WiredHostTest, LettingGoOfTheHostEndsItsThreadsBeforeWhatTheyUse) {
     set_up_host();
     run_next_task();
