@@ -43,6 +43,8 @@
 namespace pebblewick {
 namespace {
 
+constexpr std::chrono::seconds thread_end_patience{2};
+
 template <typename Record> std::shared_ptr<Record> registered(const ManagedState& state) {
     auto record = state.find<Record>();
     if (!record) {
@@ -191,18 +193,19 @@ struct WiredHostModules::Parts {
               },
           } {}
 
-    // The capture and drag threads reach the records and the event sink held here; each ends
-    // soon after its stop, and it must have ended before they go.
-    ~Parts() {
+    // Stops the capture and drag threads and waits for them, however long that takes: each ends
+    // soon after its stop, and none may outlive what it uses.
+    void end_threads() {
         keyboard::stop_key_capture(capture);
         drag::stop_drag_thread(dragging);
-        if (!keyboard::close_capture_threads(key_threads, std::chrono::seconds(2))) {
-            capture.diagnostics.write_line("Game keyboard capture did not end within 2 s");
-        }
-        if (!drag::close_drag_thread(drag_thread, std::chrono::seconds(2))) {
-            dragging.diagnostics.write_line("Character drag did not end within 2 s");
-        }
+        keyboard::close_capture_threads(key_threads, thread_end_patience, [this] {
+            capture.diagnostics.write_line("Game keyboard capture has not ended after 2 s; waiting for it");
+        });
+        drag::close_drag_thread(drag_thread, thread_end_patience, [this] {
+            dragging.diagnostics.write_line("Character drag has not ended after 2 s; waiting for it");
+        });
     }
+    ~Parts() = default;
     Parts(const Parts&) = delete;
     Parts& operator=(const Parts&) = delete;
     Parts(Parts&&) = delete;
@@ -243,7 +246,14 @@ WiredHostModules::WiredHostModules(HostRuntime& runtime, platform::MakeHostServi
     : m_runtime(runtime), m_make_services(std::move(make_services)),
       m_spawn_blocking(std::move(spawn_blocking)), m_overlay_entry(std::move(overlay_entry)) {}
 
-WiredHostModules::~WiredHostModules() = default;
+// The threads use the parts, the runtime's event bridge and the application, which all outlive
+// this call. They end here rather than with the parts, which live on for as long as anything keeps
+// the overlay's Control (a part of them): the runtime's records do, past its event bridge.
+WiredHostModules::~WiredHostModules() {
+    if (m_parts) {
+        m_parts->end_threads();
+    }
+}
 
 Result<void> WiredHostModules::add_module_commands(platform::Application& app) {
     m_parts = std::make_shared<Parts>(app, m_runtime, m_make_services(app), m_spawn_blocking);

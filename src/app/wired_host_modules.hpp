@@ -19,6 +19,7 @@ class WiredHostModules final : public HostModules {
                      SpawnBlocking spawn_blocking, std::optional<platform::WindowEntry> overlay_entry);
     WiredHostModules(const WiredHostModules&) = delete;
     WiredHostModules& operator=(const WiredHostModules&) = delete;
+    // Ends the capture and drag threads and waits for them; the runtime outlives the modules.
     ~WiredHostModules() override;
 
     [[nodiscard]] Result<void> add_module_commands(platform::Application& app) override;

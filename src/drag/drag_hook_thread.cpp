@@ -176,8 +176,9 @@ bool wait_for_drag_thread(DragThreadState& thread, std::chrono::milliseconds dea
     return thread.gate->wait_until_done(deadline);
 }
 
-bool close_drag_thread(DragThreadState& thread, std::chrono::milliseconds deadline) {
-    return thread.gate->close(deadline);
+void close_drag_thread(DragThreadState& thread, std::chrono::milliseconds patience,
+                       const std::function<void()>& on_slow) {
+    thread.gate->close(patience, on_slow);
 }
 
 } // namespace pebblewick::drag

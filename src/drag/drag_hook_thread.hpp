@@ -57,9 +57,10 @@ void stop_drag_thread(DragHookParts& parts);
 // Waits at most `deadline` for the thread to finish; true when none runs.
 [[nodiscard]] bool wait_for_drag_thread(DragThreadState& thread, std::chrono::milliseconds deadline);
 
-// Keeps the thread away from the parts if it has not run yet, and waits at most `deadline` for it
-// to finish working on them; true when it no longer does. Whoever owns the parts calls it (after
-// a stop) before letting them go.
-[[nodiscard]] bool close_drag_thread(DragThreadState& thread, std::chrono::milliseconds deadline);
+// Keeps the thread away from the parts if it has not run yet, and waits until it has finished
+// working on them, however long that takes; `on_slow` runs once if it still works after `patience`.
+// Whoever owns the parts calls it (after a stop) before letting them go.
+void close_drag_thread(DragThreadState& thread, std::chrono::milliseconds patience,
+                       const std::function<void()>& on_slow);
 
 } // namespace pebblewick::drag

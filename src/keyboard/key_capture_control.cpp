@@ -64,8 +64,9 @@ bool wait_for_capture_threads(KeyboardThreadState& threads, std::chrono::millise
     return threads.gate->wait_until_done(deadline);
 }
 
-bool close_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds deadline) {
-    return threads.gate->close(deadline);
+void close_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds patience,
+                           const std::function<void()>& on_slow) {
+    threads.gate->close(patience, on_slow);
 }
 
 void refresh_key_grabs(Keyboard& keyboard) {

@@ -4,6 +4,7 @@
 #include "support/result.hpp"
 
 #include <chrono>
+#include <functional>
 
 namespace pebblewick::keyboard {
 
@@ -20,9 +21,10 @@ void stop_key_capture(Keyboard& keyboard);
 [[nodiscard]] bool wait_for_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds deadline);
 
 // Keeps every capture thread that has not run yet away from the parts, and waits until none is
-// still working on them, at most `deadline`; true when none is. Whoever owns the parts a capture
-// reaches calls it (after a stop) before letting them go.
-[[nodiscard]] bool close_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds deadline);
+// still working on them, however long that takes; `on_slow` runs once if one still is after
+// `patience`. Whoever owns the parts a capture reaches calls it (after a stop) before letting them go.
+void close_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds patience,
+                           const std::function<void()>& on_slow);
 
 // Play began or ended: the current capture takes or gives back the keys of play.
 void refresh_key_grabs(Keyboard& keyboard);

@@ -49,10 +49,18 @@ bool ThreadGate::wait_until_done(std::chrono::milliseconds deadline) {
     return m_changed.wait_for(lock, deadline, [this] { return m_unfinished == 0; });
 }
 
-bool ThreadGate::close(std::chrono::milliseconds deadline) {
+void ThreadGate::close(std::chrono::milliseconds patience, const std::function<void()>& on_slow) {
     std::unique_lock lock(m_mutex);
     m_closed = true;
-    return m_changed.wait_for(lock, deadline, [this] { return m_inside == 0; });
+    const auto none_inside = [this] { return m_inside == 0; };
+    if (m_changed.wait_for(lock, patience, none_inside)) {
+        return;
+    }
+    // Unlocked: a report may take its time, and a thread that leaves meanwhile needs the lock.
+    lock.unlock();
+    on_slow();
+    lock.lock();
+    m_changed.wait(lock, none_inside);
 }
 
 // Called with the lock held.

@@ -13,9 +13,11 @@ namespace pebblewick {
 // Starts a detached thread that runs the body; fails when none can be started.
 using SpawnThread = std::function<Result<void>(std::function<void()> body)>;
 
-// Lets detached threads work on parts that their owner will let go of. Once the owner has closed
-// the gate, a thread that was started but has not run yet does nothing at all instead of reaching
-// freed parts. Threads hold the gate through a shared pointer, so the gate outlives the parts.
+// Lets detached threads work on parts that their owner will let go of. The owner stops its threads,
+// closes the gate and lets the parts go only once the close has returned: a thread that was started
+// but has not run yet then does nothing at all, and one at work is waited for however long it
+// takes, since no deadline makes it safe to free what a running thread still uses. Threads hold the
+// gate through a shared pointer, so the gate outlives the parts.
 class ThreadGate {
   public:
     // Starts `body` through `spawn` as a thread of the gate: it runs only if the gate is still
@@ -25,8 +27,8 @@ class ThreadGate {
     // Waits until every thread started so far is done, at most `deadline`; true when all are.
     [[nodiscard]] bool wait_until_done(std::chrono::milliseconds deadline);
     // Shuts the gate to every thread that has not begun its body yet, then waits until none is in
-    // its body or the deadline has passed; true when none is.
-    [[nodiscard]] bool close(std::chrono::milliseconds deadline);
+    // its body. If one still is after `patience`, `on_slow` runs once and the wait goes on.
+    void close(std::chrono::milliseconds patience, const std::function<void()>& on_slow);
 
   private:
     void admit();

@@ -14,6 +14,7 @@
 #include "records/control.hpp"
 
 #include <chrono>
+#include <iostream>
 #include <memory>
 
 namespace pebblewick::gtk::testing_support {
@@ -66,7 +67,12 @@ class DragHookRig {
     }
     DragHookRig(const DragHookRig&) = delete;
     DragHookRig& operator=(const DragHookRig&) = delete;
-    ~DragHookRig() { static_cast<void>(stop()); }
+    // However long the thread takes: what it uses goes with the rig.
+    ~DragHookRig() {
+        drag::stop_drag_thread(parts);
+        drag::close_drag_thread(thread, std::chrono::seconds(5),
+                                [] { std::cerr << "The drag hook thread has not ended after 5 s\n"; });
+    }
 
     // Starts the thread; true once its hook is installed, within two seconds.
     [[nodiscard]] bool start() {

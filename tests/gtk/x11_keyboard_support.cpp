@@ -180,8 +180,8 @@ XKeyboardRig::XKeyboardRig()
 
 XKeyboardRig::~XKeyboardRig() {
     keyboard::stop_key_capture(keys);
-    EXPECT_TRUE(keyboard::close_capture_threads(threads, std::chrono::seconds(5)))
-        << "a capture thread never ended";
+    keyboard::close_capture_threads(threads, std::chrono::seconds(5),
+                                    [] { ADD_FAILURE() << "a capture thread has not ended after 5 s"; });
 }
 
 void XKeyboardRig::begin_play() {

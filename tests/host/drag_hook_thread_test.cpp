@@ -37,7 +37,8 @@ class DragHookThread : public ::testing::Test, protected testing::DragFixture {
 
     ~DragHookThread() override {
         drag::stop_drag_thread(parts);
-        EXPECT_TRUE(drag::close_drag_thread(thread, 5s)) << "the drag thread never ended";
+        drag::close_drag_thread(thread, 5s,
+                                [] { ADD_FAILURE() << "the drag thread has not ended after 5 s"; });
     }
 
     void start() {

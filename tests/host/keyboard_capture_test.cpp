@@ -1,6 +1,8 @@
 #include "keyboard_test_support.hpp"
 
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 namespace pebblewick::testing {
 namespace {
@@ -202,16 +204,28 @@ TEST(KeyboardCapture, AThreadThatRunsOnlyAfterThePartsWereLetGoReachesNothing) {
     late_threads.front()();
 }
 
-TEST(KeyboardCapture, ClosingWaitsForAThreadAtWorkButNotForOneYetToRun) {
+// No deadline ends the wait for a thread at work, since its owner frees what it uses right after:
+// the close reports it slow and goes on waiting until the thread is done.
+TEST(KeyboardCapture, ClosingWaitsForAThreadAtWorkHoweverLongButNotForOneYetToRun) {
     KeyboardRig rig;
     rig.begin_play();
-    EXPECT_FALSE(keyboard::close_capture_threads(rig.threads, std::chrono::milliseconds(20)));
+    std::promise<void> slow;
+    int sessions_at_return = -1;
+    std::thread closing([&] {
+        keyboard::close_capture_threads(rig.threads, std::chrono::milliseconds(0),
+                                        [&slow] { slow.set_value(); });
+        sessions_at_return = rig.capture.open_sessions();
+    });
+    slow.get_future().wait();
     rig.hold_threads = true;
-    ASSERT_TRUE(keyboard::start_key_capture(rig.keys).ok());
-    EXPECT_TRUE(keyboard::close_capture_threads(rig.threads, std::chrono::seconds(5)));
+    EXPECT_TRUE(keyboard::start_key_capture(rig.keys).ok());
+    closing.join();
+    EXPECT_EQ(sessions_at_return, 0);
+
     rig.release_threads();
     EXPECT_TRUE(keyboard::wait_for_capture_threads(rig.threads, std::chrono::seconds(5)));
     EXPECT_EQ(rig.capture.open_sessions(), 0);
+    EXPECT_EQ(rig.count(local_play), 1);
 }
 
 TEST(KeyboardCapture, AKeyThatAReplacedThreadStillHeldIsNotReported) {

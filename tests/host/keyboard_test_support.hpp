@@ -43,8 +43,8 @@ class KeyboardRig {
     ~KeyboardRig() {
         release_threads();
         keyboard::stop_key_capture(keys);
-        EXPECT_TRUE(keyboard::close_capture_threads(threads, std::chrono::seconds(5)))
-            << "a capture thread never ended";
+        keyboard::close_capture_threads(threads, std::chrono::seconds(5),
+                                        [] { ADD_FAILURE() << "a capture thread has not ended after 5 s"; });
     }
 
     [[nodiscard]] int count(const std::string& entry) const {

@@ -15,14 +15,27 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace pebblewick::testing {
+
+// The runtime, the modules and the hooks of one host, let go of together as the tests' harnesses
+// do: the modules first, then the runtime.
+struct WiredHost {
+    WiredHost(platform::MakeHostServices make_services, SpawnBlocking spawn_blocking)
+        : modules(runtime, std::move(make_services), std::move(spawn_blocking), overlay_window_entry()) {}
+
+    HostRuntime runtime;
+    WiredHostModules modules;
+    AppHooks hooks = make_app_hooks(runtime, modules);
+};
 
 // The host as the program wires it, on the fake platform: the real modules and records, the real
 // hooks, a held blocking pool and the fake desktop services.
@@ -132,11 +145,13 @@ class WiredHostTest : public ::testing::Test {
     std::optional<std::string> m_default_window_icon{"dev.pebblewick.app"};
     fake::FakeTray* m_tray = nullptr;
     fake::FakeClipboard* m_clipboard = nullptr;
-    HostRuntime m_runtime;
-    WiredHostModules m_modules{m_runtime, [this](platform::Application&) { return make_services(); },
-                               [this](std::function<void()> task) { m_pool.spawn(std::move(task)); },
-                               overlay_window_entry()};
-    AppHooks m_hooks = make_app_hooks(m_runtime, m_modules);
+    // Held apart so that a test can let go of the host while its threads still run.
+    std::unique_ptr<WiredHost> m_host =
+        std::make_unique<WiredHost>([this](platform::Application&) { return make_services(); },
+                                    [this](std::function<void()> task) { m_pool.spawn(std::move(task)); });
+    HostRuntime& m_runtime = m_host->runtime;
+    WiredHostModules& m_modules = m_host->modules;
+    AppHooks& m_hooks = m_host->hooks;
     AccessTable m_access = default_access_table();
 };
 

@@ -10,6 +10,7 @@
 #include "wired_host_fixture.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -312,6 +313,45 @@ TEST_F(WiredHostTest, LocalStartCapturesTheKeysThatPlayThenTakes) {
               Answer::Kind::resolved);
     EXPECT_TRUE(m_key_capture->wait_until_all_closed());
     EXPECT_FALSE(m_runtime.state.find<local_game::LocalSession>()->capturing.load());
+}
+
+// A capture thread slow to start once found itself current only as the host was let go of, and
+// reported "local-play" through the event bridge the runtime had already freed: its stop came only
+// with the modules' parts, which live on while anything keeps the overlay's Control (the runtime's
+// records, past the bridge; the drag hook too, once a press had it look Control up). The press here
+// keeps that window open for as long as the test needs.
+TEST_F(WiredHostTest, LettingGoOfTheHostEndsItsThreadsBeforeWhatTheyUse) {
+    set_up_host();
+    run_next_task();
+    ASSERT_TRUE(m_app.window("overlay")->show().ok());
+    listen("main", "local-play");
+    ASSERT_EQ(call("overlay", "local_overlay_status", R"({"ready":true})").kind, Answer::Kind::resolved);
+    const auto regions = m_runtime.state.find<drag::DragRegions>();
+    ASSERT_TRUE(eventually([&regions] { return regions->available.load(); }));
+    EXPECT_TRUE(m_drag_hook->press(0, 0));
+    EXPECT_TRUE(m_drag_hook->release(0, 0));
+    m_key_capture->hold_opens();
+    ASSERT_EQ(call("main", "local_start", "{}").kind, Answer::Kind::resolved);
+    ASSERT_TRUE(m_key_capture->wait_until_open_held());
+
+    const auto session = m_runtime.state.find<local_game::LocalSession>();
+    std::atomic<bool> host_gone{false};
+    std::thread letting_go([this, &host_gone] {
+        m_host.reset();
+        host_gone.store(true);
+    });
+    const bool settled = eventually([&] { return host_gone.load() || !session->capturing.load(); });
+    const bool gone_before_its_threads = host_gone.load();
+    // The fake keyboard goes with the host: it is touched only while the host waits for the thread.
+    if (!gone_before_its_threads) {
+        m_key_capture->release_opens();
+    }
+    letting_go.join();
+
+    ASSERT_TRUE(settled) << "the capture was neither stopped nor the host let go of";
+    EXPECT_FALSE(gone_before_its_threads) << "the host went while its capture thread was still to run";
+    EXPECT_FALSE(regions->available.load()) << "the drag hook thread outlived the host";
+    EXPECT_FALSE(contains(m_log.entries(), "emit main local-play null"));
 }
 
 TEST_F(WiredHostTest, DestroyingTheOverlayKeepsTheProgramAndAsksForAHiddenOverlay) {

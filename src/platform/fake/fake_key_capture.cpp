@@ -102,7 +102,13 @@ Result<std::unique_ptr<platform::KeyCaptureSession>> FakeKeyCapture::open() {
     }
     auto mailbox = std::make_shared<Mailbox>();
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        if (m_opens_held) {
+            ++m_held_opens;
+            m_open_hold_changed.notify_all();
+            m_open_hold_changed.wait(lock, [this] { return !m_opens_held; });
+            --m_held_opens;
+        }
         m_sessions.push_back({mailbox, {}});
     }
     return std::unique_ptr<platform::KeyCaptureSession>(
@@ -170,6 +176,22 @@ void FakeKeyCapture::resume_deliveries() {
     std::lock_guard lock(m_mutex);
     m_deliveries_paused = false;
     m_delivery_changed.notify_all();
+}
+
+void FakeKeyCapture::hold_opens() {
+    std::lock_guard lock(m_mutex);
+    m_opens_held = true;
+}
+
+bool FakeKeyCapture::wait_until_open_held() const {
+    std::unique_lock lock(m_mutex);
+    return m_open_hold_changed.wait_for(lock, std::chrono::seconds(1), [this] { return m_held_opens > 0; });
+}
+
+void FakeKeyCapture::release_opens() {
+    std::lock_guard lock(m_mutex);
+    m_opens_held = false;
+    m_open_hold_changed.notify_all();
 }
 
 void FakeKeyCapture::delivery_point() {

@@ -42,6 +42,12 @@ class FakeKeyCapture final : public platform::KeyCapture {
     // Waits at most one second until a session waits with a key in hand.
     [[nodiscard]] bool wait_until_delivery_paused() const;
     void resume_deliveries();
+    // While held, `open` waits until released, as a capture thread's own connection to the display
+    // may be slow to open.
+    void hold_opens();
+    // Waits at most one second until an open is held.
+    [[nodiscard]] bool wait_until_open_held() const;
+    void release_opens();
 
   private:
     friend class FakeKeyCaptureSession;
@@ -65,6 +71,9 @@ class FakeKeyCapture final : public platform::KeyCapture {
     bool m_deliveries_paused = false;
     int m_paused_deliveries = 0;
     mutable std::condition_variable m_delivery_changed;
+    bool m_opens_held = false;
+    int m_held_opens = 0;
+    mutable std::condition_variable m_open_hold_changed;
 };
 
 } // namespace pebblewick::fake
