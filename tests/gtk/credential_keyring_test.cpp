@@ -137,22 +137,10 @@ class TestKeyring {
 
 // Replaces the key the first protection stored with `value`, as a damaged keyring would hold it.
 void replace_stored_key(const char* value) {
-    const SecretSchema schema = {
-        "dev.pebblewick.app.DataProtectionKey",
-        SECRET_SCHEMA_NONE,
-        {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr};
     GError* failure = nullptr;
-    const bool stored =
-        secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, "damaged key", value, nullptr,
-                                   &failure, "purpose", "device-credential", nullptr);
+    const bool stored = secret_password_store_sync(
+        &gtk::data_protection_key_schema, SECRET_COLLECTION_DEFAULT, "damaged key", value, nullptr, &failure,
+        "purpose", gtk::data_protection_key_purpose, nullptr);
     const gtk::GErrorPtr owned_failure(failure);
     ASSERT_TRUE(stored) << (failure != nullptr ? failure->message : "");
 }
@@ -327,6 +315,23 @@ TEST_F(CredentialKeyring, SaysTheDefaultKeyringIsLockedWhenTheFirstKeyCannotBeSt
     EXPECT_FALSE(fs::exists(m_folder));
 }
 
+// The store as a program start of its own has it, on this desktop's data protection, storing into
+// `folder`.
+struct StartedStore {
+    StartedStore(const fs::path& folder, platform::Diagnostics& diagnostics)
+        : store{
+              .protection = protection,
+              .diagnostics = diagnostics,
+              .spawn_blocking = [this](std::function<void()> task) { blocking.spawn(std::move(task)); },
+              .data_folder = [folder]() -> Result<fs::path> { return folder; },
+              .write_lock = {},
+          } {}
+
+    gtk::SecretDataProtection protection;
+    TaskPool blocking{"blocking", 1};
+    credential::CredentialStore store;
+};
+
 // The Secret Service a desktop session starts on demand, with no login keyring: the cause of a
 // room that never connected on a fresh virtual desktop.
 TEST(CredentialWithoutDefaultKeyring, SaysTheSecretServiceHasNoDefaultKeyring) {
@@ -335,18 +340,10 @@ TEST(CredentialWithoutDefaultKeyring, SaysTheSecretServiceHasNoDefaultKeyring) {
     const auto folder = root / "data" / "dev.pebblewick.app";
     {
         const TestKeyring keyring(root / "keyring", TestKeyring::Login::absent);
-        gtk::SecretDataProtection protection;
         RecordedLines lines;
-        TaskPool blocking("blocking", 1);
-        credential::CredentialStore store{
-            .protection = protection,
-            .diagnostics = lines,
-            .spawn_blocking = [&blocking](std::function<void()> task) { blocking.spawn(std::move(task)); },
-            .data_folder = [&folder]() -> Result<fs::path> { return folder; },
-            .write_lock = {},
-        };
+        StartedStore started(folder, lines);
         std::string text(sample_map);
-        const auto written = credential::credential_write(store, text);
+        const auto written = credential::credential_write(started.store, text);
         ASSERT_FALSE(written.ok());
         EXPECT_EQ(written.code(), error_codes::credential_protection_failed);
         EXPECT_EQ(lines.taken(),
@@ -360,18 +357,10 @@ TEST(CredentialWithoutDefaultKeyring, SaysTheSecretServiceHasNoDefaultKeyring) {
 // with the protection code and leaves `folder` unmade; the cause goes to standard error.
 [[noreturn]] void write_without_session_bus(const fs::path& folder) {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pebblewick-bus", 1);
-    gtk::SecretDataProtection protection;
     gtk::StderrDiagnostics diagnostics;
-    TaskPool blocking("blocking", 1);
-    credential::CredentialStore store{
-        .protection = protection,
-        .diagnostics = diagnostics,
-        .spawn_blocking = [&blocking](std::function<void()> task) { blocking.spawn(std::move(task)); },
-        .data_folder = [&folder]() -> Result<fs::path> { return folder; },
-        .write_lock = {},
-    };
+    StartedStore started(folder, diagnostics);
     std::string text(sample_map);
-    const auto written = credential::credential_write(store, text);
+    const auto written = credential::credential_write(started.store, text);
     const bool refused = !written.ok() && written.code() == error_codes::credential_protection_failed;
     std::_Exit(refused && !fs::exists(folder) ? 0 : 1);
 }

@@ -248,6 +248,14 @@ TEST(CredentialFile, ZeroesThePlainTextWhetherTheProtectionWorkedOrNot) {
     }
 }
 
+// A row's description as the name of its test.
+auto name_of_row = [](const auto& row) {
+    auto name = row.param.description;
+    std::ranges::replace_if(
+        name, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
+    return name;
+};
+
 // The page can only tell the user that the keyring is missing or locked; the cause the data
 // protection gave goes to standard error, once, and the credential never does.
 class CredentialProtectionFailure;
@@ -338,14 +346,7 @@ TEST_P(CredentialProtectionFailure, WritesOneLineWithTheCauseAndNeverTheCredenti
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, CredentialProtectionFailure, ::testing::ValuesIn(protection_failure_cases()),
-                         [](const auto& row) {
-                             auto name = row.param.description;
-                             std::ranges::replace_if(
-                                 name,
-                                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; },
-                                 '_');
-                             return name;
-                         });
+                         name_of_row);
 
 // A device secret that appears nowhere else in the tests, so a released block that holds it was
 // released by the call under watch.
@@ -442,15 +443,7 @@ TEST_P(CredentialCopies, ReleaseNoBufferHoldingTheCredential) {
     EXPECT_EQ(watch.blocks_holding_text(), 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, CredentialCopies, ::testing::ValuesIn(watched_call_cases()),
-                         [](const auto& row) {
-                             auto name = row.param.description;
-                             std::ranges::replace_if(
-                                 name,
-                                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; },
-                                 '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Calls, CredentialCopies, ::testing::ValuesIn(watched_call_cases()), name_of_row);
 
 } // namespace
 } // namespace pebblewick::testing

@@ -12,17 +12,6 @@ namespace {
 std::atomic<const std::string*> watched_text{nullptr};
 std::atomic<std::size_t> blocks_found{0};
 
-void search_released(void* block) noexcept {
-    const auto* text = watched_text.load(std::memory_order_acquire);
-    if (text == nullptr || block == nullptr) {
-        return;
-    }
-    // The whole usable block: a string may have held the text beyond its current length.
-    if (::memmem(block, ::malloc_usable_size(block), text->data(), text->size()) != nullptr) {
-        blocks_found.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
 } // namespace
 
 ReleasedMemoryWatch::ReleasedMemoryWatch(std::string text) : m_text(std::move(text)) {
@@ -55,6 +44,17 @@ namespace {
 
 constexpr int fresh_block_pattern = 0xA5;
 
+void search_released(void* block) noexcept {
+    const auto* text = pebblewick::testing::watched_text.load(std::memory_order_acquire);
+    if (text == nullptr || block == nullptr) {
+        return;
+    }
+    // The whole usable block: a string may have held the text beyond its current length.
+    if (::memmem(block, ::malloc_usable_size(block), text->data(), text->size()) != nullptr) {
+        pebblewick::testing::blocks_found.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
 void* take_block(std::size_t size) noexcept {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block != nullptr) {
@@ -71,6 +71,11 @@ void* take_block_or_throw(std::size_t size) {
     return block;
 }
 
+void release_block(void* block) noexcept {
+    search_released(block);
+    std::free(block);
+}
+
 } // namespace
 
 void* operator new(std::size_t size) {
@@ -85,30 +90,23 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return take_block(size);
 }
-
 void operator delete(void* block) noexcept {
-    pebblewick::testing::search_released(block);
-    std::free(block);
+    release_block(block);
 }
 void operator delete[](void* block) noexcept {
-    pebblewick::testing::search_released(block);
-    std::free(block);
+    release_block(block);
 }
 void operator delete(void* block, std::size_t) noexcept {
-    pebblewick::testing::search_released(block);
-    std::free(block);
+    release_block(block);
 }
 void operator delete[](void* block, std::size_t) noexcept {
-    pebblewick::testing::search_released(block);
-    std::free(block);
+    release_block(block);
 }
 void operator delete(void* block, const std::nothrow_t&) noexcept {
-    pebblewick::testing::search_released(block);
-    std::free(block);
+    release_block(block);
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    pebblewick::testing::search_released(block);
-    std::free(block);
+    release_block(block);
 }
 
 #endif

@@ -7,9 +7,8 @@
 #include <libsecret/secret.h>
 
 namespace pebblewick::gtk {
-namespace {
 
-const SecretSchema key_schema = {
+const SecretSchema data_protection_key_schema = {
     "dev.pebblewick.app.DataProtectionKey",
     SECRET_SCHEMA_NONE,
     {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
@@ -22,7 +21,9 @@ const SecretSchema key_schema = {
     nullptr,
     nullptr,
 };
-constexpr const char* key_purpose = "device-credential";
+
+namespace {
+
 constexpr const char* key_label = "Pebblewick device credential key";
 constexpr const char* key_content_type = "application/octet-stream";
 
@@ -47,7 +48,8 @@ Error failure_from(const char* cause, GError* raw) {
 
 HashTablePtr key_attributes() {
     HashTablePtr attributes(g_hash_table_new(g_str_hash, g_str_equal));
-    g_hash_table_insert(attributes.get(), const_cast<char*>("purpose"), const_cast<char*>(key_purpose));
+    g_hash_table_insert(attributes.get(), const_cast<char*>("purpose"),
+                        const_cast<char*>(data_protection_key_purpose));
     return attributes;
 }
 
@@ -112,9 +114,9 @@ Result<SecretBytes> create_key(SecretService* service, GHashTable* attributes) {
     const SecretValuePtr value(secret_value_new(reinterpret_cast<const gchar*>(key.value().data()),
                                                 static_cast<gssize>(key.value().size()), key_content_type));
     GError* failure = nullptr;
-    const GObjectPtr<SecretItem> item(secret_item_create_sync(collection.value().get(), &key_schema,
-                                                              attributes, key_label, value.get(),
-                                                              SECRET_ITEM_CREATE_NONE, nullptr, &failure));
+    const GObjectPtr<SecretItem> item(
+        secret_item_create_sync(collection.value().get(), &data_protection_key_schema, attributes, key_label,
+                                value.get(), SECRET_ITEM_CREATE_NONE, nullptr, &failure));
     if (!item) {
         return failure_from("the key could not be stored in the default keyring", failure);
     }
@@ -128,8 +130,9 @@ Result<SecretBytes> find_key(bool create_when_missing) {
     }
     const auto attributes = key_attributes();
     GError* failure = nullptr;
-    const ItemListPtr items(secret_service_search_sync(service.value().get(), &key_schema, attributes.get(),
-                                                       SECRET_SEARCH_LOAD_SECRETS, nullptr, &failure));
+    const ItemListPtr items(secret_service_search_sync(service.value().get(), &data_protection_key_schema,
+                                                       attributes.get(), SECRET_SEARCH_LOAD_SECRETS, nullptr,
+                                                       &failure));
     if (failure != nullptr) {
         return failure_from("the keyring could not be searched for the key", failure);
     }
