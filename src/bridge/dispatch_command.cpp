@@ -26,7 +26,8 @@ void run_and_reply(const std::string& command, const CommandRegistry::Prepared& 
 void dispatch_command(const CommandBridge& bridge, platform::PageMessage message,
                       std::unique_ptr<platform::CommandReply> reply) {
     // A message may carry the device credential: its text and its parsed arguments are zeroed
-    // before they are released, however the call ends. A body keeps its own copies.
+    // before they are released, however the call ends. What a command decoded from them is the
+    // registry's to zero.
     nlohmann::json arguments;
     const OnExit wipe_sent([&message, &arguments] {
         wipe_text(message.text);
