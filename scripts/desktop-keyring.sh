@@ -28,6 +28,16 @@ runtime=$(mktemp -d)
 HOME="$folder" XDG_DATA_HOME="$folder/data" XDG_RUNTIME_DIR="$runtime" \
     gnome-keyring-daemon --foreground --unlock --components=secrets <"$password" >/dev/null 2>&1 &
 daemon=$!
+stop_keyring() {
+    kill "$daemon" 2>/dev/null
+    wait "$daemon" 2>/dev/null
+    rm -rf "$runtime"
+}
+# Ctrl+C reaches the whole desktop at once: the command ends first, then what was made here goes.
+trap stop_keyring EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 owned() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -46,8 +56,3 @@ if [ "$started" -ne 1 ]; then
 fi
 
 "$@"
-status=$?
-kill "$daemon" 2>/dev/null
-wait "$daemon" 2>/dev/null
-rm -rf "$runtime"
-exit "$status"
