@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Pebblewick. Without a display it starts a virtual one (Xvfb with a
-# window manager, a compositor and a D-Bus session) and says how to look at it. When the pages'
-# game server is on this machine (a loopback origin), the reference game server runs beside it.
+# window manager, a compositor, a system tray, a D-Bus session and a keyring of its own) and says how to look at
+# it. When the pages' game server is on this machine (a loopback origin), the reference game
+# server runs beside it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -24,9 +25,9 @@ if [ -n "${DISPLAY:-}" ]; then
     exit
 fi
 
-echo "No display: running Pebblewick on a virtual display (Xvfb + openbox + xcompmgr + trayer + D-Bus)."
+echo "No display: running Pebblewick on a virtual display (Xvfb + openbox + xcompmgr + trayer + D-Bus + keyring)."
 # trayer is the desktop's system tray, where Pebblewick's tray icon and menu show.
-"$root/scripts/with-display.sh" bash -c '
+"$root/scripts/with-display.sh" "$root/scripts/desktop-keyring.sh" bash -c '
     echo "Display $DISPLAY. Screenshot: DISPLAY=$DISPLAY import -window root pebblewick.png"
     trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
     exec "$0" "$@"' "$root/build/pebblewick" "$@"

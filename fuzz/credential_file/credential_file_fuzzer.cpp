@@ -1,6 +1,7 @@
 #include "credential/credential_file.hpp"
 #include "harness/invariant.hpp"
 #include "platform/fake/fake_data_protection.hpp"
+#include "platform/fake/fake_diagnostics.hpp"
 #include "support/utf8.hpp"
 
 #include <cstddef>
@@ -18,7 +19,9 @@ std::string_view text_of(const SecretBytes& bytes) {
 // The stored file's bytes, read as the host reads them after the size-limited file read.
 void check_credential_file(std::string_view bytes) {
     fake::FakeDataProtection protection;
-    const auto answer = credential::open_credential_bytes(protection, bytes);
+    fake::FakeLog lines;
+    fake::FakeDiagnostics diagnostics(lines);
+    const auto answer = credential::open_credential_bytes(protection, diagnostics, bytes);
     if (bytes.size() > credential::longest_credential_file) {
         require(!answer.ok() && answer.code() == error_codes::invalid_credential,
                 "a file over the limit is refused as an invalid credential");
@@ -30,6 +33,9 @@ void check_credential_file(std::string_view bytes) {
         require(answer.code() == error_codes::invalid_credential ||
                     answer.code() == error_codes::credential_protection_failed,
                 "a refused file answers the invalid or the protection code");
+        require(lines.entries().size() ==
+                    (answer.code() == error_codes::credential_protection_failed ? 1U : 0U),
+                "a failed unprotection, and only that, writes one line that says why");
         return;
     }
     require(answer.value().is_string(), "an accepted file answers a text, never null");

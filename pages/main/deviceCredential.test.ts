@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { useFakeHost } from "../host/testing/useFakeHost";
 import type { DeviceCredential } from "../net";
+import { AppError, errorMessage } from "../net/appError";
 import { readDeviceCredential, serializeDeviceCredentialMap, writeDeviceCredential } from "./deviceCredential";
 
 const installFakeHost = useFakeHost();
@@ -70,11 +71,26 @@ describe("readDeviceCredential", () => {
   it("passes on the host's code, so a damaged or foreign file never reads as no credential", async () => {
     const fake = installFakeHost();
     fake.answer("credential_read", () => {
+      throw "CREDENTIAL_READ_FAILED";
+    });
+    await expect(readDeviceCredential(first)).rejects.toBe("CREDENTIAL_READ_FAILED");
+    await expect(writeDeviceCredential(first, ana)).rejects.toBe("CREDENTIAL_READ_FAILED");
+    expect(fake.calls().map((call) => call.command)).toEqual(["credential_read", "credential_read"]);
+  });
+});
+
+describe("without an unlocked keyring", () => {
+  it.each([
+    { label: "reading", failing: "credential_read" },
+    { label: "storing", failing: "credential_write" },
+  ])("tells the user the keyring is missing or locked when $label fails to protect", async ({ failing }) => {
+    const { fake } = hostStoring(null);
+    fake.answer(failing, () => {
       throw "CREDENTIAL_PROTECTION_FAILED";
     });
-    await expect(readDeviceCredential(first)).rejects.toBe("CREDENTIAL_PROTECTION_FAILED");
-    await expect(writeDeviceCredential(first, ana)).rejects.toBe("CREDENTIAL_PROTECTION_FAILED");
-    expect(fake.calls().map((call) => call.command)).toEqual(["credential_read", "credential_read"]);
+    const failure: unknown = await writeDeviceCredential(first, ana).catch((caught: unknown) => caught);
+    expect(failure).toBeInstanceOf(AppError);
+    expect(errorMessage(failure)).toBe("이 컴퓨터의 키링(Secret Service)이 없거나 잠겨 있어 연결 정보를 저장하지 못했어요.");
   });
 });
 

@@ -1,7 +1,21 @@
 import { readCredentialText, writeCredentialText } from "../host/credential";
 import { deviceCredentialSchema, type DeviceCredential } from "../net";
+import { AppError } from "../net/appError";
 
 export const INVALID_CREDENTIAL = "INVALID_CREDENTIAL";
+const keyringUnavailableText =
+  "이 컴퓨터의 키링(Secret Service)이 없거나 잠겨 있어 연결 정보를 저장하지 못했어요.";
+
+// Without an unlocked keyring the host can neither seal nor open the credential, and trying
+// again changes nothing, so the user is told the cause rather than to retry.
+async function withKeyringCause<T>(call: Promise<T>): Promise<T> {
+  try {
+    return await call;
+  } catch (failure: unknown) {
+    if (failure === "CREDENTIAL_PROTECTION_FAILED") throw new AppError(keyringUnavailableText);
+    throw failure;
+  }
+}
 
 // Server origin to credential, in the order the origins were first stored. A Map, so that an
 // origin such as "__proto__" is an entry like any other and never reaches an object's prototype.
@@ -9,7 +23,7 @@ export type DeviceCredentialMap = Map<string, DeviceCredential>;
 
 // The stored map's own entries as they stand, unchecked; null when nothing is stored.
 async function readStoredEntries(): Promise<[string, unknown][] | null> {
-  const text = await readCredentialText();
+  const text = await withKeyringCause(readCredentialText());
   if (text === null) return null;
   if (typeof text !== "string") {
     throw new Error(INVALID_CREDENTIAL);
@@ -53,5 +67,5 @@ export async function checkStoredCredentialMap(): Promise<void> {
 export async function writeDeviceCredential(origin: string, credential: DeviceCredential): Promise<void> {
   const map = await readStoredMap();
   map.set(origin, deviceCredentialSchema.parse(credential));
-  await writeCredentialText(serializeDeviceCredentialMap(map));
+  await withKeyringCause(writeCredentialText(serializeDeviceCredentialMap(map)));
 }

@@ -141,6 +141,7 @@ struct WiredHostModules::Parts {
           },
           credential{
               .protection = *services.data_protection,
+              .diagnostics = app.diagnostics(),
               .spawn_blocking = spawn_blocking,
               .data_folder = services.local_data_folder,
               .write_lock = {},

@@ -2,8 +2,9 @@
 
 namespace pebblewick {
 
-Result<void> CommandRegistry::insert(const CommandSpec& spec,
-                                     std::function<Result<Prepared>(const Caller&, nlohmann::json)> prepare) {
+Result<void>
+CommandRegistry::insert(const CommandSpec& spec,
+                        std::function<Result<Prepared>(const Caller&, nlohmann::json&)> prepare) {
     const auto [entry, inserted] = m_entries.try_emplace(spec.name, Entry{spec.runs, std::move(prepare)});
     if (!inserted) {
         return error("Command " + spec.name + " is registered twice");

@@ -4,7 +4,9 @@
 #include "bridge/command_result.hpp"
 #include "bridge/window_label.hpp"
 #include "support/json_member.hpp"
+#include "support/on_exit.hpp"
 #include "support/result.hpp"
+#include "support/secret_bytes.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace pebblewick {
@@ -41,7 +44,9 @@ class CommandRegistry {
     using Prepared = std::function<CommandResult()>;
     struct Entry {
         Runs runs;
-        std::function<Result<Prepared>(const Caller&, nlohmann::json)> prepare;
+        // Decodes from the arguments, which stay the caller's (an argument the body takes whole
+        // is moved out of them).
+        std::function<Result<Prepared>(const Caller&, nlohmann::json&)> prepare;
     };
 
     // The body receives the caller and one decoded value per decoder, in the decoders' order:
@@ -53,13 +58,19 @@ class CommandRegistry {
         return insert(
             spec,
             [name = std::move(name), window, body = std::move(body), decoders = std::make_tuple(decoders...)](
-                const Caller& caller, nlohmann::json args) -> Result<Prepared> {
+                const Caller& caller, nlohmann::json& args) -> Result<Prepared> {
                 auto values = decode_all(name, args, decoders, std::index_sequence_for<Decoders...>{});
                 if (!values.ok()) {
                     return values.error();
                 }
                 return Prepared(
                     [caller, window, body, values = std::move(values).value()]() mutable -> CommandResult {
+                        // A decoded text may be the device credential: zeroed once the body is done
+                        // with it, or when the guard turned the call away. A body that takes a text
+                        // as `std::string&&` works on this very copy.
+                        const OnExit wipe_values([&values] {
+                            std::apply([](auto&... value) { (wipe_if_text(value), ...); }, values);
+                        });
                         if (window && caller.label != label_of(*window)) {
                             return only_code(*window);
                         }
@@ -71,12 +82,13 @@ class CommandRegistry {
 
     // For the commands that check their arguments themselves: the body receives the argument
     // value exactly as the page sent it, whatever its type: CommandResult body(const Caller&, json).
+    // The value is the body's to release; none of these commands receives a secret.
     template <typename Body>
     [[nodiscard]] Result<void> add_whole_arguments(const CommandSpec& spec, Body body) {
         auto window = spec.window;
         return insert(
             spec,
-            [window, body = std::move(body)](const Caller& caller, nlohmann::json args) -> Result<Prepared> {
+            [window, body = std::move(body)](const Caller& caller, nlohmann::json& args) -> Result<Prepared> {
                 return Prepared([caller, window, body, args = std::move(args)]() mutable -> CommandResult {
                     if (window && caller.label != label_of(*window)) {
                         return only_code(*window);
@@ -89,8 +101,14 @@ class CommandRegistry {
     [[nodiscard]] const Entry* find(std::string_view name) const;
 
   private:
-    [[nodiscard]] Result<void> insert(const CommandSpec& spec,
-                                      std::function<Result<Prepared>(const Caller&, nlohmann::json)> prepare);
+    [[nodiscard]] Result<void>
+    insert(const CommandSpec& spec, std::function<Result<Prepared>(const Caller&, nlohmann::json&)> prepare);
+
+    template <typename Value> static void wipe_if_text(Value& value) {
+        if constexpr (std::is_same_v<Value, std::string>) {
+            wipe_text(value);
+        }
+    }
 
     // Decodes in the table's order; the first refusal ends the call.
     template <typename... Decoders, std::size_t... Index>

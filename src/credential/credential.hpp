@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data_protection.hpp"
+#include "platform/diagnostics.hpp"
 #include "support/blocking_pool.hpp"
 #include "support/result.hpp"
 
@@ -13,6 +14,8 @@ namespace pebblewick::credential {
 // What the device-credential commands work with. Lives as long as the command registry.
 struct CredentialStore {
     platform::DataProtection& protection;
+    // Where a failed protection says why: the code the page gets cannot tell the causes apart.
+    platform::Diagnostics& diagnostics;
     SpawnBlocking spawn_blocking;
     // The program's local application-data folder; fails when it cannot be resolved.
     std::function<Result<std::filesystem::path>()> data_folder;

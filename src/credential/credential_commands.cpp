@@ -15,12 +15,13 @@ CommandResult credential_read(CredentialStore& store) {
         return error_codes::credential_path_failed;
     }
     const auto path = std::move(folder).value() / credential_file_name;
-    auto answer = answer_from_pool<CommandResult>(
-        store.spawn_blocking, [&store, &path] { return read_credential_file(store.protection, path); });
+    auto answer = answer_from_pool<CommandResult>(store.spawn_blocking, [&store, &path] {
+        return read_credential_file(store.protection, store.diagnostics, path);
+    });
     return answer ? std::move(*answer) : CommandResult(error_codes::credential_read_failed);
 }
 
-CommandResult credential_write(CredentialStore& store, std::string credential) {
+CommandResult credential_write(CredentialStore& store, std::string& credential) {
     if (credential.empty() || credential.size() > longest_credential_text) {
         wipe_text(credential);
         return error_codes::invalid_credential;
@@ -35,7 +36,8 @@ CommandResult credential_write(CredentialStore& store, std::string credential) {
     auto answer = answer_from_pool<CommandResult>(
         store.spawn_blocking, [&store, &credential, folder = std::move(folder).value()]() -> CommandResult {
             const std::scoped_lock lock(store.write_lock);
-            if (const auto code = write_credential_file(store.protection, credential, folder)) {
+            if (const auto code =
+                    write_credential_file(store.protection, store.diagnostics, credential, folder)) {
                 return *code;
             }
             return nlohmann::json(nullptr);
@@ -52,9 +54,8 @@ Result<void> add_credential_commands(CommandRegistry& commands, CredentialStore&
     }
     return commands.add(
         CommandSpec{"credential_write", WindowLabel::main, Runs::task_runtime},
-        [&store](const Caller&, std::string credential) {
-            return credential_write(store, std::move(credential));
-        },
+        // Taken in place, so the decoded text that is zeroed is the only one.
+        [&store](const Caller&, std::string&& credential) { return credential_write(store, credential); },
         arguments::Text{"credential"});
 }
 

@@ -11,7 +11,7 @@ namespace pebblewick::credential {
 // blocking pool and wait for it.
 [[nodiscard]] CommandResult credential_read(CredentialStore& store);
 // `credential` is overwritten with zero bytes once it has been protected.
-[[nodiscard]] CommandResult credential_write(CredentialStore& store, std::string credential);
+[[nodiscard]] CommandResult credential_write(CredentialStore& store, std::string& credential);
 
 // Adds credential_read and credential_write; `store` must outlive the registry.
 [[nodiscard]] Result<void> add_credential_commands(CommandRegistry& commands, CredentialStore& store);

@@ -83,20 +83,27 @@ bool replace_credential(int directory) {
 } // namespace
 
 std::variant<SecretBytes, ErrorCode> protect_credential_bytes(platform::DataProtection& protection,
+                                                              platform::Diagnostics& diagnostics,
                                                               std::span<const unsigned char> bytes,
                                                               Protection direction) {
-    auto output = direction == Protection::protect ? protection.protect(bytes) : protection.unprotect(bytes);
+    const bool protecting = direction == Protection::protect;
+    auto output = protecting ? protection.protect(bytes) : protection.unprotect(bytes);
     if (!output.ok()) {
+        // The page can only say that the keyring is missing or locked; the cause goes here.
+        diagnostics.write_line(std::string(protecting ? "Could not protect the device credential: "
+                                                      : "Could not read the protected device credential: ") +
+                               output.error().text);
         return error_codes::credential_protection_failed;
     }
     return std::move(output).value();
 }
 
-CommandResult open_credential_bytes(platform::DataProtection& protection, std::string_view bytes) {
+CommandResult open_credential_bytes(platform::DataProtection& protection, platform::Diagnostics& diagnostics,
+                                    std::string_view bytes) {
     if (bytes.size() > longest_credential_file) {
         return error_codes::invalid_credential;
     }
-    auto plain = protect_credential_bytes(protection, bytes_of(bytes), Protection::unprotect);
+    auto plain = protect_credential_bytes(protection, diagnostics, bytes_of(bytes), Protection::unprotect);
     if (const auto* code = std::get_if<ErrorCode>(&plain)) {
         return *code;
     }
@@ -108,7 +115,8 @@ CommandResult open_credential_bytes(platform::DataProtection& protection, std::s
     return nlohmann::json(std::string(view));
 }
 
-CommandResult read_credential_file(platform::DataProtection& protection, const fs::path& path) {
+CommandResult read_credential_file(platform::DataProtection& protection, platform::Diagnostics& diagnostics,
+                                   const fs::path& path) {
     auto file = read_small_file(path, longest_credential_file);
     if (!file.ok()) {
         return error_codes::credential_read_failed;
@@ -116,12 +124,13 @@ CommandResult read_credential_file(platform::DataProtection& protection, const f
     if (file.value().missing) {
         return nlohmann::json(nullptr);
     }
-    return open_credential_bytes(protection, file.value().bytes);
+    return open_credential_bytes(protection, diagnostics, file.value().bytes);
 }
 
-std::optional<ErrorCode> write_credential_file(platform::DataProtection& protection, std::string& text,
+std::optional<ErrorCode> write_credential_file(platform::DataProtection& protection,
+                                               platform::Diagnostics& diagnostics, std::string& text,
                                                const fs::path& folder) {
-    auto sealed = protect_credential_bytes(protection, bytes_of(text), Protection::protect);
+    auto sealed = protect_credential_bytes(protection, diagnostics, bytes_of(text), Protection::protect);
     wipe_text(text);
     if (const auto* code = std::get_if<ErrorCode>(&sealed)) {
         return *code;

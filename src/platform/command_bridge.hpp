@@ -12,7 +12,8 @@ namespace pebblewick::platform {
 
 // A page's call as it arrives: the label is the one of the view that sent the message, never
 // something the page wrote; the text is the message exactly as sent, so that the bridge alone
-// parses it and can refuse oversized or malformed input before anything recurses into it.
+// parses it and can refuse oversized or malformed input before anything recurses into it. The
+// text may carry the device credential: the bridge zeroes it, and the platform any copy it made.
 struct PageMessage {
     std::string label;
     std::string text;
@@ -26,6 +27,8 @@ inline constexpr std::size_t max_page_message_bytes = 1024 * 1024;
 
 // Exactly one of resolve or reject is called, once, from any thread; the platform hands the
 // answer to the page on the main thread. The texts are JSON (a reject carries a JSON string).
+// An answer may be the device credential: the platform zeroes every copy it makes of the text,
+// and the text itself, once the page has it.
 class CommandReply {
   public:
     virtual ~CommandReply() = default;

@@ -3,6 +3,7 @@
 #include "common/credential_samples.hpp"
 #include "credential/credential_commands.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/gtk_diagnostics.hpp"
 #include "platform/gtk/sealed_box.hpp"
 #include "platform/gtk/secret_data_protection.hpp"
 #include "support/task_pool.hpp"
@@ -16,9 +17,12 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <libsecret/secret.h>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace pebblewick {
 namespace {
@@ -67,9 +71,13 @@ bool wait_for(const std::function<bool()>& done) {
 
 // A Secret Service of the test's own on the private session bus: gnome-keyring with a fresh
 // login keyring, unlocked with a password given on standard input, so nothing ever prompts.
+// Started without the password, it has no login keyring and so no default one, as the keyring
+// a desktop session starts on demand.
 class TestKeyring {
   public:
-    explicit TestKeyring(const fs::path& folder) {
+    enum class Login { unlocked, absent };
+
+    explicit TestKeyring(const fs::path& folder, Login login = Login::unlocked) {
         fs::create_directories(folder / "data");
         fs::create_directories(folder / "run");
         fs::permissions(folder / "run", fs::perms::owner_all);
@@ -80,16 +88,21 @@ class TestKeyring {
         g_subprocess_launcher_setenv(launcher.get(), "XDG_RUNTIME_DIR", (folder / "run").c_str(), TRUE);
         g_subprocess_launcher_setenv(launcher.get(), "HOME", folder.c_str(), TRUE);
         GError* failure = nullptr;
-        m_daemon.reset(g_subprocess_launcher_spawn(launcher.get(), &failure, "gnome-keyring-daemon",
-                                                   "--foreground", "--unlock", "--components=secrets",
-                                                   nullptr));
+        m_daemon.reset(login == Login::unlocked
+                           ? g_subprocess_launcher_spawn(launcher.get(), &failure, "gnome-keyring-daemon",
+                                                         "--foreground", "--unlock", "--components=secrets",
+                                                         nullptr)
+                           : g_subprocess_launcher_spawn(launcher.get(), &failure, "gnome-keyring-daemon",
+                                                         "--foreground", "--components=secrets", nullptr));
         const gtk::GErrorPtr owned_failure(failure);
         EXPECT_TRUE(m_daemon) << (failure != nullptr ? failure->message : "");
         if (!m_daemon) {
             return;
         }
         GOutputStream* input = g_subprocess_get_stdin_pipe(m_daemon.get());
-        EXPECT_TRUE(g_output_stream_write_all(input, "test", 4, nullptr, nullptr, nullptr));
+        if (login == Login::unlocked) {
+            EXPECT_TRUE(g_output_stream_write_all(input, "test", 4, nullptr, nullptr, nullptr));
+        }
         EXPECT_TRUE(g_output_stream_close(input, nullptr, nullptr));
         EXPECT_TRUE(wait_for([] { return bus_name_owned(secrets_bus_name); })) << "the keyring never started";
     }
@@ -121,6 +134,36 @@ class TestKeyring {
   private:
     gtk::GObjectPtr<GSubprocess> m_daemon;
 };
+
+// Replaces the key the first protection stored with `value`, as a damaged keyring would hold it.
+void replace_stored_key(const char* value) {
+    GError* failure = nullptr;
+    const bool stored = secret_password_store_sync(
+        &gtk::data_protection_key_schema, SECRET_COLLECTION_DEFAULT, "damaged key", value, nullptr, &failure,
+        "purpose", gtk::data_protection_key_purpose, nullptr);
+    const gtk::GErrorPtr owned_failure(failure);
+    ASSERT_TRUE(stored) << (failure != nullptr ? failure->message : "");
+}
+
+// The lines the store writes about its failures.
+class RecordedLines final : public platform::Diagnostics {
+  public:
+    void write_line(std::string line) override {
+        const std::scoped_lock lock(m_mutex);
+        m_lines.push_back(std::move(line));
+    }
+    std::vector<std::string> taken() {
+        const std::scoped_lock lock(m_mutex);
+        return std::exchange(m_lines, {});
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+const std::string protect_line = "Could not protect the device credential: ";
+const std::string unprotect_line = "Could not read the protected device credential: ";
 
 class RecordedReply final : public platform::CommandReply {
   public:
@@ -174,10 +217,12 @@ class CredentialKeyring : public ::testing::Test {
     fs::path m_folder = m_root / "data" / "dev.pebblewick.app";
     TestKeyring m_keyring{m_root / "keyring"};
     gtk::SecretDataProtection m_protection;
+    RecordedLines m_lines;
     TaskPool m_pool{"task runtime", 4};
     TaskPool m_blocking{"blocking", 4};
     credential::CredentialStore m_store{
         .protection = m_protection,
+        .diagnostics = m_lines,
         .spawn_blocking = [this](std::function<void()> task) { m_blocking.spawn(std::move(task)); },
         .data_folder = [this]() -> Result<fs::path> { return m_folder; },
         .write_lock = {},
@@ -202,18 +247,23 @@ TEST_F(CredentialKeyring, StoresTheTextProtectedAndReadsItBack) {
     // A second program start finds the same key in the keyring.
     gtk::SecretDataProtection later;
     credential::CredentialStore later_store{.protection = later,
+                                            .diagnostics = m_lines,
                                             .spawn_blocking = m_store.spawn_blocking,
                                             .data_folder = m_store.data_folder,
                                             .write_lock = {}};
     EXPECT_EQ(credential::credential_read(later_store).value(), json(sample_map));
+    EXPECT_EQ(m_lines.taken(), std::vector<std::string>{});
 }
 
 // Without a key yet, an unprotect fails; a file over the limit is refused before that.
 TEST_F(CredentialKeyring, RefusesAFileOver16384BytesWithoutUnprotectingIt) {
     place(std::string(16385, 'x'));
     EXPECT_EQ(read(), rejection("INVALID_CREDENTIAL"));
+    EXPECT_EQ(m_lines.taken(), std::vector<std::string>{});
     place(std::string(16384, 'x'));
     EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
+    EXPECT_EQ(m_lines.taken(), std::vector<std::string>{
+                                   unprotect_line + "the keyring holds no key for the device credential"});
 }
 
 TEST_F(CredentialKeyring, RefusesAFileProtectedByAnotherKey) {
@@ -230,6 +280,19 @@ TEST_F(CredentialKeyring, RefusesAFileProtectedByAnotherKey) {
     changed.back() = static_cast<char>(changed.back() ^ 1);
     place(changed);
     EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
+    const auto refused =
+        unprotect_line + "the data was not protected with the keyring's key, or was changed since";
+    EXPECT_EQ(m_lines.taken(), (std::vector<std::string>{refused, refused}));
+}
+
+TEST_F(CredentialKeyring, SaysTheKeyIsDamagedWhenTheKeyringHoldsAKeyOfTheWrongSize) {
+    ASSERT_EQ(write(sample_map), "null");
+    replace_stored_key("short");
+
+    EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
+    EXPECT_EQ(m_lines.taken(),
+              std::vector<std::string>{unprotect_line +
+                                       "the key in the keyring is damaged: it has the wrong size"});
 }
 
 TEST_F(CredentialKeyring, WritesNothingWhileTheKeyringIsLocked) {
@@ -240,21 +303,64 @@ TEST_F(CredentialKeyring, WritesNothingWhileTheKeyringIsLocked) {
     EXPECT_EQ(write(R"({"other":1})"), rejection("CREDENTIAL_PROTECTION_FAILED"));
     EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
     EXPECT_EQ(read_bytes(file()), before);
+    const std::string locked = "the keyring that holds the key is locked";
+    EXPECT_EQ(m_lines.taken(), (std::vector<std::string>{protect_line + locked, unprotect_line + locked}));
+}
+
+TEST_F(CredentialKeyring, SaysTheDefaultKeyringIsLockedWhenTheFirstKeyCannotBeStored) {
+    TestKeyring::lock_default();
+
+    EXPECT_EQ(write(sample_map), rejection("CREDENTIAL_PROTECTION_FAILED"));
+    EXPECT_EQ(m_lines.taken(), std::vector<std::string>{protect_line + "the default keyring is locked"});
+    EXPECT_FALSE(fs::exists(m_folder));
+}
+
+// The store as a program start of its own has it, on this desktop's data protection, storing into
+// `folder`.
+struct StartedStore {
+    StartedStore(const fs::path& folder, platform::Diagnostics& diagnostics)
+        : store{
+              .protection = protection,
+              .diagnostics = diagnostics,
+              .spawn_blocking = [this](std::function<void()> task) { blocking.spawn(std::move(task)); },
+              .data_folder = [folder]() -> Result<fs::path> { return folder; },
+              .write_lock = {},
+          } {}
+
+    gtk::SecretDataProtection protection;
+    TaskPool blocking{"blocking", 1};
+    credential::CredentialStore store;
+};
+
+// The Secret Service a desktop session starts on demand, with no login keyring: the cause of a
+// room that never connected on a fresh virtual desktop.
+TEST(CredentialWithoutDefaultKeyring, SaysTheSecretServiceHasNoDefaultKeyring) {
+    const auto root =
+        fresh_folder(fs::temp_directory_path() / ("pebblewick-no-default-" + std::to_string(::getpid())));
+    const auto folder = root / "data" / "dev.pebblewick.app";
+    {
+        const TestKeyring keyring(root / "keyring", TestKeyring::Login::absent);
+        RecordedLines lines;
+        StartedStore started(folder, lines);
+        std::string text(sample_map);
+        const auto written = credential::credential_write(started.store, text);
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.code(), error_codes::credential_protection_failed);
+        EXPECT_EQ(lines.taken(),
+                  std::vector<std::string>{protect_line + "the Secret Service has no default keyring"});
+        EXPECT_FALSE(fs::exists(folder));
+    }
+    fs::remove_all(root);
 }
 
 // Ends the process with 0 when a write on a desktop without a reachable session bus is refused
-// with the protection code and leaves `folder` unmade.
+// with the protection code and leaves `folder` unmade; the cause goes to standard error.
 [[noreturn]] void write_without_session_bus(const fs::path& folder) {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pebblewick-bus", 1);
-    gtk::SecretDataProtection protection;
-    TaskPool blocking("blocking", 1);
-    credential::CredentialStore store{
-        .protection = protection,
-        .spawn_blocking = [&blocking](std::function<void()> task) { blocking.spawn(std::move(task)); },
-        .data_folder = [&folder]() -> Result<fs::path> { return folder; },
-        .write_lock = {},
-    };
-    const auto written = credential::credential_write(store, std::string(sample_map));
+    gtk::StderrDiagnostics diagnostics;
+    StartedStore started(folder, diagnostics);
+    std::string text(sample_map);
+    const auto written = credential::credential_write(started.store, text);
     const bool refused = !written.ok() && written.code() == error_codes::credential_protection_failed;
     std::_Exit(refused && !fs::exists(folder) ? 0 : 1);
 }
@@ -265,7 +371,8 @@ TEST(CredentialWithoutKeyring, WritesNothingWithoutASecretService) {
     const auto folder =
         fresh_folder(fs::temp_directory_path() / ("pebblewick-no-keyring-" + std::to_string(::getpid())) /
                      "dev.pebblewick.app");
-    EXPECT_EXIT(write_without_session_bus(folder), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(write_without_session_bus(folder), ::testing::ExitedWithCode(0),
+                "Could not protect the device credential: no Secret Service on the session bus \\(");
     fs::remove_all(folder.parent_path());
 }
 

@@ -271,7 +271,8 @@ TEST(ChatOpen, ACloseDuringTheOpenKeepsTheWindowHidden) {
                                const nlohmann::json& args) {
     CommandRegistry commands;
     EXPECT_TRUE(chat::add_chat_commands(commands, rig.chat).ok());
-    auto prepared = commands.find(name)->prepare(Caller{label}, args);
+    auto arguments = args;
+    auto prepared = commands.find(name)->prepare(Caller{label}, arguments);
     if (!prepared.ok()) {
         return "refused: " + prepared.error().text;
     }

@@ -4,12 +4,16 @@
 #include "credential/credential_commands.hpp"
 #include "credential/credential_file.hpp"
 #include "platform/fake/fake_data_protection.hpp"
+#include "platform/fake/fake_diagnostics.hpp"
+#include "released_memory_watch.hpp"
 #include "support/task_pool.hpp"
 #include "test_program_folder.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
@@ -62,12 +66,15 @@ class CredentialStoreTest : public ::testing::Test {
     TestProgramFolder m_home{"pebblewick-credential-"};
     fs::path m_folder = m_home.path();
     fake::FakeDataProtection m_protection;
+    fake::FakeLog m_lines;
+    fake::FakeDiagnostics m_diagnostics{m_lines};
     TaskPool m_blocking{"blocking", 4};
     TaskPool m_pool{"task runtime", 4};
     TestBridge m_bridge{default_access_table(), m_pool};
     bool m_folder_known = true;
     credential::CredentialStore m_store{
         .protection = m_protection,
+        .diagnostics = m_diagnostics,
         .spawn_blocking = [this](std::function<void()> task) { m_blocking.spawn(std::move(task)); },
         .data_folder = [this]() -> Result<fs::path> {
             if (!m_folder_known) {
@@ -233,11 +240,210 @@ TEST(CredentialFile, ZeroesThePlainTextWhetherTheProtectionWorkedOrNot) {
     for (const bool available : {true, false}) {
         fake::FakeDataProtection protection;
         protection.set_available(available);
+        fake::FakeLog lines;
+        fake::FakeDiagnostics diagnostics(lines);
         std::string text{sample_map};
-        static_cast<void>(credential::write_credential_file(protection, text, home.path()));
+        static_cast<void>(credential::write_credential_file(protection, diagnostics, text, home.path()));
         EXPECT_EQ(text, std::string(sample_map.size(), '\0')) << available;
     }
 }
+
+// A row's description as the name of its test.
+auto name_of_row = [](const auto& row) {
+    auto name = row.param.description;
+    std::ranges::replace_if(
+        name, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
+    return name;
+};
+
+// The page can only tell the user that the keyring is missing or locked; the cause the data
+// protection gave goes to standard error, once, and the credential never does.
+class CredentialProtectionFailure;
+
+struct ProtectionFailureCase {
+    std::string description;
+    std::function<Answer(CredentialProtectionFailure&)> act;
+    std::string code;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const ProtectionFailureCase& row, std::ostream* out) {
+    *out << row.description;
+}
+
+class CredentialProtectionFailure : public CredentialStoreTest,
+                                    public ::testing::WithParamInterface<ProtectionFailureCase> {
+  public:
+    using CredentialStoreTest::file;
+    using CredentialStoreTest::m_folder;
+    using CredentialStoreTest::m_protection;
+    using CredentialStoreTest::read;
+    using CredentialStoreTest::write;
+};
+
+const std::string protect_line = "stderr Could not protect the device credential: ";
+const std::string unprotect_line = "stderr Could not read the protected device credential: ";
+
+std::vector<ProtectionFailureCase> protection_failure_cases() {
+    return {
+        {"a write while the keyring is locked",
+         [](CredentialProtectionFailure& self) {
+             self.m_protection.set_available(false);
+             return self.write(sample_map);
+         },
+         "CREDENTIAL_PROTECTION_FAILED",
+         {protect_line + "the keyring is locked"}},
+        {"a read while the keyring is locked",
+         [](CredentialProtectionFailure& self) {
+             EXPECT_EQ(self.write(sample_map).json, "null");
+             self.m_protection.set_available(false);
+             return self.read();
+         },
+         "CREDENTIAL_PROTECTION_FAILED",
+         {unprotect_line + "the keyring is locked"}},
+        {"a read of a file another key protected",
+         [](CredentialProtectionFailure& self) {
+             fs::create_directories(self.m_folder);
+             fake::FakeDataProtection other_user(2);
+             write_bytes(self.file(), sealed_by(other_user, sample_map));
+             return self.read();
+         },
+         "CREDENTIAL_PROTECTION_FAILED",
+         {unprotect_line + "not protected with this user's key"}},
+        {"a read of a changed file",
+         [](CredentialProtectionFailure& self) {
+             fs::create_directories(self.m_folder);
+             auto changed = sealed_by(self.m_protection, sample_map);
+             changed.back() = static_cast<char>(changed.back() ^ 1);
+             write_bytes(self.file(), changed);
+             return self.read();
+         },
+         "CREDENTIAL_PROTECTION_FAILED",
+         {unprotect_line + "the protected bytes were changed"}},
+        {"a text refused before the protection",
+         [](CredentialProtectionFailure& self) { return self.write(""); },
+         "INVALID_CREDENTIAL",
+         {}},
+        {"a write where the folder cannot be made",
+         [](CredentialProtectionFailure& self) {
+             write_bytes(self.m_folder, "a file where the folder belongs");
+             return self.write(sample_map);
+         },
+         "CREDENTIAL_WRITE_FAILED",
+         {}},
+    };
+}
+
+TEST_P(CredentialProtectionFailure, WritesOneLineWithTheCauseAndNeverTheCredential) {
+    const auto answer = GetParam().act(*this);
+    EXPECT_EQ(answer.json, rejection(GetParam().code));
+    const auto lines = m_lines.entries();
+    EXPECT_EQ(lines, GetParam().lines);
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find("q7Zk_3"), std::string::npos) << line;
+        EXPECT_EQ(line.find("3f2c9a4e"), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, CredentialProtectionFailure, ::testing::ValuesIn(protection_failure_cases()),
+                         name_of_row);
+
+// A device secret that appears nowhere else in the tests, so a released block that holds it was
+// released by the call under watch.
+constexpr std::string_view watched_secret = "Wt8_Qs2-Ld5Xk9Rb3Vn7Ym1Hc6Jf4Ga0Pz-Ee_Ui3Oo8";
+
+std::string watched_map() {
+    return R"({"https://watch.example":{"deviceId":"9d3e1f2a-4b5c-4d6e-8f70-a1b2c3d4e5f6","secret":")" +
+           std::string(watched_secret) + R"("}})";
+}
+
+// The page's call with `credential`. The JSON library's reader keeps a scratch copy of the last
+// text it read and releases it as it stands, out of the program's reach; a longer text after the
+// credential leaves that copy holding filler instead.
+std::string write_message(const std::string& credential) {
+    return json{
+        {"command", "credential_write"},
+        {"args", {{"credential", credential}, {"padding", std::string(2 * credential.size() + 64, '-')}}}}
+        .dump();
+}
+
+struct WatchedCallCase {
+    enum class Before { nothing, keyring_locked, map_stored, every_window_allowed };
+    std::string description;
+    std::string label;
+    std::string message;
+    std::string answer;
+    Before before = Before::nothing;
+};
+
+void PrintTo(const WatchedCallCase& row, std::ostream* out) {
+    *out << row.description;
+}
+
+class CredentialCopies : public CredentialStoreTest, public ::testing::WithParamInterface<WatchedCallCase> {
+  protected:
+    Answer send(TestBridge& bridge, std::string label, std::string text) {
+        auto promise = std::make_shared<std::promise<Answer>>();
+        auto answer = promise->get_future();
+        dispatch_command(CommandBridge{.access = bridge.access,
+                                       .commands = bridge.registry,
+                                       .task_runtime = bridge.task_runtime,
+                                       .diagnostics = bridge.diagnostics},
+                         platform::PageMessage{.label = std::move(label), .text = std::move(text)},
+                         std::make_unique<RecordingReply>(promise, std::make_shared<std::atomic<int>>(0)));
+        return answer.get();
+    }
+};
+
+std::vector<WatchedCallCase> watched_call_cases() {
+    const auto written = write_message(watched_map());
+    return {
+        {"a stored credential", "main", written, "null"},
+        {"a call the access table turns away", "overlay", written,
+         json("Command credential_write not allowed by ACL").dump()},
+        {"a call the window guard turns away", "overlay", written, rejection("MAIN_ONLY"),
+         WatchedCallCase::Before::every_window_allowed},
+        {"a text over 4096 bytes", "main", write_message(std::string(4000, ' ') + watched_map()),
+         rejection("INVALID_CREDENTIAL")},
+        {"a write while the keyring is locked", "main", written, rejection("CREDENTIAL_PROTECTION_FAILED"),
+         WatchedCallCase::Before::keyring_locked},
+        {"a credential read back", "main", R"({"command":"credential_read"})", json(watched_map()).dump(),
+         WatchedCallCase::Before::map_stored},
+    };
+}
+
+// Every buffer that held the credential in the clear is zeroed before it is released, whichever
+// way the call ends: the message, its parsed arguments, the decoded text, the answer and the
+// text of the reply. Only the page's answer itself, which the test holds, still has it.
+TEST_P(CredentialCopies, ReleaseNoBufferHoldingTheCredential) {
+    if (!ReleasedMemoryWatch::available) {
+        GTEST_SKIP() << "a sanitizer owns the released memory";
+    }
+    using Before = WatchedCallCase::Before;
+    const auto& row = GetParam();
+    // Every window may call the command, so that its own guard answers.
+    TestBridge open_bridge{AccessTable({{"credential_write", {"main", "overlay", "chat"}}}), m_pool};
+    ASSERT_TRUE(credential::add_credential_commands(open_bridge.commands(), m_store).ok());
+    if (row.before == Before::keyring_locked) {
+        m_protection.set_available(false);
+    }
+    if (row.before == Before::map_stored) {
+        fs::create_directories(m_folder);
+        write_bytes(file(), sealed_by(m_protection, watched_map()));
+    }
+    auto label = row.label;
+    auto message = row.message;
+
+    ReleasedMemoryWatch watch{std::string(watched_secret)};
+    const auto answer = send(row.before == Before::every_window_allowed ? open_bridge : m_bridge,
+                             std::move(label), std::move(message));
+    watch.stop();
+
+    EXPECT_EQ(answer.json, row.answer);
+    EXPECT_EQ(watch.blocks_holding_text(), 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CredentialCopies, ::testing::ValuesIn(watched_call_cases()), name_of_row);
 
 } // namespace
 } // namespace pebblewick::testing

@@ -95,7 +95,8 @@ struct LocalGameRig {
 inline CommandResult run_command(const CommandRegistry& commands, const std::string& label,
                                  const std::string& name, const nlohmann::json& args) {
     const auto* entry = commands.find(name);
-    auto prepared = entry->prepare(Caller{label}, args);
+    auto arguments = args;
+    auto prepared = entry->prepare(Caller{label}, arguments);
     return prepared.value()();
 }
 

@@ -174,7 +174,8 @@ class OverlayCommandsTest : public OverlayEffectsTest {
     CommandResult call(std::string_view name, std::string label) {
         const auto* entry = m_commands.find(name);
         EXPECT_NE(entry, nullptr);
-        auto prepared = entry->prepare(Caller{std::move(label)}, nlohmann::json::object());
+        auto arguments = nlohmann::json::object();
+        auto prepared = entry->prepare(Caller{std::move(label)}, arguments);
         EXPECT_TRUE(prepared.ok());
         return prepared.value()();
     }

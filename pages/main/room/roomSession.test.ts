@@ -101,6 +101,21 @@ describe("the device session", () => {
     expect(second.phase()).toBe("error");
   });
 
+  it("says the keyring is missing or locked when the host cannot protect the new credential", async () => {
+    const { fake, store } = hostStoring();
+    fake.answer("credential_write", () => {
+      throw "CREDENTIAL_PROTECTION_FAILED";
+    });
+    const run = mounted();
+    await expect(run.session.connect({ nickname: "하나", edited: false })).rejects.toBeInstanceOf(AppError);
+    expect(run.counts.register).toBe(1);
+    expect(store.text).toBeNull();
+    expect(run.session.getState().view).toMatchObject({
+      phase: "error",
+      error: "이 컴퓨터의 키링(Secret Service)이 없거나 잠겨 있어 연결 정보를 저장하지 못했어요.",
+    });
+  });
+
   it("refuses to register while another origin's stored entry is damaged", async () => {
     const { store } = hostStoring(JSON.stringify({ "https://other.example": { deviceId: "x", secret: "y" } }));
     const run = mounted();

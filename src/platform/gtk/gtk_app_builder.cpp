@@ -33,7 +33,11 @@ GtkAppBuilder::GtkAppBuilder(int argc, char** argv) : m_args(argv, argv + argc) 
     prepare_desktop_process();
 }
 
-GtkAppBuilder::~GtkAppBuilder() = default;
+GtkAppBuilder::~GtkAppBuilder() {
+    for (const auto source : m_termination_sources) {
+        g_source_remove(source);
+    }
+}
 
 void GtkAppBuilder::register_single_instance(platform::SecondInstanceCallback callback) {
     m_on_second_instance = std::move(callback);
@@ -109,7 +113,8 @@ int GtkAppBuilder::run() {
     g_application_hold(G_APPLICATION(m_application.get()));
     g_idle_add(&GtkAppBuilder::on_loop_ready, this);
     for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-        g_unix_signal_add(signal_number, &GtkAppBuilder::on_termination_signal, this);
+        m_termination_sources.push_back(
+            g_unix_signal_add(signal_number, &GtkAppBuilder::on_termination_signal, this));
     }
     (void)g_application_run(G_APPLICATION(m_application.get()), run_argc(), m_run_argv.data());
     m_host->destroy_windows();

@@ -53,6 +53,9 @@ class GtkAppBuilder final : public platform::AppBuilder {
     GObjectPtr<GtkApplication> m_application;
     std::unique_ptr<GtkHostApplication> m_host;
     int m_failure_exit_code = 0;
+    // Removed with the builder: a signal source outlives it otherwise, and a later signal would
+    // reach a builder that is gone.
+    std::vector<guint> m_termination_sources;
 };
 
 } // namespace pebblewick::gtk

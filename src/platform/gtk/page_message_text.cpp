@@ -1,6 +1,7 @@
 #include "platform/gtk/page_message_text.hpp"
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "support/secret_bytes.hpp"
 
 namespace pebblewick::gtk {
 namespace {
@@ -19,11 +20,13 @@ std::optional<std::string> page_message_text(JSCValue* message, std::size_t max_
     if (length_of(message) > static_cast<double>(max_units)) {
         return std::nullopt;
     }
-    GBytes* bytes = jsc_value_to_string_as_bytes(message);
+    // The message may carry the device credential: the converted bytes are taken over (the
+    // conversion made them for this call alone) and zeroed once copied.
     gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    auto* data = static_cast<char*>(g_bytes_unref_to_data(jsc_value_to_string_as_bytes(message), &size));
     std::string text(data == nullptr ? "" : data, size);
-    g_bytes_unref(bytes);
+    wipe_bytes(data, size);
+    g_free(data);
     return text;
 }
 

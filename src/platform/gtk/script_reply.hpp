@@ -4,6 +4,7 @@
 #include "platform/main_thread.hpp"
 
 #include <memory>
+#include <string>
 #include <webkit2/webkit2.h>
 
 namespace pebblewick::gtk {
@@ -28,7 +29,7 @@ class ScriptReply final : public platform::CommandReply {
         void operator()(Channel* channel) const;
     };
 
-    void answer(std::string envelope);
+    void answer(std::shared_ptr<const std::string> envelope);
 
     platform::MainThread& m_main_thread;
     std::unique_ptr<Channel, ChannelFree> m_channel;

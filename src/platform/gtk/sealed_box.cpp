@@ -57,7 +57,7 @@ Result<SecretBytes> open_bytes(const SecretBytes& key, std::span<const unsigned 
                                                    sealed.data() + nonce_size, sealed.size() - nonce_size,
                                                    nullptr, 0, sealed.data(), key.data()) != 0 ||
         written != plain.size()) {
-        return error("the data was not protected with this key, or was changed");
+        return error("the data was not protected with the keyring's key, or was changed since");
     }
     return plain;
 }

@@ -7,9 +7,8 @@
 #include <libsecret/secret.h>
 
 namespace pebblewick::gtk {
-namespace {
 
-const SecretSchema key_schema = {
+const SecretSchema data_protection_key_schema = {
     "dev.pebblewick.app.DataProtectionKey",
     SECRET_SCHEMA_NONE,
     {{"purpose", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
@@ -22,7 +21,9 @@ const SecretSchema key_schema = {
     nullptr,
     nullptr,
 };
-constexpr const char* key_purpose = "device-credential";
+
+namespace {
+
 constexpr const char* key_label = "Pebblewick device credential key";
 constexpr const char* key_content_type = "application/octet-stream";
 
@@ -39,14 +40,16 @@ using HashTablePtr = std::unique_ptr<GHashTable, HashTableUnref>;
 using SecretValuePtr = std::unique_ptr<SecretValue, SecretValueUnref>;
 using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
 
-Error failure_from(const char* action, GError* raw) {
+// The cause in words a user can act on, with the service's own message after it.
+Error failure_from(const char* cause, GError* raw) {
     const GErrorPtr owned(raw);
-    return error(std::string(action) + ": " + (owned ? owned->message : "no answer"));
+    return error(std::string(cause) + " (" + (owned ? owned->message : "no answer") + ")");
 }
 
 HashTablePtr key_attributes() {
     HashTablePtr attributes(g_hash_table_new(g_str_hash, g_str_equal));
-    g_hash_table_insert(attributes.get(), const_cast<char*>("purpose"), const_cast<char*>(key_purpose));
+    g_hash_table_insert(attributes.get(), const_cast<char*>("purpose"),
+                        const_cast<char*>(data_protection_key_purpose));
     return attributes;
 }
 
@@ -57,7 +60,7 @@ Result<GObjectPtr<SecretService>> open_service() {
     GObjectPtr<SecretService> service(secret_service_open_sync(
         SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &failure));
     if (!service) {
-        return failure_from("The Secret Service is not available", failure);
+        return failure_from("no Secret Service on the session bus", failure);
     }
     return service;
 }
@@ -69,12 +72,12 @@ Result<SecretBytes> key_of(SecretItem* item) {
     }
     const SecretValuePtr value(secret_item_get_secret(item));
     if (!value) {
-        return error("the key could not be loaded");
+        return error("the key could not be loaded from the keyring");
     }
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
     if (bytes == nullptr || length != sealing_key_size()) {
-        return error("the stored key has the wrong size");
+        return error("the key in the keyring is damaged: it has the wrong size");
     }
     SecretBytes key(length);
     std::memcpy(key.data(), bytes, length);
@@ -89,9 +92,9 @@ Result<GObjectPtr<SecretCollection>> open_default_collection(SecretService* serv
         service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &failure));
     if (!collection) {
         if (failure != nullptr) {
-            return failure_from("The default keyring could not be opened", failure);
+            return failure_from("the default keyring could not be opened", failure);
         }
-        return error("there is no default keyring");
+        return error("the Secret Service has no default keyring");
     }
     if (secret_collection_get_locked(collection.get()) != FALSE) {
         return error("the default keyring is locked");
@@ -111,11 +114,11 @@ Result<SecretBytes> create_key(SecretService* service, GHashTable* attributes) {
     const SecretValuePtr value(secret_value_new(reinterpret_cast<const gchar*>(key.value().data()),
                                                 static_cast<gssize>(key.value().size()), key_content_type));
     GError* failure = nullptr;
-    const GObjectPtr<SecretItem> item(secret_item_create_sync(collection.value().get(), &key_schema,
-                                                              attributes, key_label, value.get(),
-                                                              SECRET_ITEM_CREATE_NONE, nullptr, &failure));
+    const GObjectPtr<SecretItem> item(
+        secret_item_create_sync(collection.value().get(), &data_protection_key_schema, attributes, key_label,
+                                value.get(), SECRET_ITEM_CREATE_NONE, nullptr, &failure));
     if (!item) {
-        return failure_from("The key could not be stored", failure);
+        return failure_from("the key could not be stored in the default keyring", failure);
     }
     return key;
 }
@@ -127,16 +130,17 @@ Result<SecretBytes> find_key(bool create_when_missing) {
     }
     const auto attributes = key_attributes();
     GError* failure = nullptr;
-    const ItemListPtr items(secret_service_search_sync(service.value().get(), &key_schema, attributes.get(),
-                                                       SECRET_SEARCH_LOAD_SECRETS, nullptr, &failure));
+    const ItemListPtr items(secret_service_search_sync(service.value().get(), &data_protection_key_schema,
+                                                       attributes.get(), SECRET_SEARCH_LOAD_SECRETS, nullptr,
+                                                       &failure));
     if (failure != nullptr) {
-        return failure_from("The key could not be looked up", failure);
+        return failure_from("the keyring could not be searched for the key", failure);
     }
     if (items) {
         return key_of(static_cast<SecretItem*>(items->data));
     }
     if (!create_when_missing) {
-        return error("no key has been made yet");
+        return error("the keyring holds no key for the device credential");
     }
     return create_key(service.value().get(), attributes.get());
 }

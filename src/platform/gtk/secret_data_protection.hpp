@@ -2,9 +2,15 @@
 
 #include "platform/data_protection.hpp"
 
+#include <libsecret/secret.h>
 #include <mutex>
 
 namespace pebblewick::gtk {
+
+// The Secret Service item that holds the key: this schema, with the attribute "purpose" set to
+// data_protection_key_purpose.
+extern const SecretSchema data_protection_key_schema;
+inline constexpr const char* data_protection_key_purpose = "device-credential";
 
 // Authenticated encryption (XChaCha20-Poly1305, a random nonce stored before the ciphertext)
 // under one random key that the user's Secret Service keeps. The key is made on the first

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Inside a virtual desktop's D-Bus session: a Secret Service of its own with an unlocked default
+# keyring, then the command. Pebblewick seals its device credential with a key kept there and
+# never makes or unlocks a keyring itself; the service the session would start on demand has no
+# default keyring at all. The keyring lives in a folder of its own that lasts between runs, never
+# the user's keyrings, so the key that sealed the credential in one run opens it in the next. Its
+# password is random, made on the first run and kept in that folder for this user alone.
+set -uo pipefail
+
+folder="${XDG_STATE_HOME:-$HOME/.local/state}/pebblewick/virtual-desktop-keyring"
+password="$folder/password"
+mkdir -p "$folder/data" && chmod 700 "$folder" || exit 1
+
+# Two daemons on one keyring file would each write their own copy of it, and the key one of them
+# made could be lost with the credential it sealed.
+exec {lock}>"$folder/lock"
+if ! flock -n "$lock"; then
+    echo "Another run of Pebblewick uses the keyring in $folder; end it first." >&2
+    exit 1
+fi
+
+if [ ! -s "$password" ]; then
+    (umask 077 && head -c 32 /dev/urandom | base64 | tr -d '\n' >"$password.tmp" && mv "$password.tmp" "$password") ||
+        exit 1
+fi
+
+runtime=$(mktemp -d)
+HOME="$folder" XDG_DATA_HOME="$folder/data" XDG_RUNTIME_DIR="$runtime" \
+    gnome-keyring-daemon --foreground --unlock --components=secrets <"$password" >/dev/null 2>&1 &
+daemon=$!
+stop_keyring() {
+    kill "$daemon" 2>/dev/null
+    wait "$daemon" 2>/dev/null
+    rm -rf "$runtime"
+}
+# Ctrl+C reaches the whole desktop at once: the command ends first, then what was made here goes.
+trap stop_keyring EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
+}
+started=0
+for _ in $(seq 200); do
+    if owned; then
+        started=1
+        break
+    fi
+    sleep 0.05
+done
+if [ "$started" -ne 1 ]; then
+    echo "The virtual desktop's keyring did not start; online play cannot keep its device credential." >&2
+fi
+
+"$@"
