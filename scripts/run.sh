@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Pebblewick. Without a display it starts a virtual one (Xvfb with a
-# window manager, a compositor, a system tray, a D-Bus session and a keyring of its own) and says how to look at
-# it. When the pages' game server is on this machine (a loopback origin), the reference game
-# server runs beside it.
+# window manager, a compositor, a system tray, a D-Bus session and a keyring of its own) and says
+# how to look at it. When the pages' game server is on this machine (a loopback origin), the
+# reference game server runs beside it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
