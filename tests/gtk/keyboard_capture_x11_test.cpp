@@ -193,5 +193,30 @@ TEST_F(KeyboardCaptureX11, BurstsOfStartsAndStopsLeaveNoGrabAndOnlyTheNewestRepo
     EXPECT_EQ(rig.sink.count(local_key("KeyX", true)), reported + 1);
 }
 
+TEST_F(KeyboardCaptureX11, AKeyAnotherProgramHoldsIsNotTakenFromItButStillMovesThePlayer) {
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const KeyCode z = typist.keycode(XK_z);
+    XGrabKey(other, z, AnyModifier, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+
+    rig.begin_play();
+    typist.tap(XK_z);
+    EXPECT_TRUE(rig.sink.wait_for(local_key("KeyZ", false)));
+    EXPECT_EQ(rig.sink.count(local_key("KeyZ", true)), 1);
+    const bool reached_other = eventually([&] {
+        XEvent event;
+        while (XPending(other) > 0) {
+            XNextEvent(other, &event);
+            if (event.type == KeyPress && event.xkey.keycode == z) {
+                return true;
+            }
+        }
+        return false;
+    });
+    EXPECT_TRUE(reached_other);
+    XCloseDisplay(other);
+}
+
 } // namespace
 } // namespace pebblewick::gtk::testing_support
