@@ -1,3 +1,4 @@
+import { createHash } from "node:crypto";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -74,11 +75,15 @@ describe("the devices file", () => {
     const devices = [await register(server, "하나"), await register(server, "둘")];
 
     const text = readFileSync(devicesFile, "utf8");
-    for (const device of devices) {
-      expect(text).toContain(device.deviceId);
-      expect(text).not.toContain(device.secret);
-      expect(text).not.toContain(Buffer.from(device.secret, "base64url").toString("hex"));
-    }
+    for (const device of devices) expect(text).not.toContain(device.secret);
+    expect(JSON.parse(text)).toEqual({
+      version: 1,
+      devices: devices.map(({ deviceId, secret }, index) => ({
+        id: deviceId,
+        nickname: ["하나", "둘"][index],
+        secretSha256: createHash("sha256").update(secret).digest("hex"),
+      })),
+    });
     expect(statSync(devicesFile).mode & 0o777).toBe(0o600);
     expect(statSync(folder).mode & 0o777).toBe(0o700);
   });
