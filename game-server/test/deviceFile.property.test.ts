@@ -5,6 +5,8 @@ import { parseDevices, serializeDevices } from "../src/deviceFile";
 
 const digestHex = fc.uint8Array({ minLength: 32, maxLength: 32 }).map((bytes) => Buffer.from(bytes).toString("hex"));
 
+const loneSurrogate = fc.integer({ min: 0xd800, max: 0xdfff }).map((unit) => String.fromCharCode(unit));
+
 function mostly<T>(valid: fc.Arbitrary<T>, other: fc.Arbitrary<unknown>) {
   return fc.oneof({ arbitrary: valid, weight: 9 }, { arbitrary: other, weight: 1 });
 }
@@ -52,7 +54,10 @@ describe("reading any devices file", () => {
   it("reads back every list of devices it writes", () => {
     const device = fc.record({
       id: fc.uuid(),
-      nickname: fc.string({ minLength: 1, maxLength: 24 }).filter((text) => text.trim() === text && text !== ""),
+      // Any code point, and halves of a surrogate pair alone, as a request's JSON may carry them.
+      nickname: fc
+        .string({ unit: fc.oneof(fc.string({ unit: "binary", minLength: 1, maxLength: 1 }), loneSurrogate), minLength: 1, maxLength: 24 })
+        .filter((text) => text.trim() === text && text !== "" && text.length <= 24),
       secretDigest: fc.uint8Array({ minLength: 32, maxLength: 32 }).map((bytes) => Buffer.from(bytes)),
     });
     fc.assert(
