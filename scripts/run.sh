@@ -13,10 +13,22 @@ origin=${PEBBLEWICK_SERVER_ORIGIN:-$(tr -d '[:space:]' <"$root/config/server-ori
 case "$origin" in
 http://127.0.0.1:* | http://localhost:* | http://\[::1\]:*)
     server_log="$root/build/game-server.log"
-    PEBBLEWICK_SERVER_ORIGIN="$origin" "$root/scripts/game-server.sh" >"$server_log" 2>&1 &
+    : >"$server_log"
+    PEBBLEWICK_SERVER_ORIGIN="$origin" "$root/scripts/game-server.sh" >>"$server_log" 2>&1 &
     server_pid=$!
     trap 'kill "$server_pid" 2>/dev/null || true' EXIT
-    echo "Game server at $origin (log: $server_log)."
+    # A server that cannot start (its devices file damaged, the port taken) says why in its log;
+    # the program still starts and may find another server at that origin.
+    for _ in $(seq 200); do
+        grep -q "game server listening on" "$server_log" && break
+        kill -0 "$server_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$server_pid" 2>/dev/null; then
+        echo "Game server at $origin (log: $server_log)."
+    else
+        echo "$(tail -n 1 "$server_log") (log: $server_log)" >&2
+    fi
     ;;
 esac
 

@@ -11,6 +11,8 @@ export type ServerConfig = {
   inviteLifetimeMs: number;
   // How long a visit whose connection dropped waits for "visit:resume" before it ends.
   resumeGraceMs: number;
+  // The file that keeps the registered devices between runs; empty keeps them in memory only.
+  devicesFile: string;
   // Enables the /test/ requests: fault injection and bot guests.
   testHooks: boolean;
   restRequestsPerMinute: number;
@@ -33,6 +35,7 @@ export const defaultConfig: ServerConfig = {
   accessTokenLifetimeMs: 60 * 60 * 1000,
   inviteLifetimeMs: 24 * 60 * 60 * 1000,
   resumeGraceMs: 30_000,
+  devicesFile: "",
   testHooks: false,
   restRequestsPerMinute: 120,
   connectionsPerAddress: 256,
@@ -57,6 +60,7 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   if (listen !== undefined) config.host = listen;
   const origins = text("PEBBLEWICK_SERVER_ALLOWED_ORIGINS");
   if (origins !== undefined) config.allowedOrigins = origins.split(",").map((entry) => entry.trim());
+  config.devicesFile = text("PEBBLEWICK_SERVER_DEVICES_FILE") ?? "";
   config.testHooks = text("PEBBLEWICK_SERVER_TEST_HOOKS") === "1";
   const positive = (name: string, fallback: number) => {
     const value = text(name);

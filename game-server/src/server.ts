@@ -3,7 +3,8 @@ import type { AddressInfo } from "node:net";
 import { startBot, type Bot } from "./bots/bot";
 import type { ServerErrorCode } from "../../pages/net";
 import { defaultConfig, type ServerConfig } from "./config";
-import { createDeviceRegistry } from "./devices";
+import { devicesFile } from "./deviceFile";
+import { createDeviceRegistry, keptInMemory } from "./devices";
 import { createFaults } from "./faults";
 import { consoleLog, type Log } from "./log";
 import type { Clock } from "./rateLimiter";
@@ -22,7 +23,8 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const config: ServerConfig = { ...defaultConfig, ...options };
   const log = options.log ?? consoleLog;
   const clock = options.clock ?? Date.now;
-  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs);
+  const storage = config.devicesFile === "" ? keptInMemory : devicesFile(config.devicesFile, log);
+  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, storage);
   const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs);
   const faults = createFaults();
   // The rooms broadcast through the realtime layer, which is built on the rooms.
@@ -108,6 +110,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
       await live.io.close();
       // After the connections, whose ends start the resume waits that this clears.
       hub.dispose();
+      await devices.saved();
     },
   };
 }

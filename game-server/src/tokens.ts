@@ -9,9 +9,15 @@ export function newOpaqueToken(): string {
 // Compares digests so neither the length nor the first differing byte of a secret leaks
 // through the time the comparison takes.
 export function sameSecret(given: string, expected: string): boolean {
-  return timingSafeEqual(digest(given), digest(expected));
+  return matchesDigest(given, secretDigest(expected));
 }
 
-function digest(text: string): Buffer {
+export function matchesDigest(given: string, expectedDigest: Buffer): boolean {
+  return timingSafeEqual(secretDigest(given), expectedDigest);
+}
+
+// The secrets are random and long, so a plain digest is all a stored copy needs to be useless
+// to whoever reads it.
+export function secretDigest(text: string): Buffer {
   return createHash("sha256").update(text, "utf8").digest();
 }

@@ -33,9 +33,10 @@ describe("the server's settings from the environment", () => {
     expect(configFromEnvironment(environment)).toMatchObject(expected);
   });
 
-  it("reads the allowed origins, the test requests and the limits", () => {
+  it("reads the allowed origins, the devices file, the test requests and the limits", () => {
     const config = configFromEnvironment({
       PEBBLEWICK_SERVER_ALLOWED_ORIGINS: "pebblewick-app://localhost, http://localhost:5173",
+      PEBBLEWICK_SERVER_DEVICES_FILE: "/var/lib/pebblewick/devices.json",
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
       PEBBLEWICK_SERVER_REST_PER_MINUTE: "600",
       PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS: "1000",
@@ -43,12 +44,14 @@ describe("the server's settings from the environment", () => {
     });
     expect(config).toMatchObject({
       allowedOrigins: ["pebblewick-app://localhost", "http://localhost:5173"],
+      devicesFile: "/var/lib/pebblewick/devices.json",
       testHooks: true,
       restRequestsPerMinute: 600,
       connectionsPerAddress: 1000,
       handshakesPerMinute: 2000,
     });
     expect(configFromEnvironment({})).toMatchObject({
+      devicesFile: "",
       testHooks: defaultConfig.testHooks,
       connectionsPerAddress: 256,
       handshakesPerMinute: 600,

@@ -11,10 +11,11 @@ export function deviceRoutes(devices: DeviceRegistry, ownRooms: OwnRooms, public
       path: "/v1/devices",
       authenticated: false,
       readsBody: true,
-      run: ({ body }) => {
+      run: async ({ body }) => {
         const parsed = registrationRequestSchema.safeParse(body);
         if (!parsed.success) return failure(400, "INVALID_INPUT");
-        return { status: 201, body: devices.register(parsed.data.nickname) };
+        const registration = await devices.register(parsed.data.nickname);
+        return registration === undefined ? failure(500, "INTERNAL_ERROR") : { status: 201, body: registration };
       },
     },
     {

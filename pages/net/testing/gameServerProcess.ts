@@ -25,6 +25,8 @@ export async function startGameServerProcess(origin = "http://127.0.0.1:0"): Pro
       ...process.env,
       PEBBLEWICK_SERVER_ORIGIN: origin,
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
+      // Never the devices of the user's own server.
+      PEBBLEWICK_SERVER_DEVICES_FILE: "",
       // Every test registers its own devices from the same address.
       PEBBLEWICK_SERVER_REST_PER_MINUTE: "100000",
     },

@@ -1,0 +1,112 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { createInterface } from "node:readline";
+import { afterEach, describe, expect, it } from "vitest";
+
+// scripts/game-server.sh as `make server` and `make run` start it, with a state folder of the
+// test's own.
+const script = resolve(import.meta.dirname, "../../scripts/game-server.sh");
+const started: ChildProcess[] = [];
+const folders: string[] = [];
+
+afterEach(async () => {
+  for (const child of started.splice(0)) {
+    if (child.exitCode === null && child.signalCode === null) {
+      const exited = new Promise((done) => child.once("exit", done));
+      child.kill("SIGTERM");
+      await exited;
+    }
+  }
+  for (const folder of folders.splice(0)) rmSync(folder, { recursive: true, force: true });
+});
+
+function stateFolder(): string {
+  const folder = mkdtempSync(join(tmpdir(), "pebblewick-state-"));
+  folders.push(folder);
+  return folder;
+}
+
+type Started = { child: ChildProcess; origin: string } | { child: ChildProcess; code: number | null; stderr: string };
+
+function startScript(state: string, settings: Record<string, string> = {}): Promise<Started> {
+  const environment: NodeJS.ProcessEnv = { ...process.env, XDG_STATE_HOME: state, PEBBLEWICK_SERVER_ORIGIN: "http://127.0.0.1:0" };
+  delete environment["PEBBLEWICK_SERVER_DEVICES_FILE"];
+  delete environment["PEBBLEWICK_SERVER_TEST_HOOKS"];
+  const child = spawn(script, [], { env: { ...environment, ...settings }, stdio: ["ignore", "pipe", "pipe"] });
+  started.push(child);
+  let stderr = "";
+  child.stderr?.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
+  return new Promise((done) => {
+    createInterface({ input: child.stdout as NonNullable<typeof child.stdout> }).on("line", (line) => {
+      const origin = / game server listening on (\S+)/.exec(line)?.[1];
+      if (origin !== undefined) done({ child, origin });
+    });
+    child.once("exit", (code) => done({ child, code, stderr }));
+  });
+}
+
+async function listening(state: string, settings: Record<string, string> = {}) {
+  const result = await startScript(state, settings);
+  if (!("origin" in result)) throw new Error(`The game server ended with ${String(result.code)}: ${result.stderr}`);
+  return result;
+}
+
+async function stop(child: ChildProcess): Promise<number | null> {
+  const exited = new Promise<number | null>((done) => child.once("exit", (code) => done(code)));
+  child.kill("SIGTERM");
+  return exited;
+}
+
+async function post(origin: string, path: string, body: unknown) {
+  const response = await fetch(`${origin}${path}`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(body),
+  });
+  return { status: response.status, json: (await response.json()) as Record<string, unknown> };
+}
+
+describe("the game server script", () => {
+  it("keeps the devices in the user's state folder, so a stored credential outlasts a restart", async () => {
+    const state = stateFolder();
+    const first = await listening(state);
+    const { json: device } = await post(first.origin, "/v1/devices", { nickname: "하나" });
+    expect(await stop(first.child)).toBe(0);
+    expect(existsSync(join(state, "pebblewick", "game-server", "devices.json"))).toBe(true);
+
+    const second = await listening(state);
+    const session = await post(second.origin, "/v1/devices/session", { deviceId: device["deviceId"], secret: device["secret"] });
+    expect(session.status).toBe(200);
+  });
+
+  it.each([
+    { label: "with test hooks", settings: { PEBBLEWICK_SERVER_TEST_HOOKS: "1" } },
+    { label: "with an empty setting", settings: { PEBBLEWICK_SERVER_DEVICES_FILE: "" } },
+  ])("keeps the devices in memory only $label", async ({ settings }) => {
+    const state = stateFolder();
+    const server = await listening(state, settings);
+    expect((await post(server.origin, "/v1/devices", { nickname: "하나" })).status).toBe(201);
+    expect(await stop(server.child)).toBe(0);
+    expect(existsSync(join(state, "pebblewick"))).toBe(false);
+  });
+
+  it("does not start a second server on the same devices", async () => {
+    const state = stateFolder();
+    await listening(state);
+    const second = await startScript(state);
+    expect(second).toMatchObject({ code: 1, stderr: expect.stringMatching(/^Another game server keeps its devices in .*devices\.json; end it first/) });
+  });
+
+  it("says in one line why it does not start from a damaged devices file", async () => {
+    const state = stateFolder();
+    const file = join(state, "pebblewick", "game-server", "devices.json");
+    mkdirSync(join(state, "pebblewick", "game-server"), { recursive: true });
+    writeFileSync(file, '{"version":1,"devices":[');
+
+    const result = await startScript(state);
+    expect(result).toMatchObject({ code: 1, stderr: `game server did not start: The devices file ${file} cannot be used (it is not JSON); it is left as it is: mend it, or move it away to start with no devices.\n` });
+    expect(readFileSync(file, "utf8")).toBe('{"version":1,"devices":[');
+  });
+});
