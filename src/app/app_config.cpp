@@ -34,6 +34,8 @@ Result<AppConfig> build_app_config(platform::AssetTable assets, std::string_view
                 .content_security_policy = std::move(policy).value(),
                 .deep_link_schemes = {"pebblewick"},
                 .assets = std::move(assets),
+                // The main window's page goes first: the overlay's shares its web process.
+                .first_page_paint_wait = main_page_paint_wait,
             },
         .access = default_access_table(),
     };

@@ -3,6 +3,7 @@
 #include "credential/credential_file.hpp"
 #include "support/blocking_pool.hpp"
 #include "support/secret_bytes.hpp"
+#include "support/startup_trace.hpp"
 
 #include <mutex>
 #include <optional>
@@ -17,6 +18,7 @@ CommandResult credential_read(CredentialStore& store) {
     const auto path = std::move(folder).value() / credential_file_name;
     auto answer = answer_from_pool<CommandResult>(
         store.spawn_blocking, [&store, &path] { return read_credential_file(store.protection, path); });
+    trace_startup("device credential read");
     return answer ? std::move(*answer) : CommandResult(error_codes::credential_read_failed);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/sealed_box.hpp"
+#include "support/startup_trace.hpp"
 
 #include <cstring>
 #include <libsecret/secret.h>
@@ -59,6 +60,7 @@ Result<GObjectPtr<SecretService>> open_service() {
     if (!service) {
         return failure_from("The Secret Service is not available", failure);
     }
+    trace_startup("Secret Service session opened");
     return service;
 }
 
