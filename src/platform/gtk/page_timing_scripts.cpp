@@ -8,7 +8,7 @@ const char* const first_paint_script = R"js((() => {
   new PerformanceObserver((list, observer) => {
     if (list.getEntriesByName("first-contentful-paint").length === 0) return;
     observer.disconnect();
-    channel.postMessage(null);
+    requestAnimationFrame(() => requestAnimationFrame(() => channel.postMessage(null)));
   }).observe({ type: "paint", buffered: true });
 })();)js";
 
