@@ -3,6 +3,9 @@ import { createElement } from "react";
 import { createRoot } from "react-dom/client";
 import { OverlayPage } from "./OverlayPage";
 
+// Every imported module has run by now: the start-up timeline reads this mark.
+performance.mark("scripts evaluated");
+
 const root = document.getElementById("overlay-root");
 if (root === null) throw new Error("오버레이 루트 요소가 없습니다.");
 createRoot(root).render(createElement(OverlayPage));

@@ -1,5 +1,4 @@
-import "pixi.js/unsafe-eval";
-import { autoDetectRenderer, Container, type Renderer } from "pixi.js";
+import type { Container, Renderer } from "pixi.js";
 import { defaultScene } from "../scene/defaultScene";
 import { pageFrameClock } from "../scene/frameClock";
 import type { InterpolationHint } from "../scene/localSessionTypes";
@@ -7,12 +6,11 @@ import type { Scene } from "../scene/scene";
 import { validateScene } from "../scene/sceneValidation";
 import { canvasBoxFor, createCanvasBoxKeeper, sameBox, type Box } from "./canvasBox";
 import { watchPageConditions, type PageConditions } from "./pageConditions";
-import { quietSystemTicker } from "./quietSystemTicker";
 import { createIdleFrameTimer } from "./idleFrameTimer";
 import { createRendererFrameClock, type FrameTick } from "./rendererFrameClock";
-import { loadRendererFrames, type RendererFrames } from "./rendererFrames";
+import type { RendererFrames } from "./rendererFrames";
 import { sceneAriaDescription, sceneAriaLabel } from "./sceneAccessibleText";
-import { createSceneStage, type SceneStage, type SurfaceSize } from "./sceneStage";
+import type { SceneStage, SurfaceSize } from "./sceneStage";
 import type { LoadedSheet } from "./sheetLoader";
 import { createStageChanges } from "./stageChanges";
 import { watchContextLoss } from "./webglLoss";
@@ -241,8 +239,10 @@ export function createSceneRenderer(
   async function start(): Promise<void> {
     try {
       onStatus("loading");
-      quietSystemTicker();
-      renderer = await autoDetectRenderer({
+      const kit = await import("./drawingKit");
+      if (stopped()) return;
+      kit.quietSystemTicker();
+      renderer = await kit.autoDetectRenderer({
         preference: ["webgl", "canvas"],
         width: surface.width,
         height: surface.height,
@@ -251,15 +251,15 @@ export function createSceneRenderer(
         backgroundAlpha: 0,
         antialias: false,
       });
-      stage = new Container({ eventMode: "none", interactiveChildren: false });
+      stage = new kit.Container({ eventMode: "none", interactiveChildren: false });
       if (stopped()) return;
 
       const skins = currentScene().characters.map((character) => character.skin);
-      frames = await loadRendererFrames({ sheets, wanted: () => !stopped() }, skins);
+      frames = await kit.loadRendererFrames({ sheets, wanted: () => !stopped() }, skins);
       if (frames === undefined || stopped()) return;
 
       frameClock.setMaxFps(playingFps);
-      sceneStage = createSceneStage(stage, frames, changes.mark);
+      sceneStage = kit.createSceneStage(stage, frames, changes.mark);
       const canvas = renderer.canvas as HTMLCanvasElement;
       canvas.setAttribute("role", "img");
       endContextWatch = watchContextLoss(canvas, fail);

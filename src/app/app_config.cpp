@@ -42,6 +42,8 @@ Result<AppConfig> build_app_config(platform::AssetTable assets, std::string_view
                 .deep_link_schemes = {"pebblewick"},
                 .assets = std::move(assets),
                 .icon = {},
+                // The main window's page goes first: the overlay's shares its web process.
+                .first_page_paint_wait = main_page_paint_wait,
             },
         .access = default_access_table(),
     };

@@ -6,6 +6,7 @@
 #include "platform/asset_table.hpp"
 #include "support/result.hpp"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ struct AppConfig {
 };
 
 inline constexpr std::string_view app_identifier = "dev.pebblewick.app";
+// How long the overlay's page waits at most for the main page's first paint before it loads.
+inline constexpr std::chrono::milliseconds main_page_paint_wait{5000};
 
 // The build's own server origin and flavour, serving `assets` and showing `icon`.
 [[nodiscard]] Result<AppConfig> build_app_config(platform::AssetTable assets, platform::AppIcon icon);

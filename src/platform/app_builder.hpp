@@ -9,8 +9,10 @@
 #include "platform/window_entry.hpp"
 #include "support/result.hpp"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct AppSettings {
     std::vector<std::string> deep_link_schemes;
     AssetTable assets;
     AppIcon icon;
+    // When set, the pages of windows made after the first wait until the first window's page
+    // has painted, or this long at most; otherwise every page loads as its window is made.
+    std::optional<std::chrono::milliseconds> first_page_paint_wait;
 };
 
 using SecondInstanceCallback =

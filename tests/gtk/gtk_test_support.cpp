@@ -73,7 +73,8 @@ std::string make_temp_folder() {
 } // namespace
 
 TestHost::TestHost(const std::map<std::string, std::string>& pages, std::string policy,
-                   std::optional<std::string> folder)
+                   std::optional<std::string> folder,
+                   std::optional<std::chrono::milliseconds> first_page_paint_wait)
     : m_folder(folder.value_or(make_temp_folder())), m_owns_folder(!folder), m_assets(pages) {
     platform::AppSettings settings{
         .identifier = "dev.pebblewick.test",
@@ -82,6 +83,7 @@ TestHost::TestHost(const std::map<std::string, std::string>& pages, std::string 
         .deep_link_schemes = {"pebblewick"},
         .assets = m_assets.table(),
         .icon = {},
+        .first_page_paint_wait = first_page_paint_wait,
     };
     m_app = std::make_unique<GtkHostApplication>(
         std::move(settings), WebFolders{.data = m_folder + "/data", .cache = m_folder + "/cache"},

@@ -50,15 +50,18 @@ struct ReceivedCommand {
     nlohmann::json args;
 };
 
+inline constexpr const char* test_page_policy =
+    "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; connect-src 'self'";
+
 // A GtkHostApplication serving test pages, whose command receiver records every call: "fail"
 // rejects with "MAIN_ONLY"; everything else resolves with {"label": ..., "args": ...}.
 class TestHost {
   public:
-    // Web data goes to `folder` (kept afterwards) or to a new temporary folder (removed).
-    explicit TestHost(const std::map<std::string, std::string>& pages,
-                      std::string policy = "default-src 'self'; script-src 'self'; style-src 'self'; "
-                                           "img-src 'self' data:; connect-src 'self'",
-                      std::optional<std::string> folder = std::nullopt);
+    // Web data goes to `folder` (kept afterwards) or to a new temporary folder (removed). With
+    // `first_page_paint_wait`, later windows' pages wait for the first one's paint.
+    explicit TestHost(const std::map<std::string, std::string>& pages, std::string policy = test_page_policy,
+                      std::optional<std::string> folder = std::nullopt,
+                      std::optional<std::chrono::milliseconds> first_page_paint_wait = std::nullopt);
     ~TestHost();
 
     GtkHostApplication& app() { return *m_app; }

@@ -50,7 +50,8 @@ class ProgramBridge : public ::testing::Test {
                                   .content_security_policy = "default-src 'self'",
                                   .deep_link_schemes = {"pebblewick"},
                                   .assets = m_assets.table(),
-                                  .icon = {}},
+                                  .icon = {},
+                                  .first_page_paint_wait = std::nullopt},
             gtk::WebFolders{.data = m_folder + "/data", .cache = m_folder + "/cache"},
             [this](platform::Application& app, platform::PageMessage message,
                    std::unique_ptr<platform::CommandReply> reply) {

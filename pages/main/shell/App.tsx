@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { defaultControlBindings } from "../../host/controls";
 import { startLocalPlay } from "../../host/localGame";
 import { ControlSettingsPanel } from "../controls/ControlSettingsPanel";
@@ -36,6 +36,11 @@ export function App() {
   const [starting, setStarting] = useState(false);
   const [focusHeadingAfterNavigation, setFocusHeadingAfterNavigation] = useState(false);
   const headingRef = useRef<HTMLHeadingElement>(null);
+
+  // The start-up timeline (bench/startup.mjs) places the page's first render by this mark.
+  useLayoutEffect(() => {
+    performance.mark("first render");
+  }, []);
 
   const loaded = play.controls !== undefined && play.controls.shortcut !== "loading" ? play.controls : undefined;
   const shownBindings = loaded?.controls ?? (play.supported ? undefined : defaultControlBindings);

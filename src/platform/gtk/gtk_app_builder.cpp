@@ -3,6 +3,7 @@
 #include "platform/gtk/app_icon_gtk.hpp"
 #include "platform/gtk/desktop_process.hpp"
 #include "platform/gtk/hand_over_watchdog.hpp"
+#include "support/startup_trace.hpp"
 
 #include <X11/Xlib.h>
 #include <chrono>
@@ -69,6 +70,8 @@ Result<platform::InstanceRole> GtkAppBuilder::build(platform::AppSettings settin
     }
     m_application.reset(gtk_application_new(settings.identifier.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
     g_signal_connect(m_application.get(), "command-line", G_CALLBACK(&GtkAppBuilder::on_command_line), this);
+    g_signal_connect(m_application.get(), "notify::is-registered", G_CALLBACK(&GtkAppBuilder::on_registered),
+                     nullptr);
 
     // Registering already talks to a running first instance, which may be hung.
     HandOverWatchdog watchdog(hand_over_limit, [this] {
@@ -85,6 +88,7 @@ Result<platform::InstanceRole> GtkAppBuilder::build(platform::AppSettings settin
         return platform::InstanceRole::second_start;
     }
     watchdog.cancel();
+    trace_startup("GTK started");
 
     if (!gtk_init_check(nullptr, nullptr)) {
         return error("cannot open the display");
@@ -101,6 +105,7 @@ Result<platform::InstanceRole> GtkAppBuilder::build(platform::AppSettings settin
         WebFolders{.data = folder_for(g_get_user_data_dir(), identifier),
                    .cache = folder_for(g_get_user_cache_dir(), identifier)},
         m_on_command, m_on_window_event, [this] { g_application_quit(G_APPLICATION(m_application.get())); });
+    trace_startup("web engine ready");
     if (m_deep_links) {
         if (auto link = platform::deep_link_in_args(m_args, m_host->deep_links().schemes())) {
             m_host->deep_links().replace(*link, [] {});
@@ -138,6 +143,7 @@ gboolean GtkAppBuilder::on_loop_ready(gpointer self) {
 }
 
 void GtkAppBuilder::start_windows_and_setup() {
+    trace_startup("event loop running");
     auto fail = [this](const std::string& text) {
         m_diagnostics.write_line("Failed to setup app: " + text);
         m_failure_exit_code = setup_failed_exit_code;
@@ -155,7 +161,26 @@ void GtkAppBuilder::start_windows_and_setup() {
     if (m_setup) {
         if (auto setup = m_setup(*m_host); !setup.ok()) {
             fail(setup.error().text);
+            return;
         }
+    }
+    trace_startup("setup step done");
+}
+
+// Notified once the session bus has answered the single-instance check, before GtkApplication
+// starts GTK, and again as the application leaves the bus.
+void GtkAppBuilder::on_registered(GApplication* application, GParamSpec*, gpointer) {
+    if (g_application_get_is_registered(application) == FALSE ||
+        g_application_get_is_remote(application) != FALSE) {
+        return;
+    }
+    trace_startup("single-instance check answered by the session bus");
+    // WebKit asks for the accessibility bus's address, and waits for the answer, before it starts
+    // the web process. A desktop that starts that bus only on demand takes some 20-30 ms to
+    // answer the first asker: asking now, without waiting, lets it start while GTK does.
+    if (GDBusConnection* bus = g_application_get_dbus_connection(application)) {
+        g_dbus_connection_call(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+                               nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
     }
 }
 

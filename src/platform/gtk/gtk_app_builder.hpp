@@ -33,6 +33,7 @@ class GtkAppBuilder final : public platform::AppBuilder {
   private:
     void start_windows_and_setup();
     [[nodiscard]] int run_argc() const { return static_cast<int>(m_run_argv.size() - 1); }
+    static void on_registered(GApplication* application, GParamSpec* property, gpointer unused);
     static int on_command_line(GApplication* application, GApplicationCommandLine* command_line,
                                gpointer self);
     static gboolean on_loop_ready(gpointer self);

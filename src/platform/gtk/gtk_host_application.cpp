@@ -4,6 +4,7 @@
 #include "platform/gtk/host_script.hpp"
 #include "platform/gtk/page_message_text.hpp"
 #include "platform/gtk/script_reply.hpp"
+#include "support/startup_trace.hpp"
 
 #include <exception>
 
@@ -17,6 +18,7 @@ GtkHostApplication::GtkHostApplication(platform::AppSettings settings, const Web
       m_on_command(std::move(on_command)), m_on_window_event(std::move(on_window_event)),
       m_on_exit(std::move(on_exit)),
       m_engine(folders.data, folders.cache, m_settings.assets, m_settings.content_security_policy,
+               m_settings.first_page_paint_wait,
                [this](const std::string& label, JSCValue* message, WebKitScriptMessageReply* reply) {
                    on_page_message(label, message, reply);
                }) {}
@@ -52,6 +54,8 @@ GtkHostApplication::create_window(const platform::WindowEntry& entry) {
         m_windows.emplace(entry.label, window);
     }
     window->start();
+    // The first view's creation also launches WebKit's web and network processes.
+    trace_startup("window " + entry.label + " created");
     return std::shared_ptr<platform::Window>(window);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/gtk/tray_ayatana.hpp"
 
 #include "platform/gtk/app_icon_gtk.hpp"
+#include "support/startup_trace.hpp"
 
 #include <libayatana-appindicator/app-indicator.h>
 #include <utility>
@@ -156,6 +157,8 @@ Result<void> AyatanaTrayHost::show_icon(const platform::TrayIconSpec& spec,
     app_indicator_set_title(m_indicator.get(), spec.tooltip.c_str());
     app_indicator_set_menu(m_indicator.get(), m_menu.get());
     app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
+    // The indicator registers with the StatusNotifier watcher in the background.
+    trace_startup("tray icon set up");
     return {};
 }
 

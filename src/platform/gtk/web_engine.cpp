@@ -3,6 +3,8 @@
 #include "platform/gtk/desktop_process.hpp"
 #include "platform/gtk/host_script.hpp"
 #include "platform/gtk/page_origin.hpp"
+#include "platform/gtk/page_timing_scripts.hpp"
+#include "support/startup_trace.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -45,9 +47,10 @@ void set_feature(WebKitSettings* settings, std::string_view identifier, bool ena
 
 WebEngine::WebEngine(const std::string& data_directory, const std::string& cache_directory,
                      platform::AssetTable assets, std::string content_security_policy,
+                     std::optional<std::chrono::milliseconds> first_page_paint_wait,
                      PageMessageHandler on_message)
     : m_scheme(std::move(assets), std::move(content_security_policy)), m_on_message(std::move(on_message)),
-      m_software_compositing(!gpu_render_node_present()) {
+      m_software_compositing(!gpu_render_node_present()), m_first_paint(first_page_paint_wait) {
     GObjectPtr<WebKitWebsiteDataManager> data_manager(
         webkit_website_data_manager_new("base-data-directory", data_directory.c_str(), "base-cache-directory",
                                         cache_directory.c_str(), nullptr));
@@ -67,6 +70,9 @@ WebEngine::WebEngine(const std::string& data_directory, const std::string& cache
     set_feature(m_settings.get(), "HiddenPageDOMTimerThrottling", false);
     webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
     webkit_settings_set_enable_javascript(m_settings.get(), TRUE);
+    if (startup_tracing()) {
+        webkit_settings_set_enable_write_console_messages_to_stdout(m_settings.get(), TRUE);
+    }
 }
 
 WebEngine::~WebEngine() {
@@ -84,6 +90,9 @@ WebKitWebView* WebEngine::create_view(const std::string& label, const std::strin
     add_document_start_script(content.get(), host_script);
     if (m_software_compositing) {
         add_document_start_script(content.get(), software_compositing_script);
+    }
+    if (startup_tracing()) {
+        add_document_start_script(content.get(), startup_trace_script);
     }
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
                                                                            message_handler_name, nullptr);
@@ -105,13 +114,15 @@ WebKitWebView* WebEngine::create_view(const std::string& label, const std::strin
     m_live_views.push_back(view);
     g_object_weak_ref(G_OBJECT(view), &WebEngine::on_view_destroyed, this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&WebEngine::on_decide_policy), this);
-    webkit_web_view_load_uri(view, page_url(page).c_str());
+    m_first_paint.load(view, content.get(), label, page_url(page));
     return view;
 }
 
-void WebEngine::on_view_destroyed(gpointer self, GObject* view) {
-    auto& views = static_cast<WebEngine*>(self)->m_live_views;
-    std::erase(views, reinterpret_cast<WebKitWebView*>(view));
+void WebEngine::on_view_destroyed(gpointer self, GObject* object) {
+    auto& engine = *static_cast<WebEngine*>(self);
+    auto* view = reinterpret_cast<WebKitWebView*>(object);
+    std::erase(engine.m_live_views, view);
+    engine.m_first_paint.forget(view);
 }
 
 gboolean WebEngine::on_script_message(WebKitUserContentManager*, JSCValue* message,

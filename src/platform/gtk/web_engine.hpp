@@ -2,9 +2,12 @@
 
 #include "platform/asset_table.hpp"
 #include "platform/gtk/asset_scheme.hpp"
+#include "platform/gtk/first_paint_gate.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 #include <webkit2/webkit2.h>
@@ -21,13 +24,14 @@ class WebEngine {
   public:
     WebEngine(const std::string& data_directory, const std::string& cache_directory,
               platform::AssetTable assets, std::string content_security_policy,
-              PageMessageHandler on_message);
+              std::optional<std::chrono::milliseconds> first_page_paint_wait, PageMessageHandler on_message);
     WebEngine(const WebEngine&) = delete;
     WebEngine& operator=(const WebEngine&) = delete;
     ~WebEngine();
 
-    // A new view for the window labelled `label`, loading `page` from the page origin. The
-    // view is floating: the window it is added to owns it.
+    // A new view for the window labelled `label`, loading `page` from the page origin once the
+    // first view's page has painted (see FirstPaintGate). The view is floating: the window it is
+    // added to owns it.
     [[nodiscard]] WebKitWebView* create_view(const std::string& label, const std::string& page);
 
   private:
@@ -44,6 +48,7 @@ class WebEngine {
     GObjectPtr<WebKitWebContext> m_context;
     GObjectPtr<WebKitSettings> m_settings;
     std::vector<WebKitWebView*> m_live_views;
+    FirstPaintGate m_first_paint;
 };
 
 } // namespace pebblewick::gtk

@@ -1,0 +1,28 @@
+#include "platform/gtk/page_timing_scripts.hpp"
+
+namespace pebblewick::gtk {
+
+const char* const first_paint_script = R"js((() => {
+  "use strict";
+  const channel = window.webkit.messageHandlers.pebblewickFirstPaint;
+  new PerformanceObserver((list, observer) => {
+    if (list.getEntriesByName("first-contentful-paint").length === 0) return;
+    observer.disconnect();
+    requestAnimationFrame(() => requestAnimationFrame(() => channel.postMessage(null)));
+  }).observe({ type: "paint", buffered: true });
+})();)js";
+
+const char* const startup_trace_script = R"js((() => {
+  "use strict";
+  const page = location.pathname;
+  const wallClockOffset = Date.now() - performance.now();
+  const report = (time, step) =>
+    console.info(`pebblewick-trace ${Math.round((wallClockOffset + time) * 1000)} page ${page} ${step}`);
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) report(entry.startTime, entry.name);
+  }).observe({ entryTypes: ["mark", "paint"] });
+  document.addEventListener("DOMContentLoaded", () => report(performance.now(), "DOMContentLoaded"), { once: true });
+  addEventListener("load", () => report(performance.now(), "load"), { once: true });
+})();)js";
+
+} // namespace pebblewick::gtk

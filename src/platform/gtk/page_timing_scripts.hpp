@@ -1,0 +1,16 @@
+#pragma once
+
+namespace pebblewick::gtk {
+
+// Posts once to the handler below when the page's first content (text, an image, a canvas) is on
+// its way to the screen: two animation frames after its first contentful paint, since the
+// compositor, which first builds its shaders, paces those frames. Injected at document start.
+extern const char* const first_paint_script;
+inline constexpr const char* first_paint_handler_name = "pebblewickFirstPaint";
+
+// With the start-up trace on: writes the page's performance marks, its paints, and its
+// DOMContentLoaded and load events to the console as "pebblewick-trace" lines on the wall clock
+// the host's own lines use.
+extern const char* const startup_trace_script;
+
+} // namespace pebblewick::gtk
