@@ -185,7 +185,8 @@ describe("a dropped transport", () => {
     expect(resume?.payload).toEqual({ version: 2, visitId: entered.visitId, resumeToken: entered.resumeToken });
     await waitFor(() => afterDrop().find(({ event }) => event === "player:profile"));
     expect(afterDrop().find(({ event }) => event === "player:profile")?.payload["skin"]).toBe("mint");
-    expect(afterDrop().find(({ event }) => event === "player:mode")?.payload["seq"]).toBe(1);
+    // The mode goes once the server's features arrive, which may be after the profile.
+    expect((await waitFor(() => afterDrop().find(({ event }) => event === "player:mode")))?.payload["seq"]).toBe(1);
 
     probe.client.input({ kind: "play", seq: 4, movement: still });
     hold(probe.client, right);
