@@ -14,6 +14,8 @@ export type ServerConfig = {
   // Enables the /test/ requests: fault injection and bot guests.
   testHooks: boolean;
   restRequestsPerMinute: number;
+  // Marks the road of each input to its snapshot for the benchmarks (PEBBLEWICK_TRACE=1).
+  latencyTrace: boolean;
 };
 
 // The pages are served by the desktop host from its own scheme; see the host's page origin.
@@ -30,6 +32,7 @@ export const defaultConfig: ServerConfig = {
   resumeGraceMs: 30_000,
   testHooks: false,
   restRequestsPerMinute: 120,
+  latencyTrace: false,
 };
 
 export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerConfig {
@@ -51,6 +54,7 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   const origins = text("PEBBLEWICK_SERVER_ALLOWED_ORIGINS");
   if (origins !== undefined) config.allowedOrigins = origins.split(",").map((entry) => entry.trim());
   config.testHooks = text("PEBBLEWICK_SERVER_TEST_HOOKS") === "1";
+  config.latencyTrace = text("PEBBLEWICK_TRACE") === "1";
   const restBudget = text("PEBBLEWICK_SERVER_REST_PER_MINUTE");
   if (restBudget !== undefined) {
     const budget = Number(restBudget);

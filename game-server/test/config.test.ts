@@ -33,18 +33,21 @@ describe("the server's settings from the environment", () => {
     expect(configFromEnvironment(environment)).toMatchObject(expected);
   });
 
-  it("reads the allowed origins, the test requests and the REST budget", () => {
+  it("reads the allowed origins, the test requests, the REST budget and the latency marks", () => {
     const config = configFromEnvironment({
       PEBBLEWICK_SERVER_ALLOWED_ORIGINS: "pebblewick-app://localhost, http://localhost:5173",
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
       PEBBLEWICK_SERVER_REST_PER_MINUTE: "600",
+      PEBBLEWICK_TRACE: "1",
     });
     expect(config).toMatchObject({
       allowedOrigins: ["pebblewick-app://localhost", "http://localhost:5173"],
       testHooks: true,
       restRequestsPerMinute: 600,
+      latencyTrace: true,
     });
     expect(configFromEnvironment({}).testHooks).toBe(defaultConfig.testHooks);
+    expect(configFromEnvironment({}).latencyTrace).toBe(false);
   });
 
   it.each(["none", "0", "-5"])("refuses a REST budget of %s", (budget) => {

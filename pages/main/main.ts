@@ -3,7 +3,10 @@ import "../net/serverOrigin";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { createElement, StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { startLatencyTrace } from "../scene/latencyTrace";
 import { App } from "./shell/App";
+
+if (document.documentElement.dataset["trace"] === "latency") startLatencyTrace("main");
 
 const queryClient = new QueryClient();
 

@@ -1,7 +1,10 @@
 import "./overlay.css";
 import { createElement } from "react";
 import { createRoot } from "react-dom/client";
+import { startLatencyTrace } from "../scene/latencyTrace";
 import { OverlayPage } from "./OverlayPage";
+
+if (document.documentElement.dataset["trace"] === "latency") startLatencyTrace("overlay");
 
 const root = document.getElementById("overlay-root");
 if (root === null) throw new Error("오버레이 루트 요소가 없습니다.");

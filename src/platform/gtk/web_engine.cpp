@@ -3,6 +3,7 @@
 #include "platform/gtk/desktop_process.hpp"
 #include "platform/gtk/host_script.hpp"
 #include "platform/gtk/page_origin.hpp"
+#include "support/latency_trace.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -41,6 +42,12 @@ void set_feature(WebKitSettings* settings, std::string_view identifier, bool ena
     }
 }
 
+// The view has drawn the web process's latest frame into its window.
+gboolean trace_draw(GtkWidget*, cairo_t*, gpointer label) {
+    trace_latency("drawn", static_cast<const char*>(label));
+    return FALSE;
+}
+
 } // namespace
 
 WebEngine::WebEngine(const std::string& data_directory, const std::string& cache_directory,
@@ -66,6 +73,9 @@ WebEngine::WebEngine(const std::string& data_directory, const std::string& cache
     // play; slowed to a beat a second, a pressed key's movement came late or was lost altogether.
     set_feature(m_settings.get(), "HiddenPageDOMTimerThrottling", false);
     webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
+    // The pages write their trace marks to the console, which then goes to the standard output.
+    webkit_settings_set_enable_write_console_messages_to_stdout(m_settings.get(),
+                                                                latency_tracing() ? TRUE : FALSE);
     webkit_settings_set_enable_javascript(m_settings.get(), TRUE);
 }
 
@@ -84,6 +94,9 @@ WebKitWebView* WebEngine::create_view(const std::string& label, const std::strin
     add_document_start_script(content.get(), host_script);
     if (m_software_compositing) {
         add_document_start_script(content.get(), software_compositing_script);
+    }
+    if (latency_tracing()) {
+        add_document_start_script(content.get(), latency_trace_script);
     }
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
                                                                            message_handler_name, nullptr);
@@ -105,6 +118,11 @@ WebKitWebView* WebEngine::create_view(const std::string& label, const std::strin
     m_live_views.push_back(view);
     g_object_weak_ref(G_OBJECT(view), &WebEngine::on_view_destroyed, this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&WebEngine::on_decide_policy), this);
+    if (latency_tracing()) {
+        g_signal_connect_data(
+            view, "draw", G_CALLBACK(trace_draw), g_strdup(label.c_str()),
+            [](gpointer data, GClosure*) { g_free(data); }, G_CONNECT_AFTER);
+    }
     webkit_web_view_load_uri(view, page_url(page).c_str());
     return view;
 }
