@@ -7,13 +7,10 @@
 // Prints the median, 90th percentile and maximum of drawing to damage, and of event to damage
 // (the host's event, the page's wait for its next frame and the hand-over).
 
-// clang-format off
-#include "support/damage_watch.hpp"
-// clang-format on
-
 #include "app/app_config.hpp"
 #include "gtk/gtk_test_support.hpp"
 #include "platform/gtk/desktop_process.hpp"
+#include "support/damage_watch.hpp"
 
 #include <algorithm>
 #include <chrono>

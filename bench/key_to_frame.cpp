@@ -115,8 +115,9 @@ void press(Display* display, KeyCode key, bool down) {
     XFlush(display);
 }
 
+// Milliseconds from `since` to `time`; null when nothing came, or only after the press gave up.
 std::string optional_ms(std::optional<Clock::time_point> time, Clock::time_point since) {
-    if (!time) {
+    if (!time || *time - since > give_up_after) {
         return "null";
     }
     char text[32];
