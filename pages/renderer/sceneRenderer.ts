@@ -1,7 +1,7 @@
 import "pixi.js/unsafe-eval";
 import { autoDetectRenderer, Container, type Renderer } from "pixi.js";
 import { defaultScene } from "../scene/defaultScene";
-import { traceLatency, wallTimeOf } from "../scene/latencyTrace";
+import { traceFrame, traceLatency } from "../scene/latencyTrace";
 import { pageFrameClock } from "../scene/frameClock";
 import type { InterpolationHint } from "../scene/localSessionTypes";
 import type { Scene } from "../scene/scene";
@@ -224,7 +224,7 @@ export function createSceneRenderer(
   }
 
   function frameStep(tick: FrameTick): void {
-    traceLatency("frame", wallTimeOf(tick.time).toFixed(1));
+    traceFrame(tick.time);
     const hint = clock?.(tick.time);
     if (!ready || sceneStage === undefined) return;
     sceneStage.update(tick.deltaMS);

@@ -13,7 +13,8 @@ export function traceLatency(mark: string, detail?: string | number): void {
   console.log(`trace ${Date.now()}.000 ${tracingPage} ${mark}${detail === undefined ? "" : ` ${detail}`}`);
 }
 
-// A time of the page's monotonic clock (a frame's time) on the wall clock of the marks.
-export function wallTimeOf(pageTime: number): number {
-  return Date.now() - (performance.now() - pageTime);
+// A display frame, with its own time (the page's monotonic clock) told on the marks' wall clock.
+export function traceFrame(frameTime: number): void {
+  if (tracingPage === undefined) return;
+  traceLatency("frame", (Date.now() - (performance.now() - frameTime)).toFixed(1));
 }

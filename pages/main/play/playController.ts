@@ -181,7 +181,7 @@ export function startPlayController({ show, roomInput, keyTarget }: PlayControll
   };
 
   const onNativeKey = (code: string, down: boolean): void => {
-    traceLatency("local-key", `${code}:${down}`);
+    traceLatency(down ? "local-key-down" : "local-key-up", code);
     if (!mounted || !playing) return;
     if (down) {
       const press = tracker.press(code, false);
