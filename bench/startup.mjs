@@ -78,7 +78,7 @@ async function measure(build) {
       return { firstFrameMs, homeScreenMs, pss, steps, cpuAtFirstFrame, execWallMs: performance.timeOrigin + startedMs };
     },
     () => {},
-    { binary: build.binary, env: { PEBBLEWICK_STARTUP_TRACE: "1" }, onLine },
+    { binary: build.binary, env: { PEBBLEWICK_STARTUP_TRACE: "1" }, onOutput: onLine },
   );
 }
 

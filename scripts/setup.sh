@@ -8,7 +8,7 @@ apt_packages=(
     build-essential cmake ninja-build pkg-config git clang clang-format clang-tidy libclang-rt-14-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev libgtest-dev
     libsecret-1-dev libsodium-dev
-    libx11-dev libx11-xcb-dev libxcb1-dev libxi-dev libxtst-dev libayatana-appindicator3-dev
+    libx11-dev libx11-xcb-dev libxcb1-dev libxi-dev libxtst-dev libxdamage-dev libayatana-appindicator3-dev
     nodejs npm
     xvfb openbox xcompmgr trayer dbus dbus-x11 gnome-keyring x11-utils x11-xserver-utils xdotool imagemagick xclip xdg-utils
     chromium fonts-noto-cjk

@@ -6,6 +6,7 @@ import { defaultConfig, type ServerConfig } from "./config";
 import { devicesFile } from "./deviceFile";
 import { createDeviceRegistry, keptInMemory } from "./devices";
 import { createFaults } from "./faults";
+import { monotonicTrace, noTrace } from "./latencyTrace";
 import { consoleLog, type Log } from "./log";
 import type { Clock } from "./rateLimiter";
 import { attachRealtime, type Realtime } from "./realtime/attachRealtime";
@@ -22,6 +23,7 @@ export type GameServerOptions = Partial<ServerConfig> & { log?: Log; clock?: Clo
 export async function startGameServer(options: GameServerOptions = {}) {
   const config: ServerConfig = { ...defaultConfig, ...options };
   const log = options.log ?? consoleLog;
+  const trace = config.latencyTrace ? monotonicTrace : noTrace;
   const clock = options.clock ?? Date.now;
   const storage = config.devicesFile === "" ? keptInMemory : devicesFile(config.devicesFile, log);
   const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, storage);
@@ -56,6 +58,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     commands,
     faults,
     log,
+    trace,
     clock,
     allowedOrigins: config.allowedOrigins,
     connectionsPerAddress: config.connectionsPerAddress,
@@ -98,7 +101,10 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const address = httpServer.address() as AddressInfo;
   const host = address.family === "IPv6" ? `[${address.address}]` : address.address;
   if (origin === "") origin = `http://${host}:${address.port}`;
-  const stopTicker = startTicker(config.tickMs, () => hub.tick());
+  const stopTicker = startTicker(config.tickMs, () => {
+    hub.tick();
+    trace("snapshots sent");
+  });
   log(`game server listening on ${origin}${config.testHooks ? " with test hooks" : ""}`);
 
   return {

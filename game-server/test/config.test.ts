@@ -33,7 +33,7 @@ describe("the server's settings from the environment", () => {
     expect(configFromEnvironment(environment)).toMatchObject(expected);
   });
 
-  it("reads the allowed origins, the devices file, the test requests and the limits", () => {
+  it("reads the allowed origins, the devices file, the test requests, the limits and the latency marks", () => {
     const config = configFromEnvironment({
       PEBBLEWICK_SERVER_ALLOWED_ORIGINS: "pebblewick-app://localhost, http://localhost:5173",
       PEBBLEWICK_SERVER_DEVICES_FILE: "/var/lib/pebblewick/devices.json",
@@ -41,6 +41,7 @@ describe("the server's settings from the environment", () => {
       PEBBLEWICK_SERVER_REST_PER_MINUTE: "600",
       PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS: "1000",
       PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE: "2000",
+      PEBBLEWICK_TRACE: "1",
     });
     expect(config).toMatchObject({
       allowedOrigins: ["pebblewick-app://localhost", "http://localhost:5173"],
@@ -49,12 +50,14 @@ describe("the server's settings from the environment", () => {
       restRequestsPerMinute: 600,
       connectionsPerAddress: 1000,
       handshakesPerMinute: 2000,
+      latencyTrace: true,
     });
     expect(configFromEnvironment({})).toMatchObject({
       devicesFile: "",
       testHooks: defaultConfig.testHooks,
       connectionsPerAddress: 256,
       handshakesPerMinute: 600,
+      latencyTrace: false,
     });
   });
 

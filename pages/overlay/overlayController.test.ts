@@ -160,9 +160,19 @@ describe("local session wiring", () => {
       act: async (overlay) => {
         overlay.fake.emit("character-drag", ["host", 0, 0, "start"]);
         overlay.fake.emit("character-drag", ["host", 30, 0, "move"]);
-        // The first beat only reads the clock; the second steps the world, and the host,
-        // shown walking where it was put, stands idle again.
+        // A step of the world shows the host, walking where it was put, standing idle again.
         await settle(100);
+      },
+      observe: (overlay) => drawnHost(overlay)?.motion.kind,
+      expected: "idle",
+    },
+    {
+      label: "a beat woken from rest steps the world at its first beat, not a tick later",
+      act: async (overlay) => {
+        await settle(200);
+        overlay.fake.emit("character-drag", ["host", 0, 0, "start"]);
+        overlay.fake.emit("character-drag", ["host", 30, 0, "move"]);
+        await settle(50);
       },
       observe: (overlay) => drawnHost(overlay)?.motion.kind,
       expected: "idle",

@@ -6,6 +6,7 @@ import { subscribeNetworkState, type NetworkStateRecord } from "../host/networkS
 import type { SceneRenderer } from "../renderer/sceneRenderer";
 import { subscribeCharacterChoice } from "../scene/characterChoice";
 import { fitLayout } from "../scene/fitLayout";
+import { traceLatency } from "../scene/latencyTrace";
 import { createLocalSession } from "../scene/localSession";
 import { localWorldRules } from "../scene/localSessionTypes";
 import type { Scene } from "../scene/scene";
@@ -47,6 +48,8 @@ export function createOverlayController(
   let anchor: DragAnchor | undefined;
   let skin: SkinId = "mochi";
   let tickInterval: ReturnType<typeof setInterval> | undefined;
+  // When the beat last woke, until its first beat has read the session's clock.
+  let wokeAt: number | undefined;
   let listeningToPage = false;
   let regionFailureLogged = false;
   const subscriptions: Unsubscribe[] = [];
@@ -75,6 +78,7 @@ export function createOverlayController(
   }
 
   function onScene(scene: Scene): void {
+    traceLatency("scene");
     lastScene = scene;
     renderer.update(scene);
     if (!playing) refreshDragRegions();
@@ -104,6 +108,7 @@ export function createOverlayController(
   }
 
   function onStall(): void {
+    traceLatency("stall");
     switchPlay(false);
     reportReady(true);
   }
@@ -123,6 +128,7 @@ export function createOverlayController(
   }
 
   function onLocalCommand(command: LocalCommand): void {
+    traceLatency("local-input", command === "stop" ? command : command.seq);
     if (command === "stop" || command.kind === "work") {
       switchPlay(false);
     } else if (command.kind === "play") {
@@ -139,6 +145,7 @@ export function createOverlayController(
   }
 
   function onNetwork(record: NetworkStateRecord): void {
+    traceLatency("network-world", record.snapshot?.world.tick);
     const previous = mode;
     mode = overlayModeOf(record.mode);
     ownPlayerId = record.playerId;
@@ -191,7 +198,14 @@ export function createOverlayController(
   }
 
   function onBeat(): void {
-    if (isPageVisible() && mode === "local" && !playing) localTick(performance.now());
+    traceLatency("beat");
+    if (isPageVisible() && mode === "local" && !playing) {
+      // The session counts time from its first clock reading; taken only now, it would throw
+      // away the beat's first tick, and what woke the beat would show a tick late.
+      if (wokeAt !== undefined) localTick(wokeAt);
+      localTick(performance.now());
+    }
+    wokeAt = undefined;
     // The clock starts afresh with the next beat, which must not count the rest as a stall.
     if (session.atRest) session.pause();
     keepBeat();
@@ -202,10 +216,14 @@ export function createOverlayController(
   // command, drag or skin, instead of waking the page twenty times a second for nothing.
   function keepBeat(): void {
     const wanted = listeningToPage && !disposed && isPageVisible() && mode === "local" && !playing && !session.atRest;
-    if (wanted && tickInterval === undefined) tickInterval = setInterval(onBeat, localWorldRules.tickMs);
+    if (wanted && tickInterval === undefined) {
+      wokeAt = performance.now();
+      tickInterval = setInterval(onBeat, localWorldRules.tickMs);
+    }
     if (!wanted && tickInterval !== undefined) {
       clearInterval(tickInterval);
       tickInterval = undefined;
+      wokeAt = undefined;
     }
   }
 

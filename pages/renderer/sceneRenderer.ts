@@ -1,5 +1,6 @@
 import type { Container, Renderer } from "pixi.js";
 import { defaultScene } from "../scene/defaultScene";
+import { traceFrame, traceLatency } from "../scene/latencyTrace";
 import { pageFrameClock } from "../scene/frameClock";
 import type { InterpolationHint } from "../scene/localSessionTypes";
 import type { Scene } from "../scene/scene";
@@ -137,6 +138,7 @@ export function createSceneRenderer(
     if (renderer === undefined || stage === undefined || !changes.take()) return;
     fitCanvas(renderer, stage);
     renderer.render(stage);
+    traceLatency("render");
   }
 
   function fitCanvas(target: Renderer, drawnStage: Container): void {
@@ -220,6 +222,7 @@ export function createSceneRenderer(
   }
 
   function frameStep(tick: FrameTick): void {
+    traceFrame(tick.time);
     const hint = clock?.(tick.time);
     if (!ready || sceneStage === undefined) return;
     sceneStage.update(tick.deltaMS);

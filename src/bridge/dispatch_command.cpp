@@ -2,6 +2,7 @@
 
 #include "bridge/page_message.hpp"
 #include "bridge/reply_once.hpp"
+#include "support/latency_trace.hpp"
 #include "support/on_exit.hpp"
 #include "support/secret_bytes.hpp"
 #include "support/secret_json.hpp"
@@ -14,6 +15,7 @@ namespace {
 
 void run_and_reply(const std::string& command, const CommandRegistry::Prepared& prepared, ReplyOnce& reply,
                    platform::Diagnostics& diagnostics) {
+    trace_latency("command", command);
     try {
         reply.answer(prepared());
     } catch (const std::exception& failure) {

@@ -18,6 +18,7 @@ import {
 } from "../../../pages/net";
 import type { DeviceRegistry } from "../devices";
 import type { Faults } from "../faults";
+import type { LatencyTrace } from "../latencyTrace";
 import type { Log } from "../log";
 import { createRateLimiter, type Clock, type RateLimiter } from "../rateLimiter";
 import { ok, refuse, type AckResult, type EnterResult } from "../results";
@@ -35,6 +36,7 @@ type RealtimeOptions = {
   commands: PlayerCommands;
   faults: Faults;
   log: Log;
+  trace: LatencyTrace;
   clock: Clock;
   allowedOrigins: readonly string[];
   connectionsPerAddress: number;
@@ -50,7 +52,7 @@ const features = { workDrag: true };
 const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
 
 export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions) {
-  const { devices, hub, commands, faults, log, clock } = options;
+  const { devices, hub, commands, faults, log, trace, clock } = options;
   const limits = createConnectionLimits(options);
   const io = new Server(httpServer, {
     path: "/socket.io",
@@ -109,6 +111,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
 
     function handle<S extends z.ZodType>(event: string, schema: S, run: (payload: z.infer<S>) => Answer): void {
       socket.on(event, (payload: unknown, acknowledge: unknown) => {
+        trace("received", event);
         if (typeof acknowledge !== "function") return;
         const fault = faults.takeAck(event);
         if (fault?.answer === "silence") return;

@@ -18,11 +18,21 @@ const listening = /^\S+ game server listening on (\S+) with test hooks$/;
 
 // The reference server runs in its own process, as the program meets it: the pages may not
 // import the server's code, and its records must reach the client only through the wire. Any free
-// loopback port serves unless a test needs the origin the program was built for.
-export async function startGameServerProcess(origin = "http://127.0.0.1:0"): Promise<GameServerProcess> {
+// loopback port serves unless a test needs the origin the program was built for. A benchmark may
+// add to the server's environment and read every line of its standard output.
+export type GameServerProcessOptions = {
+  environment?: NodeJS.ProcessEnv;
+  onLine?: (line: string) => void;
+};
+
+export async function startGameServerProcess(
+  origin = "http://127.0.0.1:0",
+  options: GameServerProcessOptions = {},
+): Promise<GameServerProcess> {
   const child: ChildProcess = spawn(script, [], {
     env: {
       ...process.env,
+      ...options.environment,
       PEBBLEWICK_SERVER_ORIGIN: origin,
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
       // Never the devices of the user's own server.
@@ -36,6 +46,7 @@ export async function startGameServerProcess(origin = "http://127.0.0.1:0"): Pro
   const listeningOrigin = await new Promise<string>((found, failed) => {
     const lines = createInterface({ input: child.stdout as NonNullable<typeof child.stdout> });
     lines.on("line", (line) => {
+      options.onLine?.(line);
       const match = listening.exec(line);
       if (match?.[1] !== undefined) found(match[1]);
     });

@@ -4,6 +4,7 @@
 #include "platform/gtk/host_script.hpp"
 #include "platform/gtk/page_message_text.hpp"
 #include "platform/gtk/script_reply.hpp"
+#include "support/latency_trace.hpp"
 #include "support/startup_trace.hpp"
 
 #include <exception>
@@ -111,10 +112,11 @@ void GtkHostApplication::destroy_windows() {
 
 Result<void> GtkHostApplication::emit(std::optional<std::string> label, std::string event,
                                       std::string payload_json) {
-    m_main_thread.post([this, label = std::move(label), event = std::move(event),
-                        payload = payload_json.empty() ? std::string("null") : std::move(payload_json)] {
-        deliver(label, event, payload);
-    });
+    trace_latency("emit", event);
+    m_main_thread.run_or_post([this, label = std::move(label), event = std::move(event),
+                               payload = payload_json.empty()
+                                             ? std::string("null")
+                                             : std::move(payload_json)] { deliver(label, event, payload); });
     return {};
 }
 
@@ -133,6 +135,9 @@ void GtkHostApplication::deliver(const std::optional<std::string>& label, const 
         WebKitWebView* view = window->view();
         if (view == nullptr) {
             continue;
+        }
+        if (latency_tracing()) {
+            trace_latency("deliver", event + " " + window->label());
         }
         GVariantDict arguments;
         g_variant_dict_init(&arguments, nullptr);

@@ -1,8 +1,10 @@
 #include "platform/gtk/gtk_main_thread.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <glib.h>
 #include <iostream>
+#include <iterator>
 
 namespace pebblewick::gtk {
 
@@ -25,15 +27,31 @@ bool GtkMainThread::is_current() const {
     return std::this_thread::get_id() == m_owner;
 }
 
+void GtkMainThread::run_or_post(std::function<void()> work) {
+    if (is_current() && m_draining.empty()) {
+        std::unique_lock lock(m_mutex);
+        if (m_queue.empty()) {
+            lock.unlock();
+            work();
+            return;
+        }
+    }
+    post(std::move(work));
+}
+
 int GtkMainThread::drain(void* self) {
     auto& thread = *static_cast<GtkMainThread*>(self);
-    std::deque<std::function<void()>> batch;
     {
+        // Appended rather than swapped in: a loop nested in a task drains the rest of its batch
+        // first, in order.
         std::lock_guard lock(thread.m_mutex);
-        batch.swap(thread.m_queue);
+        std::move(thread.m_queue.begin(), thread.m_queue.end(), std::back_inserter(thread.m_draining));
+        thread.m_queue.clear();
         thread.m_source = 0;
     }
-    for (auto& work : batch) {
+    while (!thread.m_draining.empty()) {
+        auto work = std::move(thread.m_draining.front());
+        thread.m_draining.pop_front();
         try {
             work();
         } catch (const std::exception& failure) {

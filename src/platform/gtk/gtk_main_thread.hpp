@@ -19,6 +19,10 @@ class GtkMainThread final : public platform::MainThread {
 
     void post(std::function<void()> work) override;
     [[nodiscard]] bool is_current() const override;
+    // Runs `work` at once when called on the main thread while nothing posted before it waits;
+    // otherwise posts it. A page's event or answer then goes out without waiting for the loop's
+    // next turn, and still never overtakes what was posted before it.
+    void run_or_post(std::function<void()> work);
 
   private:
     static int drain(void* self);
@@ -27,6 +31,8 @@ class GtkMainThread final : public platform::MainThread {
     std::mutex m_mutex;
     std::deque<std::function<void()>> m_queue;
     unsigned m_source = 0;
+    // The rest of the batch being drained; only the main thread touches it.
+    std::deque<std::function<void()>> m_draining;
 };
 
 } // namespace pebblewick::gtk

@@ -65,6 +65,9 @@ const char* const host_script = R"js((() => {
 const char* const software_compositing_script =
     R"js(document.documentElement?.setAttribute("data-compositing", "software");)js";
 
+const char* const latency_trace_script =
+    R"js(document.documentElement?.setAttribute("data-trace", "latency");)js";
+
 const char* const deliver_function_body = "window.__PEBBLEWICK_HOST__.deliver(event, JSON.parse(payload));";
 
 } // namespace pebblewick::gtk

@@ -11,6 +11,10 @@ extern const char* const host_script;
 // still what would otherwise recomposite the whole window on every frame.
 extern const char* const software_compositing_script;
 
+// Marks the document when the program traces the road of a key (PEBBLEWICK_TRACE=1), so that the
+// page writes its own marks to the console.
+extern const char* const latency_trace_script;
+
 // Called by the host to deliver one event; `event` and `payload` (JSON text) arrive as
 // arguments, never spliced into the script text.
 extern const char* const deliver_function_body;

@@ -40,8 +40,7 @@ void ScriptReply::ChannelFree::operator()(Channel* channel) const {
     delete channel;
 }
 
-ScriptReply::ScriptReply(platform::MainThread& main_thread, JSCContext* context,
-                         WebKitScriptMessageReply* reply)
+ScriptReply::ScriptReply(GtkMainThread& main_thread, JSCContext* context, WebKitScriptMessageReply* reply)
     : m_main_thread(main_thread),
       m_channel(new Channel{add_ref(context), webkit_script_message_reply_ref(reply)}) {}
 
@@ -66,7 +65,7 @@ void ScriptReply::answer(std::shared_ptr<const std::string> envelope) {
     }
     // WebKit and JSC objects belong to the main thread, including their last unref.
     std::shared_ptr<Channel> channel(m_channel.release(), ChannelFree{});
-    m_main_thread.post([channel, envelope = std::move(envelope)] {
+    m_main_thread.run_or_post([channel, envelope = std::move(envelope)] {
         GObjectPtr<JSCValue> value(jsc_value_new_string(channel->context.get(), envelope->c_str()));
         webkit_script_message_reply_return_value(channel->reply, value.get());
     });

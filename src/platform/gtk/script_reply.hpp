@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/command_bridge.hpp"
-#include "platform/main_thread.hpp"
+#include "platform/gtk/gtk_main_thread.hpp"
 
 #include <memory>
 #include <string>
@@ -10,12 +10,12 @@
 namespace pebblewick::gtk {
 
 // Answers one page message. Callable from any thread; the answer is handed to WebKit on the
-// main thread. The page's promise gets {"ok": value} or {"err": value}, which the host
-// script turns into a resolve or a reject. A reply dropped unanswered rejects, so no page
-// promise ever hangs.
+// main thread, at once when answered there with nothing posted before it waiting. The page's
+// promise gets {"ok": value} or {"err": value}, which the host script turns into a resolve or a
+// reject. A reply dropped unanswered rejects, so no page promise ever hangs.
 class ScriptReply final : public platform::CommandReply {
   public:
-    ScriptReply(platform::MainThread& main_thread, JSCContext* context, WebKitScriptMessageReply* reply);
+    ScriptReply(GtkMainThread& main_thread, JSCContext* context, WebKitScriptMessageReply* reply);
     ScriptReply(const ScriptReply&) = delete;
     ScriptReply& operator=(const ScriptReply&) = delete;
     ~ScriptReply() override;
@@ -31,7 +31,7 @@ class ScriptReply final : public platform::CommandReply {
 
     void answer(std::shared_ptr<const std::string> envelope);
 
-    platform::MainThread& m_main_thread;
+    GtkMainThread& m_main_thread;
     std::unique_ptr<Channel, ChannelFree> m_channel;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/gtk/host_script.hpp"
 #include "platform/gtk/page_origin.hpp"
 #include "platform/gtk/page_timing_scripts.hpp"
+#include "support/latency_trace.hpp"
 #include "support/startup_trace.hpp"
 
 #include <algorithm>
@@ -43,6 +44,12 @@ void set_feature(WebKitSettings* settings, std::string_view identifier, bool ena
     }
 }
 
+// The view has drawn the web process's latest frame into its window.
+gboolean trace_draw(GtkWidget*, cairo_t*, gpointer label) {
+    trace_latency("drawn", static_cast<const char*>(label));
+    return FALSE;
+}
+
 } // namespace
 
 WebEngine::WebEngine(const std::string& data_directory, const std::string& cache_directory,
@@ -69,10 +76,10 @@ WebEngine::WebEngine(const std::string& data_directory, const std::string& cache
     // play; slowed to a beat a second, a pressed key's movement came late or was lost altogether.
     set_feature(m_settings.get(), "HiddenPageDOMTimerThrottling", false);
     webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
+    // The pages write their trace marks to the console, which then goes to the standard output.
+    webkit_settings_set_enable_write_console_messages_to_stdout(
+        m_settings.get(), startup_tracing() || latency_tracing() ? TRUE : FALSE);
     webkit_settings_set_enable_javascript(m_settings.get(), TRUE);
-    if (startup_tracing()) {
-        webkit_settings_set_enable_write_console_messages_to_stdout(m_settings.get(), TRUE);
-    }
 }
 
 WebEngine::~WebEngine() {
@@ -94,6 +101,9 @@ WebKitWebView* WebEngine::create_view(const std::string& label, const std::strin
     if (startup_tracing()) {
         add_document_start_script(content.get(), startup_trace_script);
     }
+    if (latency_tracing()) {
+        add_document_start_script(content.get(), latency_trace_script);
+    }
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
                                                                            message_handler_name, nullptr);
     auto* binding = new LabelBinding{label, &m_on_message};
@@ -114,6 +124,11 @@ WebKitWebView* WebEngine::create_view(const std::string& label, const std::strin
     m_live_views.push_back(view);
     g_object_weak_ref(G_OBJECT(view), &WebEngine::on_view_destroyed, this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&WebEngine::on_decide_policy), this);
+    if (latency_tracing()) {
+        g_signal_connect_data(
+            view, "draw", G_CALLBACK(trace_draw), g_strdup(label.c_str()),
+            [](gpointer data, GClosure*) { g_free(data); }, G_CONNECT_AFTER);
+    }
     m_first_paint.load(view, content.get(), label, page_url(page));
     return view;
 }
