@@ -51,8 +51,9 @@ function characterColumn(strip: Box, desktop: Buffer): number | undefined {
   return column === undefined ? undefined : strip.x + column;
 }
 
-// Where the character stands once it has stopped moving: two shots in a row agree.
-async function restingColumn(strip: Box, desktop: Buffer): Promise<number | undefined> {
+// Where the character stands once it has stopped moving: two shots in a row agree. Something
+// passing through the strip (a window being minimized) is not taken for it.
+async function restingColumn(strip: Box, desktop: Buffer, deadlineMs = 5_000): Promise<number | undefined> {
   let last = characterColumn(strip, desktop);
   return poll(
     () => {
@@ -61,7 +62,7 @@ async function restingColumn(strip: Box, desktop: Buffer): Promise<number | unde
       last = next;
       return settled ? next : undefined;
     },
-    5_000,
+    deadlineMs,
     300,
   );
 }
@@ -114,7 +115,7 @@ describe.skipIf(withoutCompositor)("play keys in the real program", () => {
     program = new Program(home, "show");
     await putMainWindowAway();
     expect(await poll(() => visibleWindowTitled(overlayTitle), firstDrawingMs, pollEveryMs)).toBeDefined();
-    expect(await becomesTrue(() => characterColumn(strip, desktop) !== undefined, firstDrawingMs, pollEveryMs)).toBe(true);
+    expect(await restingColumn(strip, desktop, firstDrawingMs)).toBeDefined();
     below.activate();
 
     // At work the key belongs to the window in front and the character stays where it is.

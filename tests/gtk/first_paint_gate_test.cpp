@@ -59,6 +59,36 @@ TEST(FirstPaintGate, LaterPagesLoadWhenTheFirstPageGoesBeforeItPainted) {
     EXPECT_TRUE(later_page_loaded(host, testing_support::page_deadline));
 }
 
+struct PutAway {
+    const char* how;
+    void (*put_away)(GtkHostWindow& window);
+};
+
+void PrintTo(const PutAway& put_away, std::ostream* out) {
+    *out << put_away.how;
+}
+
+class FirstPaintGateWhenTheFirstWindowIsPutAway : public testing::TestWithParam<PutAway> {};
+
+// A window the user minimizes or closes before its page painted paints nothing until it is shown
+// again; the overlay's page must not wait the whole limit for it.
+TEST_P(FirstPaintGateWhenTheFirstWindowIsPutAway, LaterPagesLoadAtOnce) {
+    TestHost host{pages, test_page_policy, std::nullopt, never};
+    auto first = host.open("main", "first.html");
+    host.open("overlay", "later.html", false);
+    ASSERT_TRUE(host.wait_for("main", "plugin:event|listen").has_value());
+    GetParam().put_away(*first);
+    EXPECT_TRUE(later_page_loaded(host, testing_support::page_deadline))
+        << "the later page still waited after the first window was " << GetParam().how;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HiddenOrMinimized, FirstPaintGateWhenTheFirstWindowIsPutAway,
+    testing::Values(PutAway{"hidden", [](GtkHostWindow& window) { ASSERT_TRUE(window.hide().ok()); }},
+                    PutAway{"minimized",
+                            [](GtkHostWindow& window) { gtk_window_iconify(window.gtk_window()); }}),
+    [](const testing::TestParamInfo<PutAway>& case_info) { return std::string(case_info.param.how); });
+
 TEST(FirstPaintGate, WithoutAWaitEveryPageLoadsAtOnce) {
     TestHost host{pages};
     host.open("main", "first.html");

@@ -72,8 +72,9 @@ void FirstPaintGate::open(const std::string& reason) {
     }
 }
 
-void FirstPaintGate::on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
-    static_cast<FirstPaintGate*>(self)->open("the first page has painted");
+void FirstPaintGate::on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult* value, gpointer self) {
+    const GCharPtr what{jsc_value_to_string(webkit_javascript_result_get_js_value(value))};
+    static_cast<FirstPaintGate*>(self)->open(std::string("the first page is ") + what.get());
 }
 
 gboolean FirstPaintGate::on_wait_limit(gpointer self) {

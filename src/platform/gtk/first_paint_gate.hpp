@@ -14,8 +14,9 @@ namespace pebblewick::gtk {
 // one web process, which runs one page's scripts at a time, and the first window's page is the
 // one the user waits for: the overlay's renderer and its sheets would otherwise be parsed and
 // decoded while the main window is still blank. The wait ends when the first page reports its
-// first paint, when its view goes, or after `wait_limit`, whichever comes first; it never
-// begins again. Without a limit the gate is open from the start.
+// first paint or that its window is hidden or minimized, when its view goes, or after
+// `wait_limit`, whichever comes first; it never begins again. Without a limit the gate is open
+// from the start.
 class FirstPaintGate {
   public:
     explicit FirstPaintGate(std::optional<std::chrono::milliseconds> wait_limit);
