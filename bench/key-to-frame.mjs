@@ -31,6 +31,7 @@ import { promisify } from "node:util";
 import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
 import { breakdownLines, keyRoads, longestFrameGap } from "./support/keyRoad.mjs";
 import { binary, withProgram, writeReducedEffects } from "./support/program.mjs";
+import { traceEnvironment, traceMark } from "./support/traceMarks.mjs";
 import { importTypeScript } from "./support/typescript.mjs";
 
 const helper = resolve(import.meta.dirname, "../build/bench/key_to_frame");
@@ -81,26 +82,16 @@ function parseOptions(args) {
   return parsed;
 }
 
-// The trace marks of the program, its pages and the server (PEBBLEWICK_TRACE=1), all on the
-// steady clock: the pages mark on the wall clock, which the host's pair of clock readings maps.
-const pages = ["main", "overlay"];
-
+// The trace marks of the program, its pages and the server, on the steady clock of the presses.
 function traceRecorder() {
-  let wallAhead = 0;
   const marks = [];
   return {
-    environment: options.breakdown ? { PEBBLEWICK_TRACE: "1" } : {},
+    environment: options.breakdown ? traceEnvironment : {},
     onLine(line) {
-      const clocks = /trace-clocks (\S+) (\S+)/.exec(line);
-      if (clocks !== null) wallAhead = Number(clocks[2]) - Number(clocks[1]);
-      const mark = /trace (\d+\.\d+) (\S+) (.*)$/.exec(line);
-      if (mark !== null) marks.push({ at: Number(mark[1]), source: mark[2], text: mark[3] });
+      const mark = traceMark(line);
+      if (mark !== undefined) marks.push(mark);
     },
-    marks() {
-      return marks
-        .map((mark) => (pages.includes(mark.source) ? { ...mark, at: mark.at - wallAhead } : mark))
-        .sort((a, b) => a.at - b.at);
-    },
+    marks: () => [...marks].sort((a, b) => a.at - b.at),
   };
 }
 

@@ -6,7 +6,7 @@
 // screen is drawn (the rail's colour at its foot, which only the rendered page has), and the
 // summed PSS of the host and every process it started (web and network processes) once the
 // pages have settled. Goals: under 1 s and under 300 MiB.
-// Every run is traced (PEBBLEWICK_STARTUP_TRACE): for the run with the median first frame it
+// Every run is traced (PEBBLEWICK_TRACE=1): for the run with the median first frame it
 // prints the timeline from exec on, of the host's steps, the pages' marks, paints and load events
 // and what the benchmark saw, then what the main page loaded before its first render and the CPU
 // each thread had used by the first frame.
@@ -22,7 +22,8 @@ import { performance } from "node:perf_hooks";
 import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
 import { clockTicksPerSecond, family, namedFamily, readProcesses } from "./support/processes.mjs";
 import { binary, withProgram } from "./support/program.mjs";
-import { formatTimeline, loadedBeforeFirstRender, traceStep } from "./support/startupTimeline.mjs";
+import { formatTimeline, loadedBeforeFirstRender, startupSteps } from "./support/startupTimeline.mjs";
+import { steadyNow, traceEnvironment, traceMark } from "./support/traceMarks.mjs";
 
 const threePages = resolve(import.meta.dirname, "../build/bench/three_pages");
 // The light scheme's page background, read in the header's empty stretch right of the title: the
@@ -57,15 +58,15 @@ function pssKiB(pid) {
 }
 
 async function measure(build) {
-  const steps = [];
+  const marks = [];
   const onLine = (line) => {
-    const step = traceStep(line);
-    if (step !== undefined) steps.push(step);
+    const mark = traceMark(line);
+    if (mark !== undefined) marks.push(mark);
   };
-  const wallMs = () => performance.timeOrigin + performance.now();
-  const bench = (step) => steps.push({ wallMs: wallMs(), source: "bench", step });
+  const bench = (text) => marks.push({ at: steadyNow(), source: "bench", text });
   return withProgram(
     async ({ pid, startedMs }) => {
+      const execAt = steadyNow() - (performance.now() - startedMs);
       await waitUntil(() => shows(pageBackground), { withinMs: 15_000, everyMs: 5, failure: "the main page never showed" });
       const firstFrameMs = performance.now() - startedMs;
       bench("first frame on screen (the page's background)");
@@ -75,10 +76,10 @@ async function measure(build) {
       bench("home screen drawn (the rail)");
       await sleep(settleMs);
       const pss = [...family(readProcesses(), pid)].map(([member, { name }]) => ({ name, kib: pssKiB(member) }));
-      return { firstFrameMs, homeScreenMs, pss, steps, cpuAtFirstFrame, execWallMs: performance.timeOrigin + startedMs };
+      return { firstFrameMs, homeScreenMs, pss, marks, cpuAtFirstFrame, execAt };
     },
     () => {},
-    { binary: build.binary, env: { PEBBLEWICK_STARTUP_TRACE: "1" }, onOutput: onLine },
+    { binary: build.binary, env: traceEnvironment, onOutput: onLine },
   );
 }
 
@@ -122,8 +123,9 @@ for (const [label, measured] of results) {
 const own = results.get("this build");
 const middle = median(own.map((r) => r.firstFrameMs));
 const shown = own.find((r) => r.firstFrameMs === middle);
-console.log(`\ntimeline of this build's median run (ms after exec):\n${formatTimeline(shown.steps, shown.execWallMs)}`);
-console.log(`\nthe main page before its first render: ${loadedBeforeFirstRender(shown.steps)}`);
+const steps = startupSteps(shown.marks);
+console.log(`\ntimeline of this build's median run (ms after exec):\n${formatTimeline(steps, shown.execAt)}`);
+console.log(`\nthe main page before its first render: ${loadedBeforeFirstRender(steps)}`);
 console.log(`CPU used by the first frame, ms per thread:\n${cpuText(shown.cpuAtFirstFrame)}`);
 
 const loaded = spawnSync(threePages, [], { encoding: "utf8", timeout: 60_000 });

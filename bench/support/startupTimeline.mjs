@@ -1,24 +1,18 @@
-// The start-up timeline: the program writes "pebblewick-trace <wall-clock µs> host <step>" lines
-// when PEBBLEWICK_STARTUP_TRACE is set, and its pages "pebblewick-trace <µs> page <path> <step>"
-// (their performance marks, paints and load events) through the web view's console.
+// The start-up timeline, from the program's trace marks (traceMarks.mjs): the host's steps, each
+// file it serves, the pages' marks, paints and load events, and what the benchmark saw ("bench").
 
-const tracePattern = /pebblewick-trace (\d+) (host|page) (.*)$/;
-const pageNames = new Map([
-  ["/index.html", "main"],
-  ["/overlay.html", "overlay"],
-  ["/chat.html", "chat"],
-]);
 const servedPattern = /^served (\S+) \((\d+) bytes\)$/;
+// Marks that come with every event, command and frame, for the road of a key (keyRoad.mjs); the
+// host's view draws its window before the page has anything to show, so "drawn" is no step either.
+const everyTimeMarks = new Set([
+  "emit", "deliver", "command", "drawn",
+  "frame", "render", "scene", "beat", "stall", "local-key-down", "local-key-up", "send", "answered",
+  "snapshot", "local-input", "network-world",
+]);
 
-// One traced step, with its time in wall-clock milliseconds, or undefined for any other line.
-export function traceStep(line) {
-  const found = tracePattern.exec(line);
-  if (found === null) return undefined;
-  const [, micros, source, rest] = found;
-  const wallMs = Number(micros) / 1000;
-  if (source === "host") return { wallMs, source, step: rest };
-  const [path, ...step] = rest.split(" ");
-  return { wallMs, source: pageNames.get(path) ?? path, step: step.join(" ") };
+// The steps of the start among the trace's marks: all but those of every event, command and frame.
+export function startupSteps(marks) {
+  return marks.filter(({ text }) => !everyTimeMarks.has(text.split(" ", 1)[0]));
 }
 
 function kib(bytes) {
@@ -29,11 +23,11 @@ function kib(bytes) {
 // run before it could show anything. Each path counts once; a path served twice was also
 // fetched by a module preload that WebKit does not use for the module itself.
 export function loadedBeforeFirstRender(steps) {
-  const firstRender = steps.find(({ source, step }) => source === "main" && step === "first render");
+  const firstRender = steps.find(({ source, text }) => source === "main" && text === "first render");
   const served = new Map();
-  for (const { wallMs, source, step } of [...steps].sort((a, b) => a.wallMs - b.wallMs)) {
-    if (firstRender !== undefined && wallMs > firstRender.wallMs) break;
-    const found = source === "host" ? servedPattern.exec(step) : null;
+  for (const { at, source, text } of [...steps].sort((a, b) => a.at - b.at)) {
+    if (firstRender !== undefined && at > firstRender.at) break;
+    const found = source === "host" ? servedPattern.exec(text) : null;
     if (found === null || !/\.(js|css)$/.test(found[1])) continue;
     const entry = served.get(found[1]) ?? { bytes: Number(found[2]), times: 0 };
     entry.times += 1;
@@ -46,27 +40,27 @@ export function loadedBeforeFirstRender(steps) {
     (twice > 0 ? `; ${twice} of them served twice` : "");
 }
 
-// The timeline as text, in milliseconds after the exec: steps sorted by time, the sheets the
-// pages load in a row folded into one line.
-export function formatTimeline(steps, execWallMs) {
+// The timeline as text, in milliseconds after the exec (`execAt`, on the marks' clock): steps
+// sorted by time, the sheets the pages load in a row folded into one line.
+export function formatTimeline(steps, execAt) {
   const lines = [];
   let images = undefined;
   const flushImages = () => {
     if (images === undefined) return;
-    lines.push(`${images.at.toFixed(0).padStart(7)}  host     served ${images.count} images (${kib(images.bytes)})`);
+    lines.push(`${images.since.toFixed(0).padStart(7)}  host     served ${images.count} images (${kib(images.bytes)})`);
     images = undefined;
   };
-  for (const { wallMs, source, step } of [...steps].sort((a, b) => a.wallMs - b.wallMs)) {
-    const at = wallMs - execWallMs;
-    const image = source === "host" ? servedPattern.exec(step) : null;
+  for (const { at, source, text } of [...steps].sort((a, b) => a.at - b.at)) {
+    const since = at - execAt;
+    const image = source === "host" ? servedPattern.exec(text) : null;
     if (image !== null && image[1].endsWith(".png")) {
-      images ??= { at, count: 0, bytes: 0 };
+      images ??= { since, count: 0, bytes: 0 };
       images.count += 1;
       images.bytes += Number(image[2]);
       continue;
     }
     flushImages();
-    lines.push(`${at.toFixed(0).padStart(7)}  ${source.padEnd(7)}  ${step}`);
+    lines.push(`${since.toFixed(0).padStart(7)}  ${source.padEnd(7)}  ${text}`);
   }
   flushImages();
   return lines.join("\n");

@@ -22,7 +22,7 @@ export type ServerConfig = {
   connectionsPerAddress: number;
   handshakesPerMinute: number;
   // Marks the road of each input to its snapshot for the benchmarks (PEBBLEWICK_TRACE=1).
-  latencyTrace: boolean;
+  trace: boolean;
 };
 
 // The pages are served by the desktop host from its own scheme; see the host's page origin.
@@ -42,7 +42,7 @@ export const defaultConfig: ServerConfig = {
   restRequestsPerMinute: 120,
   connectionsPerAddress: 256,
   handshakesPerMinute: 600,
-  latencyTrace: false,
+  trace: false,
 };
 
 export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerConfig {
@@ -65,7 +65,7 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   if (origins !== undefined) config.allowedOrigins = origins.split(",").map((entry) => entry.trim());
   config.devicesFile = text("PEBBLEWICK_SERVER_DEVICES_FILE") ?? "";
   config.testHooks = text("PEBBLEWICK_SERVER_TEST_HOOKS") === "1";
-  config.latencyTrace = text("PEBBLEWICK_TRACE") === "1";
+  config.trace = text("PEBBLEWICK_TRACE") === "1";
   const positive = (name: string, fallback: number) => {
     const value = text(name);
     if (value === undefined) return fallback;

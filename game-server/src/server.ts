@@ -6,7 +6,7 @@ import { defaultConfig, type ServerConfig } from "./config";
 import { devicesFile } from "./deviceFile";
 import { createDeviceRegistry, keptInMemory } from "./devices";
 import { createFaults } from "./faults";
-import { monotonicTrace, noTrace } from "./latencyTrace";
+import { noTrace, steadyTrace } from "./trace";
 import { consoleLog, type Log } from "./log";
 import type { Clock } from "./rateLimiter";
 import { attachRealtime, type Realtime } from "./realtime/attachRealtime";
@@ -23,7 +23,7 @@ export type GameServerOptions = Partial<ServerConfig> & { log?: Log; clock?: Clo
 export async function startGameServer(options: GameServerOptions = {}) {
   const config: ServerConfig = { ...defaultConfig, ...options };
   const log = options.log ?? consoleLog;
-  const trace = config.latencyTrace ? monotonicTrace : noTrace;
+  const trace = config.trace ? steadyTrace : noTrace;
   const clock = options.clock ?? Date.now;
   const storage = config.devicesFile === "" ? keptInMemory : devicesFile(config.devicesFile, log);
   const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, storage);

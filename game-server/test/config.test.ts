@@ -33,7 +33,7 @@ describe("the server's settings from the environment", () => {
     expect(configFromEnvironment(environment)).toMatchObject(expected);
   });
 
-  it("reads the allowed origins, the devices file, the test requests, the limits and the latency marks", () => {
+  it("reads the allowed origins, the devices file, the test requests, the limits and the trace marks", () => {
     const config = configFromEnvironment({
       PEBBLEWICK_SERVER_ALLOWED_ORIGINS: "pebblewick-app://localhost, http://localhost:5173",
       PEBBLEWICK_SERVER_DEVICES_FILE: "/var/lib/pebblewick/devices.json",
@@ -50,14 +50,14 @@ describe("the server's settings from the environment", () => {
       restRequestsPerMinute: 600,
       connectionsPerAddress: 1000,
       handshakesPerMinute: 2000,
-      latencyTrace: true,
+      trace: true,
     });
     expect(configFromEnvironment({})).toMatchObject({
       devicesFile: "",
       testHooks: defaultConfig.testHooks,
       connectionsPerAddress: 256,
       handshakesPerMinute: 600,
-      latencyTrace: false,
+      trace: false,
     });
   });
 

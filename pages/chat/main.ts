@@ -1,4 +1,7 @@
+import { startTrace } from "../scene/trace";
 import { startChatPage } from "./chatPage";
+
+startTrace("chat");
 
 startChatPage(document).then(
   () => {

@@ -3,12 +3,12 @@ import "../net/serverOrigin";
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { createElement, StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { startLatencyTrace } from "../scene/latencyTrace";
+import { startTrace, traceMark } from "../scene/trace";
 import { App } from "./shell/App";
 
+startTrace("main");
 // Every imported module has run by now: the start-up timeline reads this mark.
-performance.mark("scripts evaluated");
-if (document.documentElement.dataset["trace"] === "latency") startLatencyTrace("main");
+traceMark("scripts evaluated");
 
 const queryClient = new QueryClient();
 

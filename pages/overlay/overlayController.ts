@@ -6,7 +6,7 @@ import { subscribeNetworkState, type NetworkStateRecord } from "../host/networkS
 import type { SceneRenderer } from "../renderer/sceneRenderer";
 import { subscribeCharacterChoice } from "../scene/characterChoice";
 import { fitLayout } from "../scene/fitLayout";
-import { traceLatency } from "../scene/latencyTrace";
+import { traceMark } from "../scene/trace";
 import { createLocalSession } from "../scene/localSession";
 import { localWorldRules } from "../scene/localSessionTypes";
 import type { Scene } from "../scene/scene";
@@ -78,7 +78,7 @@ export function createOverlayController(
   }
 
   function onScene(scene: Scene): void {
-    traceLatency("scene");
+    traceMark("scene");
     lastScene = scene;
     renderer.update(scene);
     if (!playing) refreshDragRegions();
@@ -108,7 +108,7 @@ export function createOverlayController(
   }
 
   function onStall(): void {
-    traceLatency("stall");
+    traceMark("stall");
     switchPlay(false);
     reportReady(true);
   }
@@ -128,7 +128,7 @@ export function createOverlayController(
   }
 
   function onLocalCommand(command: LocalCommand): void {
-    traceLatency("local-input", command === "stop" ? command : command.seq);
+    traceMark("local-input", command === "stop" ? command : command.seq);
     if (command === "stop" || command.kind === "work") {
       switchPlay(false);
     } else if (command.kind === "play") {
@@ -145,7 +145,7 @@ export function createOverlayController(
   }
 
   function onNetwork(record: NetworkStateRecord): void {
-    traceLatency("network-world", record.snapshot?.world.tick);
+    traceMark("network-world", record.snapshot?.world.tick);
     const previous = mode;
     mode = overlayModeOf(record.mode);
     ownPlayerId = record.playerId;
@@ -198,7 +198,7 @@ export function createOverlayController(
   }
 
   function onBeat(): void {
-    traceLatency("beat");
+    traceMark("beat");
     if (isPageVisible() && mode === "local" && !playing) {
       // The session counts time from its first clock reading; taken only now, it would throw
       // away the beat's first tick, and what woke the beat would show a tick late.

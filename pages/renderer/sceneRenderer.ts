@@ -1,6 +1,6 @@
 import type { Container, Renderer } from "pixi.js";
 import { defaultScene } from "../scene/defaultScene";
-import { traceFrame, traceLatency } from "../scene/latencyTrace";
+import { traceFrame, traceMark } from "../scene/trace";
 import { pageFrameClock } from "../scene/frameClock";
 import type { InterpolationHint } from "../scene/localSessionTypes";
 import type { Scene } from "../scene/scene";
@@ -138,7 +138,7 @@ export function createSceneRenderer(
     if (renderer === undefined || stage === undefined || !changes.take()) return;
     fitCanvas(renderer, stage);
     renderer.render(stage);
-    traceLatency("render");
+    traceMark("render");
   }
 
   function fitCanvas(target: Renderer, drawnStage: Container): void {

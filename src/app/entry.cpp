@@ -6,11 +6,11 @@
 #include "app/wired_host_modules.hpp"
 #include "platform/gtk/gtk_app_builder.hpp"
 #include "platform/gtk/gtk_host_services.hpp"
-#include "support/startup_trace.hpp"
+#include "support/trace.hpp"
 
 int main(int argc, char** argv) {
     using namespace pebblewick;
-    trace_startup("process started");
+    trace_mark("process started");
     gtk::GtkAppBuilder builder(argc, argv);
     // Never destroyed: pool threads may still use them while the process ends with _exit.
     auto* runtime = new HostRuntime;

@@ -2,10 +2,10 @@
 
 #include "bridge/page_message.hpp"
 #include "bridge/reply_once.hpp"
-#include "support/latency_trace.hpp"
 #include "support/on_exit.hpp"
 #include "support/secret_bytes.hpp"
 #include "support/secret_json.hpp"
+#include "support/trace.hpp"
 
 #include <exception>
 #include <utility>
@@ -15,7 +15,7 @@ namespace {
 
 void run_and_reply(const std::string& command, const CommandRegistry::Prepared& prepared, ReplyOnce& reply,
                    platform::Diagnostics& diagnostics) {
-    trace_latency("command", command);
+    trace_mark("command", command);
     try {
         reply.answer(prepared());
     } catch (const std::exception& failure) {

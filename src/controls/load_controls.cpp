@@ -2,7 +2,7 @@
 
 #include "controls/controls_path.hpp"
 #include "controls/read_controls.hpp"
-#include "support/startup_trace.hpp"
+#include "support/trace.hpp"
 
 namespace pebblewick::controls {
 
@@ -13,13 +13,13 @@ void spawn_controls_load(Controls& controls) {
 void load_controls(Controls& controls) {
     auto& diagnostics = controls.app.diagnostics();
     auto choice = read_controls(controls_path(controls));
-    trace_startup("controls file read");
+    trace_mark("controls file read");
     if (choice.diagnostic) {
         diagnostics.write_line(*choice.diagnostic);
     }
 
     const auto registered = controls.neighbours.register_toggle_shortcut(choice.settings.toggle);
-    trace_startup("toggle shortcut grabbed");
+    trace_mark("toggle shortcut grabbed");
     if (!registered.ok()) {
         diagnostics.write_line("Play shortcut registration failed: " + registered.error().text);
     }

@@ -3,7 +3,7 @@
 #include "credential/credential_file.hpp"
 #include "support/blocking_pool.hpp"
 #include "support/secret_bytes.hpp"
-#include "support/startup_trace.hpp"
+#include "support/trace.hpp"
 
 #include <mutex>
 #include <optional>
@@ -19,7 +19,7 @@ CommandResult credential_read(CredentialStore& store) {
     auto answer = answer_from_pool<CommandResult>(store.spawn_blocking, [&store, &path] {
         return read_credential_file(store.protection, store.diagnostics, path);
     });
-    trace_startup("device credential read");
+    trace_mark("device credential read");
     return answer ? std::move(*answer) : CommandResult(error_codes::credential_read_failed);
 }
 

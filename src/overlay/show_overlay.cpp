@@ -6,7 +6,7 @@
 #include "overlay/overlay_steps.hpp"
 #include "overlay/reduced_effects.hpp"
 #include "platform/run_on_main_and_wait.hpp"
-#include "support/startup_trace.hpp"
+#include "support/trace.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -135,7 +135,7 @@ Result<void> show_overlay(Overlay& overlay) {
     if (!still_wanted(control)) {
         return hide_overlay(overlay);
     }
-    trace_startup("overlay window shown");
+    trace_mark("overlay window shown");
     overlay.neighbours.refresh_local_mode();
     return control.status_item.set_text(std::string(status::showing));
 }

@@ -18,7 +18,7 @@ import {
 } from "../../../pages/net";
 import type { DeviceRegistry } from "../devices";
 import type { Faults } from "../faults";
-import type { LatencyTrace } from "../latencyTrace";
+import type { Trace } from "../trace";
 import type { Log } from "../log";
 import { createRateLimiter, type Clock, type RateLimiter } from "../rateLimiter";
 import { ok, refuse, type AckResult, type EnterResult } from "../results";
@@ -36,7 +36,7 @@ type RealtimeOptions = {
   commands: PlayerCommands;
   faults: Faults;
   log: Log;
-  trace: LatencyTrace;
+  trace: Trace;
   clock: Clock;
   allowedOrigins: readonly string[];
   connectionsPerAddress: number;

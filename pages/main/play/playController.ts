@@ -10,7 +10,7 @@ import {
   sendLocalCommand,
   type LocalInputCommand,
 } from "../../host/localGame";
-import { traceLatency } from "../../scene/latencyTrace";
+import { traceMark } from "../../scene/trace";
 import { createKeyTracker } from "./keyTracker";
 import { playNotices } from "./playNotices";
 
@@ -90,9 +90,9 @@ export function startPlayController({ show, roomInput, keyTarget }: PlayControll
       ...(restore ? { restore } : {}),
     };
     const sent = chain.then(async () => {
-      traceLatency("send", seq);
+      traceMark("send", seq);
       await sendLocalCommand(command);
-      traceLatency("answered", seq);
+      traceMark("answered", seq);
       await roomInput()?.(command);
     });
     chain = sent.catch(() => undefined);
@@ -181,7 +181,7 @@ export function startPlayController({ show, roomInput, keyTarget }: PlayControll
   };
 
   const onNativeKey = (code: string, down: boolean): void => {
-    traceLatency(down ? "local-key-down" : "local-key-up", code);
+    traceMark(down ? "local-key-down" : "local-key-up", code);
     if (!mounted || !playing) return;
     if (down) {
       const press = tracker.press(code, false);

@@ -10,7 +10,7 @@ import type { RestClient } from "../../net/restClient";
 import type { RoomClient, RoomStatus } from "../../net/roomClient";
 import { errorMessages, type ServerErrorCode } from "../../net/serverErrorCode";
 import { characterRoster } from "../../renderer/roster";
-import { traceLatency } from "../../scene/latencyTrace";
+import { traceMark } from "../../scene/trace";
 import { nicknameSchema } from "../../game/valueKinds";
 import { parseInviteLink } from "../invite/inviteLink";
 
@@ -163,7 +163,7 @@ export function createRoomSession(services: RoomSessionServices) {
 
   function onSnapshot(snapshot: WorldSnapshot): void {
     if (ignoringCallbacks()) return;
-    traceLatency("snapshot", snapshot.world.tick);
+    traceMark("snapshot", snapshot.world.tick);
     const own = snapshot.members.find((member) => member.playerId === state.deviceId);
     if (own !== undefined && own.nickname !== state.savedNickname) change({ savedNickname: own.nickname });
     lastSnapshot = snapshot;

@@ -1,6 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { defaultControlBindings } from "../../host/controls";
 import { startLocalPlay } from "../../host/localGame";
+import { traceMark } from "../../scene/trace";
 import { ControlSettingsPanel } from "../controls/ControlSettingsPanel";
 import { shortcutDisplay } from "../controls/controlKeys";
 import { Icon } from "../icons/Icon";
@@ -39,7 +40,7 @@ export function App() {
 
   // The start-up timeline (bench/startup.mjs) places the page's first render by this mark.
   useLayoutEffect(() => {
-    performance.mark("first render");
+    traceMark("first render");
   }, []);
 
   const loaded = play.controls !== undefined && play.controls.shortcut !== "loading" ? play.controls : undefined;

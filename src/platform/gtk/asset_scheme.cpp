@@ -4,7 +4,7 @@
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/page_origin.hpp"
 #include "platform/mime_type.hpp"
-#include "support/startup_trace.hpp"
+#include "support/trace.hpp"
 
 #include <exception>
 #include <iostream>
@@ -69,8 +69,8 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) const {
     const auto& body = bytes.value();
     finish(request, std::string(body.begin(), body.end()), 200, "OK", platform::mime_type_for(asset->path),
            m_content_security_policy);
-    if (startup_tracing()) {
-        trace_startup("served " + std::string(path) + " (" + std::to_string(body.size()) + " bytes)");
+    if (tracing()) {
+        trace_mark("served " + std::string(path) + " (" + std::to_string(body.size()) + " bytes)");
     }
 }
 

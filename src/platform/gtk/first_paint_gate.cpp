@@ -1,7 +1,7 @@
 #include "platform/gtk/first_paint_gate.hpp"
 
-#include "platform/gtk/page_timing_scripts.hpp"
-#include "support/startup_trace.hpp"
+#include "platform/gtk/first_paint_script.hpp"
+#include "support/trace.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -26,11 +26,11 @@ void FirstPaintGate::load(WebKitWebView* view, WebKitUserContentManager* content
         watch_first_page(view, content);
     } else if (!m_open) {
         m_waiting.push_back(Waiting{.view = view, .label = label, .url = url});
-        trace_startup("page " + label + " waits for the first page's paint");
+        trace_mark("page " + label + " waits for the first page's paint");
         return;
     }
     webkit_web_view_load_uri(view, url.c_str());
-    trace_startup("page " + label + " requested");
+    trace_mark("page " + label + " requested");
 }
 
 void FirstPaintGate::forget(WebKitWebView* view) {
@@ -65,10 +65,10 @@ void FirstPaintGate::open(const std::string& reason) {
     g_signal_handler_disconnect(m_first_content.get(), m_paint_handler);
     m_first_content.reset();
     m_first_view = nullptr;
-    trace_startup("pages waiting no longer: " + reason);
+    trace_mark("pages waiting no longer: " + reason);
     for (const auto& waiting : std::exchange(m_waiting, {})) {
         webkit_web_view_load_uri(waiting.view, waiting.url.c_str());
-        trace_startup("page " + waiting.label + " requested");
+        trace_mark("page " + waiting.label + " requested");
     }
 }
 

@@ -3,7 +3,7 @@
 #include "platform/gtk/app_icon_gtk.hpp"
 #include "platform/gtk/desktop_process.hpp"
 #include "platform/gtk/hand_over_watchdog.hpp"
-#include "support/startup_trace.hpp"
+#include "support/trace.hpp"
 
 #include <X11/Xlib.h>
 #include <chrono>
@@ -88,7 +88,7 @@ Result<platform::InstanceRole> GtkAppBuilder::build(platform::AppSettings settin
         return platform::InstanceRole::second_start;
     }
     watchdog.cancel();
-    trace_startup("GTK started");
+    trace_mark("GTK started");
 
     if (!gtk_init_check(nullptr, nullptr)) {
         return error("cannot open the display");
@@ -105,7 +105,7 @@ Result<platform::InstanceRole> GtkAppBuilder::build(platform::AppSettings settin
         WebFolders{.data = folder_for(g_get_user_data_dir(), identifier),
                    .cache = folder_for(g_get_user_cache_dir(), identifier)},
         m_on_command, m_on_window_event, [this] { g_application_quit(G_APPLICATION(m_application.get())); });
-    trace_startup("web engine ready");
+    trace_mark("web engine ready");
     if (m_deep_links) {
         if (auto link = platform::deep_link_in_args(m_args, m_host->deep_links().schemes())) {
             m_host->deep_links().replace(*link, [] {});
@@ -143,7 +143,7 @@ gboolean GtkAppBuilder::on_loop_ready(gpointer self) {
 }
 
 void GtkAppBuilder::start_windows_and_setup() {
-    trace_startup("event loop running");
+    trace_mark("event loop running");
     auto fail = [this](const std::string& text) {
         m_diagnostics.write_line("Failed to setup app: " + text);
         m_failure_exit_code = setup_failed_exit_code;
@@ -164,7 +164,7 @@ void GtkAppBuilder::start_windows_and_setup() {
             return;
         }
     }
-    trace_startup("setup step done");
+    trace_mark("setup step done");
 }
 
 // Notified once the session bus has answered the single-instance check, before GtkApplication
@@ -174,7 +174,7 @@ void GtkAppBuilder::on_registered(GApplication* application, GParamSpec*, gpoint
         g_application_get_is_remote(application) != FALSE) {
         return;
     }
-    trace_startup("single-instance check answered by the session bus");
+    trace_mark("single-instance check answered by the session bus");
     // WebKit asks for the accessibility bus's address, and waits for the answer, before it starts
     // the web process. A desktop that starts that bus only on demand takes some 20-30 ms to
     // answer the first asker: asking now, without waiting, lets it start while GTK does.

@@ -4,8 +4,7 @@
 #include "platform/gtk/host_script.hpp"
 #include "platform/gtk/page_message_text.hpp"
 #include "platform/gtk/script_reply.hpp"
-#include "support/latency_trace.hpp"
-#include "support/startup_trace.hpp"
+#include "support/trace.hpp"
 
 #include <exception>
 
@@ -56,7 +55,7 @@ GtkHostApplication::create_window(const platform::WindowEntry& entry) {
     }
     window->start();
     // The first view's creation also launches WebKit's web and network processes.
-    trace_startup("window " + entry.label + " created");
+    trace_mark("window " + entry.label + " created");
     return std::shared_ptr<platform::Window>(window);
 }
 
@@ -112,7 +111,7 @@ void GtkHostApplication::destroy_windows() {
 
 Result<void> GtkHostApplication::emit(std::optional<std::string> label, std::string event,
                                       std::string payload_json) {
-    trace_latency("emit", event);
+    trace_mark("emit", event);
     m_main_thread.run_or_post([this, label = std::move(label), event = std::move(event),
                                payload = payload_json.empty()
                                              ? std::string("null")
@@ -136,8 +135,8 @@ void GtkHostApplication::deliver(const std::optional<std::string>& label, const 
         if (view == nullptr) {
             continue;
         }
-        if (latency_tracing()) {
-            trace_latency("deliver", event + " " + window->label());
+        if (tracing()) {
+            trace_mark("deliver", event + " " + window->label());
         }
         GVariantDict arguments;
         g_variant_dict_init(&arguments, nullptr);

@@ -2,7 +2,7 @@
 
 #include "platform/gtk/window_questions.hpp"
 #include "platform/run_on_main_and_wait.hpp"
-#include "support/startup_trace.hpp"
+#include "support/trace.hpp"
 
 #include <array>
 #include <exception>
@@ -280,10 +280,10 @@ gboolean GtkHostWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
 
 void GtkHostWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self) {
     auto& window = *static_cast<GtkHostWindow*>(self);
-    if (startup_tracing()) {
+    if (tracing()) {
         static constexpr std::array<const char*, 4> steps{"started", "redirected", "committed", "finished"};
-        trace_startup("page " + window.m_entry.label + " load " +
-                      steps.at(static_cast<std::size_t>(load_event)));
+        trace_mark("page " + window.m_entry.label + " load " +
+                   steps.at(static_cast<std::size_t>(load_event)));
     }
     if (load_event == WEBKIT_LOAD_STARTED) {
         window.emit(platform::WindowEvent(platform::WindowEventKind::page_load_started));

@@ -1,5 +1,7 @@
 #include "platform/gtk/host_script.hpp"
 
+#include <nlohmann/json.hpp>
+
 namespace pebblewick::gtk {
 
 const char* const host_script = R"js((() => {
@@ -65,8 +67,10 @@ const char* const host_script = R"js((() => {
 const char* const software_compositing_script =
     R"js(document.documentElement?.setAttribute("data-compositing", "software");)js";
 
-const char* const latency_trace_script =
-    R"js(document.documentElement?.setAttribute("data-trace", "latency");)js";
+std::string trace_script(double wall_clock_lead_ms) {
+    return R"js(document.documentElement?.setAttribute("data-trace", ")js" +
+           nlohmann::json(wall_clock_lead_ms).dump() + R"js(");)js";
+}
 
 const char* const deliver_function_body = "window.__PEBBLEWICK_HOST__.deliver(event, JSON.parse(payload));";
 

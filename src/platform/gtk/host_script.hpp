@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace pebblewick::gtk {
 
 // The page side of the bridge, injected at document start into every page's top frame as a
@@ -11,9 +13,10 @@ extern const char* const host_script;
 // still what would otherwise recomposite the whole window on every frame.
 extern const char* const software_compositing_script;
 
-// Marks the document when the program traces the road of a key (PEBBLEWICK_TRACE=1), so that the
-// page writes its own marks to the console.
-extern const char* const latency_trace_script;
+// Marks the document when the program traces (PEBBLEWICK_TRACE=1), so that the page writes its own
+// marks to the console; the mark holds the wall clock's lead on the steady clock, in milliseconds,
+// since a page can read only the wall clock and the marks are on the steady one.
+[[nodiscard]] std::string trace_script(double wall_clock_lead_ms);
 
 // Called by the host to deliver one event; `event` and `payload` (JSON text) arrive as
 // arguments, never spliced into the script text.

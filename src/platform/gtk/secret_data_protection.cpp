@@ -2,7 +2,7 @@
 
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/sealed_box.hpp"
-#include "support/startup_trace.hpp"
+#include "support/trace.hpp"
 
 #include <cstring>
 #include <libsecret/secret.h>
@@ -63,7 +63,7 @@ Result<GObjectPtr<SecretService>> open_service() {
     if (!service) {
         return failure_from("no Secret Service on the session bus", failure);
     }
-    trace_startup("Secret Service session opened");
+    trace_mark("Secret Service session opened");
     return service;
 }
 

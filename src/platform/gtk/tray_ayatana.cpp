@@ -1,7 +1,7 @@
 #include "platform/gtk/tray_ayatana.hpp"
 
 #include "platform/gtk/app_icon_gtk.hpp"
-#include "support/startup_trace.hpp"
+#include "support/trace.hpp"
 
 #include <libayatana-appindicator/app-indicator.h>
 #include <utility>
@@ -158,7 +158,7 @@ Result<void> AyatanaTrayHost::show_icon(const platform::TrayIconSpec& spec,
     app_indicator_set_menu(m_indicator.get(), m_menu.get());
     app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
     // The indicator registers with the StatusNotifier watcher in the background.
-    trace_startup("tray icon set up");
+    trace_mark("tray icon set up");
     return {};
 }
 

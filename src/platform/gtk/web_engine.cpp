@@ -3,9 +3,7 @@
 #include "platform/gtk/desktop_process.hpp"
 #include "platform/gtk/host_script.hpp"
 #include "platform/gtk/page_origin.hpp"
-#include "platform/gtk/page_timing_scripts.hpp"
-#include "support/latency_trace.hpp"
-#include "support/startup_trace.hpp"
+#include "support/trace.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -46,7 +44,7 @@ void set_feature(WebKitSettings* settings, std::string_view identifier, bool ena
 
 // The view has drawn the web process's latest frame into its window.
 gboolean trace_draw(GtkWidget*, cairo_t*, gpointer label) {
-    trace_latency("drawn", static_cast<const char*>(label));
+    trace_mark("drawn", static_cast<const char*>(label));
     return FALSE;
 }
 
@@ -77,8 +75,7 @@ WebEngine::WebEngine(const std::string& data_directory, const std::string& cache
     set_feature(m_settings.get(), "HiddenPageDOMTimerThrottling", false);
     webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
     // The pages write their trace marks to the console, which then goes to the standard output.
-    webkit_settings_set_enable_write_console_messages_to_stdout(
-        m_settings.get(), startup_tracing() || latency_tracing() ? TRUE : FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(m_settings.get(), tracing() ? TRUE : FALSE);
     webkit_settings_set_enable_javascript(m_settings.get(), TRUE);
 }
 
@@ -98,11 +95,8 @@ WebKitWebView* WebEngine::create_view(const std::string& label, const std::strin
     if (m_software_compositing) {
         add_document_start_script(content.get(), software_compositing_script);
     }
-    if (startup_tracing()) {
-        add_document_start_script(content.get(), startup_trace_script);
-    }
-    if (latency_tracing()) {
-        add_document_start_script(content.get(), latency_trace_script);
+    if (tracing()) {
+        add_document_start_script(content.get(), trace_script(trace_wall_clock_lead_ms()).c_str());
     }
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
                                                                            message_handler_name, nullptr);
@@ -124,7 +118,7 @@ WebKitWebView* WebEngine::create_view(const std::string& label, const std::strin
     m_live_views.push_back(view);
     g_object_weak_ref(G_OBJECT(view), &WebEngine::on_view_destroyed, this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&WebEngine::on_decide_policy), this);
-    if (latency_tracing()) {
+    if (tracing()) {
         g_signal_connect_data(
             view, "draw", G_CALLBACK(trace_draw), g_strdup(label.c_str()),
             [](gpointer data, GClosure*) { g_free(data); }, G_CONNECT_AFTER);

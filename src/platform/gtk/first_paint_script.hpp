@@ -8,9 +8,4 @@ namespace pebblewick::gtk {
 extern const char* const first_paint_script;
 inline constexpr const char* first_paint_handler_name = "pebblewickFirstPaint";
 
-// With the start-up trace on: writes the page's performance marks, its paints, and its
-// DOMContentLoaded and load events to the console as "pebblewick-trace" lines on the wall clock
-// the host's own lines use.
-extern const char* const startup_trace_script;
-
 } // namespace pebblewick::gtk

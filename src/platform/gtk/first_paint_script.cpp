@@ -1,4 +1,4 @@
-#include "platform/gtk/page_timing_scripts.hpp"
+#include "platform/gtk/first_paint_script.hpp"
 
 namespace pebblewick::gtk {
 
@@ -23,19 +23,6 @@ const char* const first_paint_script = R"js((() => {
     observer.disconnect();
     requestAnimationFrame(() => requestAnimationFrame(() => tell("painted")));
   }).observe({ type: "paint", buffered: true });
-})();)js";
-
-const char* const startup_trace_script = R"js((() => {
-  "use strict";
-  const page = location.pathname;
-  const wallClockOffset = Date.now() - performance.now();
-  const report = (time, step) =>
-    console.info(`pebblewick-trace ${Math.round((wallClockOffset + time) * 1000)} page ${page} ${step}`);
-  new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) report(entry.startTime, entry.name);
-  }).observe({ entryTypes: ["mark", "paint"] });
-  document.addEventListener("DOMContentLoaded", () => report(performance.now(), "DOMContentLoaded"), { once: true });
-  addEventListener("load", () => report(performance.now(), "load"), { once: true });
 })();)js";
 
 } // namespace pebblewick::gtk
