@@ -4,6 +4,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { afterEach, describe, expect, it } from "vitest";
+import { post } from "./support/harness";
 
 // scripts/game-server.sh as `make server` and `make run` start it, with a state folder of the
 // test's own.
@@ -57,15 +58,6 @@ async function stop(child: ChildProcess): Promise<number | null> {
   const exited = new Promise<number | null>((done) => child.once("exit", (code) => done(code)));
   child.kill("SIGTERM");
   return exited;
-}
-
-async function post(origin: string, path: string, body: unknown) {
-  const response = await fetch(`${origin}${path}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(body),
-  });
-  return { status: response.status, json: (await response.json()) as Record<string, unknown> };
 }
 
 describe("the game server script", () => {

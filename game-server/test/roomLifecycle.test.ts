@@ -1,14 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { hostAndGuest, inviteToken, sleep, testServer, waitFor } from "./support/harness";
-
-async function post(origin: string, path: string, body: unknown) {
-  const response = await fetch(`${origin}${path}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(body),
-  });
-  return { status: response.status, json: (await response.json()) as Record<string, unknown> };
-}
+import { hostAndGuest, inviteToken, post, sleep, testServer, waitFor } from "./support/harness";
 
 describe("the life of a room", () => {
   it("waits for the host's resume, then closes the room for the guests when none comes", async () => {

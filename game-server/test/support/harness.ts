@@ -32,13 +32,18 @@ export async function rawStatus(origin: string, target: string): Promise<number>
 
 export type Registration = { deviceId: string; accessToken: string; expiresAt: number; secret: string };
 
-export async function register(server: GameServer, nickname = "하나"): Promise<Registration> {
-  const response = await fetch(`${server.origin}/v1/devices`, {
+// A JSON request to the REST interface, and its answer's status and body.
+export async function post(origin: string, path: string, body: unknown) {
+  const response = await fetch(`${origin}${path}`, {
     method: "POST",
     headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ nickname }),
+    body: JSON.stringify(body),
   });
-  return (await response.json()) as Registration;
+  return { status: response.status, json: (await response.json()) as Record<string, unknown> };
+}
+
+export async function register(server: GameServer, nickname = "하나"): Promise<Registration> {
+  return (await post(server.origin, "/v1/devices", { nickname })).json as Registration;
 }
 
 const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
