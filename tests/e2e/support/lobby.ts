@@ -35,10 +35,12 @@ export function clickInMainWindow(point: { x: number; y: number }): void {
 // link the room shows is the next stop of Tab, which selects it (X's primary selection, as a
 // user's paste with the middle button would take it). Every step is repeated until the link
 // shows: the page may still be loading or connecting, and Enter in an open room changes nothing.
+// A round without the main window on the screen (not mapped yet, or a window of the program a test
+// before just stopped, on its way out) clicks nothing and waits for the next.
 export async function hostRoomFromLobby(): Promise<string> {
-  await poll(visibleMainWindow, 10_000);
   const link = await poll(
     () => {
+      if (visibleMainWindow() === undefined) return undefined;
       clickInMainWindow(nicknameField);
       execFileSync("xdotool", ["key", "Return", "sleep", "0.5", "key", "Tab", "sleep", "0.3"]);
       const selected = primarySelection();
