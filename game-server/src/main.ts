@@ -1,6 +1,12 @@
 import { configFromEnvironment } from "./config";
 import { startGameServer } from "./server";
 
+// The log's reader (a terminal, a pipe) may go before the server does; the rooms go on without
+// their log rather than end with the failed write.
+process.stdout.on("error", (error: NodeJS.ErrnoException) => {
+  if (error.code !== "EPIPE" && error.code !== "ERR_STREAM_DESTROYED") throw error;
+});
+
 // Started by scripts/game-server.sh; the settings come from the environment (see the README).
 async function start() {
   return startGameServer(configFromEnvironment(process.env));

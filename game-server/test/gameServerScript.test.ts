@@ -84,6 +84,16 @@ describe("the game server script", () => {
     expect(existsSync(join(state, "pebblewick"))).toBe(false);
   });
 
+  it("goes on serving when the reader of its log has gone", async () => {
+    const server = await listening(stateFolder());
+    server.child.stdout?.destroy();
+    for (let request = 0; request < 20; request += 1) {
+      expect((await post(server.origin, "/v1/devices", { nickname: "하나" })).status).toBe(201);
+    }
+    expect(server.child.exitCode).toBeNull();
+    expect(await stop(server.child)).toBe(0);
+  });
+
   it("does not start a second server on the same devices", async () => {
     const state = stateFolder();
     await listening(state);
