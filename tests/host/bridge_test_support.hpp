@@ -63,18 +63,22 @@ struct PendingCall {
     std::shared_ptr<std::atomic<int>> answers;
 };
 
-inline PendingCall send(TestBridge& bridge, std::string label, std::string name, std::string raw_args) {
+// Sends `text` exactly as written, as a page's message.
+inline PendingCall send_message(TestBridge& bridge, std::string label, std::string text) {
     auto promise = std::make_shared<std::promise<Answer>>();
     auto answers = std::make_shared<std::atomic<int>>(0);
     PendingCall pending{promise->get_future(), answers};
-    dispatch_command(
-        CommandBridge{.access = bridge.access,
-                      .commands = bridge.registry,
-                      .task_runtime = bridge.task_runtime,
-                      .diagnostics = bridge.diagnostics},
-        platform::PageMessage{.label = std::move(label), .text = page_message_text(name, raw_args)},
-        std::make_unique<RecordingReply>(promise, answers));
+    dispatch_command(CommandBridge{.access = bridge.access,
+                                   .commands = bridge.registry,
+                                   .task_runtime = bridge.task_runtime,
+                                   .diagnostics = bridge.diagnostics},
+                     platform::PageMessage{.label = std::move(label), .text = std::move(text)},
+                     std::make_unique<RecordingReply>(promise, answers));
     return pending;
+}
+
+inline PendingCall send(TestBridge& bridge, std::string label, std::string name, std::string raw_args) {
+    return send_message(bridge, std::move(label), page_message_text(name, raw_args));
 }
 
 inline Answer call(TestBridge& bridge, std::string label, std::string name, std::string raw_args) {

@@ -380,20 +380,7 @@ void PrintTo(const WatchedCallCase& row, std::ostream* out) {
     *out << row.description;
 }
 
-class CredentialCopies : public CredentialStoreTest, public ::testing::WithParamInterface<WatchedCallCase> {
-  protected:
-    Answer send(TestBridge& bridge, std::string label, std::string text) {
-        auto promise = std::make_shared<std::promise<Answer>>();
-        auto answer = promise->get_future();
-        dispatch_command(CommandBridge{.access = bridge.access,
-                                       .commands = bridge.registry,
-                                       .task_runtime = bridge.task_runtime,
-                                       .diagnostics = bridge.diagnostics},
-                         platform::PageMessage{.label = std::move(label), .text = std::move(text)},
-                         std::make_unique<RecordingReply>(promise, std::make_shared<std::atomic<int>>(0)));
-        return answer.get();
-    }
-};
+class CredentialCopies : public CredentialStoreTest, public ::testing::WithParamInterface<WatchedCallCase> {};
 
 std::vector<WatchedCallCase> watched_call_cases() {
     const auto written = write_message(watched_map());
@@ -435,8 +422,9 @@ TEST_P(CredentialCopies, ReleaseNoBufferHoldingTheCredential) {
     auto message = row.message;
 
     ReleasedMemoryWatch watch{std::string(watched_secret)};
-    const auto answer = send(row.before == Before::every_window_allowed ? open_bridge : m_bridge,
-                             std::move(label), std::move(message));
+    const auto answer = send_message(row.before == Before::every_window_allowed ? open_bridge : m_bridge,
+                                     std::move(label), std::move(message))
+                            .answer.get();
     watch.stop();
 
     EXPECT_EQ(answer.json, row.answer);
