@@ -7,10 +7,10 @@
 #include "platform/fake/fake_diagnostics.hpp"
 #include "released_memory_watch.hpp"
 #include "support/task_pool.hpp"
+#include "test_name.hpp"
 #include "test_program_folder.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -249,12 +249,7 @@ TEST(CredentialFile, ZeroesThePlainTextWhetherTheProtectionWorkedOrNot) {
 }
 
 // A row's description as the name of its test.
-auto name_of_row = [](const auto& row) {
-    auto name = row.param.description;
-    std::ranges::replace_if(
-        name, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
-    return name;
-};
+auto name_of_row = [](const auto& row) { return as_test_name(row.param.description); };
 
 // The page can only tell the user that the keyring is missing or locked; the cause the data
 // protection gave goes to standard error, once, and the credential never does.

@@ -4,10 +4,10 @@
 #include "local_game/local_game.hpp"
 #include "platform/fake/fake_application.hpp"
 #include "platform/fake/fake_log.hpp"
+#include "test_name.hpp"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -98,15 +98,6 @@ inline CommandResult run_command(const CommandRegistry& commands, const std::str
     auto arguments = args;
     auto prepared = entry->prepare(Caller{label}, arguments);
     return prepared.value()();
-}
-
-// A readable description as a test name: every character that is not a letter or digit becomes "_".
-inline std::string as_test_name(const std::string& description) {
-    std::string name;
-    for (const char c : description) {
-        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-    }
-    return name;
 }
 
 inline std::string code_of(const CommandResult& result) {
