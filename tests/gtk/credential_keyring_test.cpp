@@ -2,6 +2,7 @@
 #include "bridge/dispatch_command.hpp"
 #include "common/credential_samples.hpp"
 #include "credential/credential_commands.hpp"
+#include "platform/fake/fake_diagnostics.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/gtk_diagnostics.hpp"
 #include "platform/gtk/sealed_box.hpp"
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <libsecret/secret.h>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -87,13 +87,14 @@ class TestKeyring {
         g_subprocess_launcher_setenv(launcher.get(), "XDG_DATA_HOME", (folder / "data").c_str(), TRUE);
         g_subprocess_launcher_setenv(launcher.get(), "XDG_RUNTIME_DIR", (folder / "run").c_str(), TRUE);
         g_subprocess_launcher_setenv(launcher.get(), "HOME", folder.c_str(), TRUE);
+        std::vector<const char*> command{"gnome-keyring-daemon", "--foreground"};
+        if (login == Login::unlocked) {
+            command.push_back("--unlock");
+        }
+        command.push_back("--components=secrets");
+        command.push_back(nullptr);
         GError* failure = nullptr;
-        m_daemon.reset(login == Login::unlocked
-                           ? g_subprocess_launcher_spawn(launcher.get(), &failure, "gnome-keyring-daemon",
-                                                         "--foreground", "--unlock", "--components=secrets",
-                                                         nullptr)
-                           : g_subprocess_launcher_spawn(launcher.get(), &failure, "gnome-keyring-daemon",
-                                                         "--foreground", "--components=secrets", nullptr));
+        m_daemon.reset(g_subprocess_launcher_spawnv(launcher.get(), command.data(), &failure));
         const gtk::GErrorPtr owned_failure(failure);
         EXPECT_TRUE(m_daemon) << (failure != nullptr ? failure->message : "");
         if (!m_daemon) {
@@ -145,25 +146,15 @@ void replace_stored_key(const char* value) {
     ASSERT_TRUE(stored) << (failure != nullptr ? failure->message : "");
 }
 
-// The lines the store writes about its failures.
-class RecordedLines final : public platform::Diagnostics {
-  public:
-    void write_line(std::string line) override {
-        const std::scoped_lock lock(m_mutex);
-        m_lines.push_back(std::move(line));
-    }
-    std::vector<std::string> taken() {
-        const std::scoped_lock lock(m_mutex);
-        return std::exchange(m_lines, {});
-    }
+// The lines the store wrote about its failures since the last time they were taken.
+std::vector<std::string> taken(fake::FakeLog& log) {
+    auto lines = log.entries();
+    log.clear();
+    return lines;
+}
 
-  private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
-
-const std::string protect_line = "Could not protect the device credential: ";
-const std::string unprotect_line = "Could not read the protected device credential: ";
+const std::string protect_line = "stderr Could not protect the device credential: ";
+const std::string unprotect_line = "stderr Could not read the protected device credential: ";
 
 class RecordedReply final : public platform::CommandReply {
   public:
@@ -217,7 +208,8 @@ class CredentialKeyring : public ::testing::Test {
     fs::path m_folder = m_root / "data" / "dev.pebblewick.app";
     TestKeyring m_keyring{m_root / "keyring"};
     gtk::SecretDataProtection m_protection;
-    RecordedLines m_lines;
+    fake::FakeLog m_log;
+    fake::FakeDiagnostics m_lines{m_log};
     TaskPool m_pool{"task runtime", 4};
     TaskPool m_blocking{"blocking", 4};
     credential::CredentialStore m_store{
@@ -252,18 +244,18 @@ TEST_F(CredentialKeyring, StoresTheTextProtectedAndReadsItBack) {
                                             .data_folder = m_store.data_folder,
                                             .write_lock = {}};
     EXPECT_EQ(credential::credential_read(later_store).value(), json(sample_map));
-    EXPECT_EQ(m_lines.taken(), std::vector<std::string>{});
+    EXPECT_EQ(taken(m_log), std::vector<std::string>{});
 }
 
 // Without a key yet, an unprotect fails; a file over the limit is refused before that.
 TEST_F(CredentialKeyring, RefusesAFileOver16384BytesWithoutUnprotectingIt) {
     place(std::string(16385, 'x'));
     EXPECT_EQ(read(), rejection("INVALID_CREDENTIAL"));
-    EXPECT_EQ(m_lines.taken(), std::vector<std::string>{});
+    EXPECT_EQ(taken(m_log), std::vector<std::string>{});
     place(std::string(16384, 'x'));
     EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
-    EXPECT_EQ(m_lines.taken(), std::vector<std::string>{
-                                   unprotect_line + "the keyring holds no key for the device credential"});
+    EXPECT_EQ(taken(m_log), std::vector<std::string>{unprotect_line +
+                                                     "the keyring holds no key for the device credential"});
 }
 
 TEST_F(CredentialKeyring, RefusesAFileProtectedByAnotherKey) {
@@ -282,7 +274,7 @@ TEST_F(CredentialKeyring, RefusesAFileProtectedByAnotherKey) {
     EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
     const auto refused =
         unprotect_line + "the data was not protected with the keyring's key, or was changed since";
-    EXPECT_EQ(m_lines.taken(), (std::vector<std::string>{refused, refused}));
+    EXPECT_EQ(taken(m_log), (std::vector<std::string>{refused, refused}));
 }
 
 TEST_F(CredentialKeyring, SaysTheKeyIsDamagedWhenTheKeyringHoldsAKeyOfTheWrongSize) {
@@ -290,9 +282,8 @@ TEST_F(CredentialKeyring, SaysTheKeyIsDamagedWhenTheKeyringHoldsAKeyOfTheWrongSi
     replace_stored_key("short");
 
     EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
-    EXPECT_EQ(m_lines.taken(),
-              std::vector<std::string>{unprotect_line +
-                                       "the key in the keyring is damaged: it has the wrong size"});
+    EXPECT_EQ(taken(m_log), std::vector<std::string>{
+                                unprotect_line + "the key in the keyring is damaged: it has the wrong size"});
 }
 
 TEST_F(CredentialKeyring, WritesNothingWhileTheKeyringIsLocked) {
@@ -304,14 +295,14 @@ TEST_F(CredentialKeyring, WritesNothingWhileTheKeyringIsLocked) {
     EXPECT_EQ(read(), rejection("CREDENTIAL_PROTECTION_FAILED"));
     EXPECT_EQ(read_bytes(file()), before);
     const std::string locked = "the keyring that holds the key is locked";
-    EXPECT_EQ(m_lines.taken(), (std::vector<std::string>{protect_line + locked, unprotect_line + locked}));
+    EXPECT_EQ(taken(m_log), (std::vector<std::string>{protect_line + locked, unprotect_line + locked}));
 }
 
 TEST_F(CredentialKeyring, SaysTheDefaultKeyringIsLockedWhenTheFirstKeyCannotBeStored) {
     TestKeyring::lock_default();
 
     EXPECT_EQ(write(sample_map), rejection("CREDENTIAL_PROTECTION_FAILED"));
-    EXPECT_EQ(m_lines.taken(), std::vector<std::string>{protect_line + "the default keyring is locked"});
+    EXPECT_EQ(taken(m_log), std::vector<std::string>{protect_line + "the default keyring is locked"});
     EXPECT_FALSE(fs::exists(m_folder));
 }
 
@@ -340,13 +331,14 @@ TEST(CredentialWithoutDefaultKeyring, SaysTheSecretServiceHasNoDefaultKeyring) {
     const auto folder = root / "data" / "dev.pebblewick.app";
     {
         const TestKeyring keyring(root / "keyring", TestKeyring::Login::absent);
-        RecordedLines lines;
+        fake::FakeLog log;
+        fake::FakeDiagnostics lines(log);
         StartedStore started(folder, lines);
         std::string text(sample_map);
         const auto written = credential::credential_write(started.store, text);
         ASSERT_FALSE(written.ok());
         EXPECT_EQ(written.code(), error_codes::credential_protection_failed);
-        EXPECT_EQ(lines.taken(),
+        EXPECT_EQ(taken(log),
                   std::vector<std::string>{protect_line + "the Secret Service has no default keyring"});
         EXPECT_FALSE(fs::exists(folder));
     }
