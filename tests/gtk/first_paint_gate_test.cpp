@@ -5,7 +5,6 @@
 namespace pebblewick::gtk {
 namespace {
 
-using testing_support::pump_until;
 using testing_support::test_page_policy;
 using testing_support::TestHost;
 using namespace std::chrono_literals;
