@@ -6,6 +6,7 @@ import {
   connect,
   hostAndGuest,
   inviteToken,
+  opened,
   openSocket,
   post,
   register,
@@ -168,7 +169,7 @@ type Noting = { socket: Socket; noted: string[]; enter: (event: string, payload:
 // A connection that notes, in their order of arrival, the features and the answers to enter
 // events, from before its handshake on.
 async function notingClient(server: GameServer, accessToken: string, reconnection = false): Promise<Noting> {
-  const socket = openSocket(server, { version: 2, token: accessToken, health: true, idleSnapshots: true }, reconnection);
+  const socket = openSocket(server, { version: 2, token: accessToken, health: true, idleSnapshots: true }, { reconnection });
   const noted: string[] = [];
   socket.on("server:features", (payload: unknown) => noted.push(`features ${JSON.stringify(payload)}`));
   const enter = (event: string, payload: unknown) =>
@@ -182,11 +183,7 @@ async function notingClient(server: GameServer, accessToken: string, reconnectio
         resolve(answer);
       });
     });
-  await new Promise<void>((resolve, reject) => {
-    socket.once("connect", () => resolve());
-    socket.once("connect_error", reject);
-    socket.connect();
-  });
+  await opened(socket);
   return { socket, noted, enter };
 }
 
