@@ -1,24 +1,11 @@
 import { createHash } from "node:crypto";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { maxDevicesFileBytes } from "../src/deviceFile";
 import { silentLog } from "../src/log";
 import { startGameServer } from "../src/server";
-import { bounds, connect, post, register, testServer, waitFor, type Registration } from "./support/harness";
-
-const folders: string[] = [];
-
-afterEach(() => {
-  for (const folder of folders.splice(0)) rmSync(folder, { recursive: true, force: true });
-});
-
-function temporaryFolder(): string {
-  const folder = mkdtempSync(join(tmpdir(), "pebblewick-devices-"));
-  folders.push(folder);
-  return folder;
-}
+import { bounds, connect, post, register, temporaryFolder, testServer, waitFor, type Registration } from "./support/harness";
 
 async function openSession(origin: string, { deviceId, secret }: Registration) {
   return post(origin, "/v1/devices/session", { deviceId, secret });

@@ -1,4 +1,7 @@
+import { mkdtempSync, rmSync } from "node:fs";
 import { connect as connectTcp } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { io, type Socket } from "socket.io-client";
 import { afterEach } from "vitest";
 import { worldSnapshotSchema, type WorldSnapshot } from "../../../pages/game";
@@ -16,6 +19,13 @@ export async function testServer(options: GameServerOptions = {}): Promise<GameS
   const server = await startGameServer({ port: 0, log: silentLog, testHooks: true, ...options });
   running.push(server);
   return server;
+}
+
+// A folder of the test's own, removed after the servers started after it have closed.
+export function temporaryFolder(): string {
+  const folder = mkdtempSync(join(tmpdir(), "pebblewick-test-"));
+  running.push({ close: () => rmSync(folder, { recursive: true, force: true }) });
+  return folder;
 }
 
 // Writes the request line as given, which fetch would have mended, and reads the answer's status.
