@@ -12,9 +12,16 @@ const port = Number(process.env["BENCH_PORT"] ?? "18790");
 const origin = `http://127.0.0.1:${port}`;
 const clockTicksPerSecond = 100;
 
+// Every bot comes from loopback, one address: its budgets per address must hold them all.
 const server = spawn(process.execPath, ["--import", "tsx", "src/main.ts"], {
   cwd: new URL("../game-server/", import.meta.url),
-  env: { ...process.env, PEBBLEWICK_SERVER_ORIGIN: origin, PEBBLEWICK_SERVER_REST_PER_MINUTE: "100000" },
+  env: {
+    ...process.env,
+    PEBBLEWICK_SERVER_ORIGIN: origin,
+    PEBBLEWICK_SERVER_REST_PER_MINUTE: "100000",
+    PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS: "100000",
+    PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE: "100000",
+  },
   stdio: ["ignore", "pipe", "inherit"],
 });
 await new Promise<void>((resolve) => {

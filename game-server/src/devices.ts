@@ -47,8 +47,10 @@ export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number
     return session;
   }
 
-  function device(stored: StoredDevice): Device {
-    return { id: stored.id, nickname: stored.nickname };
+  // A copy without the digest, which no caller needs.
+  function find(deviceId: string): Device | undefined {
+    const stored = devices.get(deviceId);
+    return stored === undefined ? undefined : { id: stored.id, nickname: stored.nickname };
   }
 
   return {
@@ -79,14 +81,10 @@ export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number
         sessions.delete(accessToken);
         return undefined;
       }
-      const stored = devices.get(session.deviceId);
-      return stored === undefined ? undefined : device(stored);
+      return find(session.deviceId);
     },
 
-    find(deviceId: string): Device | undefined {
-      const stored = devices.get(deviceId);
-      return stored === undefined ? undefined : device(stored);
-    },
+    find,
 
     // The new name holds in memory even when it could not be saved; the next save carries it.
     rename(deviceId: string, nickname: string): void {

@@ -6,21 +6,14 @@ import {
   connect,
   hostAndGuest,
   inviteToken,
+  opened,
   openSocket,
+  post,
   register,
   registeredClient,
   testServer,
   waitFor,
 } from "./support/harness";
-
-async function post(origin: string, path: string, body: unknown) {
-  const response = await fetch(`${origin}${path}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify(body),
-  });
-  return response.status;
-}
 
 describe("the handshake", () => {
   it.each([
@@ -78,7 +71,7 @@ describe("a dropped connection", () => {
     guest.socket.on("disconnect", (reason) => reasons.push(reason));
     const reconnected = new Promise<void>((resolve) => guest.socket.io.once("reconnect", () => resolve()));
 
-    expect(await post(server.origin, "/test/drop-transport", { deviceId: guestDevice.deviceId })).toBe(200);
+    expect((await post(server.origin, "/test/drop-transport", { deviceId: guestDevice.deviceId })).status).toBe(200);
     await reconnected;
     const resumed = await guest.ack("visit:resume", {
       version: 2,
@@ -105,7 +98,7 @@ describe("a dropped connection", () => {
     const client = await connect(server, device.accessToken, true);
     const reason = new Promise<string>((resolve) => client.socket.once("disconnect", resolve));
 
-    expect(await post(server.origin, "/test/disconnect", { deviceId: device.deviceId })).toBe(200);
+    expect((await post(server.origin, "/test/disconnect", { deviceId: device.deviceId })).status).toBe(200);
 
     expect(await reason).toBe("io server disconnect");
     expect(client.socket.active).toBe(false);
@@ -118,7 +111,7 @@ describe("a dropped connection", () => {
     const server = await testServer();
     const { guest, joined } = await hostAndGuest(server);
     if (kick) {
-      expect(await post(server.origin, "/test/kick", { deviceId: guest.device.deviceId })).toBe(200);
+      expect((await post(server.origin, "/test/kick", { deviceId: guest.device.deviceId })).status).toBe(200);
       await waitFor(() => guest.client.closed[0]);
     }
     const again = await connect(server, guest.device.accessToken);
@@ -163,13 +156,12 @@ describe("event answers", () => {
     const { guest, joined } = await hostAndGuest(server);
     const input = { visitId: joined.visitId, seq: 1, movement: { x: 0, y: 1 } };
 
-    expect(await post(server.origin, "/test/faults/ack", { event: "player:input", answer: "ROOM_UNAVAILABLE" })).toBe(200);
+    expect((await post(server.origin, "/test/faults/ack", { event: "player:input", answer: "ROOM_UNAVAILABLE" })).status).toBe(200);
     expect(await guest.client.ack("player:input", input)).toEqual({ ok: false, code: "ROOM_UNAVAILABLE" });
-    expect(await post(server.origin, "/test/faults/ack", { event: "player:input", answer: "silence" })).toBe(200);
+    expect((await post(server.origin, "/test/faults/ack", { event: "player:input", answer: "silence" })).status).toBe(200);
     await expect(guest.client.socket.timeout(300).emitWithAck("player:input", input)).rejects.toThrow();
     expect(await guest.client.ack("player:input", input)).toEqual({ ok: true });
   });
-
 });
 
 type Noting = { socket: Socket; noted: string[]; enter: (event: string, payload: unknown) => Promise<Record<string, unknown>> };
@@ -177,7 +169,7 @@ type Noting = { socket: Socket; noted: string[]; enter: (event: string, payload:
 // A connection that notes, in their order of arrival, the features and the answers to enter
 // events, from before its handshake on.
 async function notingClient(server: GameServer, accessToken: string, reconnection = false): Promise<Noting> {
-  const socket = openSocket(server, { version: 2, token: accessToken, health: true, idleSnapshots: true }, reconnection);
+  const socket = openSocket(server, { version: 2, token: accessToken, health: true, idleSnapshots: true }, { reconnection });
   const noted: string[] = [];
   socket.on("server:features", (payload: unknown) => noted.push(`features ${JSON.stringify(payload)}`));
   const enter = (event: string, payload: unknown) =>
@@ -191,11 +183,7 @@ async function notingClient(server: GameServer, accessToken: string, reconnectio
         resolve(answer);
       });
     });
-  await new Promise<void>((resolve, reject) => {
-    socket.once("connect", () => resolve());
-    socket.once("connect_error", reject);
-    socket.connect();
-  });
+  await opened(socket);
   return { socket, noted, enter };
 }
 
@@ -236,7 +224,7 @@ describe("the server's features", () => {
         await waitFor(() => (client.noted.includes(features) ? true : undefined));
         client.noted.length = 0;
         const reconnected = new Promise<void>((resolve) => client.socket.io.once("reconnect", () => resolve()));
-        expect(await post(server.origin, "/test/drop-transport", { deviceId: guest.deviceId })).toBe(200);
+        expect((await post(server.origin, "/test/drop-transport", { deviceId: guest.deviceId })).status).toBe(200);
         await reconnected;
         await client.enter("visit:resume", { version: 2, visitId: joined["visitId"], resumeToken: joined["resumeToken"] });
         return client;

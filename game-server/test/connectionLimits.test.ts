@@ -1,27 +1,19 @@
-import { io, type Socket } from "socket.io-client";
+import type { Socket } from "socket.io-client";
 import { describe, expect, it } from "vitest";
 import type { GameServer } from "../src/server";
 import { openRawWebSocket } from "./support/rawWebSocket";
-import { connect, hostAndGuest, register, registeredClient, testServer, waitFor } from "./support/harness";
+import { connect, hostAndGuest, opened, openSocket, register, registeredClient, testServer, waitFor } from "./support/harness";
 
 // Loopback holds all of 127.0.0.0/8: a second address on the same machine.
 const otherAddress = "127.0.0.2";
 
 // One connection attempt from `localAddress`; an accepted one stays open until the test ends it.
 async function attempt(server: GameServer, accessToken: string, localAddress: string): Promise<{ socket: Socket; error?: Error }> {
-  const options = {
-    transports: ["websocket"],
-    reconnection: false,
-    autoConnect: false,
-    auth: { version: 2, token: accessToken, health: true, idleSnapshots: true },
-    localAddress,
-  };
-  const socket = io(server.origin, options);
-  return new Promise((resolve) => {
-    socket.once("connect", () => resolve({ socket }));
-    socket.once("connect_error", (error) => resolve({ socket, error }));
-    socket.connect();
-  });
+  const socket = openSocket(server, { version: 2, token: accessToken, health: true, idleSnapshots: true }, { localAddress });
+  return opened(socket).then(
+    () => ({ socket }),
+    (error: Error) => ({ socket, error }),
+  );
 }
 
 describe("the realtime limits of one address", () => {

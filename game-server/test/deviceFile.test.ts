@@ -1,32 +1,14 @@
 import { createHash } from "node:crypto";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { maxDevicesFileBytes } from "../src/deviceFile";
 import { silentLog } from "../src/log";
 import { startGameServer } from "../src/server";
-import { bounds, connect, register, testServer, waitFor, type Registration } from "./support/harness";
+import { bounds, connect, post, register, temporaryFolder, testServer, waitFor, type Registration } from "./support/harness";
 
-const folders: string[] = [];
-
-afterEach(() => {
-  for (const folder of folders.splice(0)) rmSync(folder, { recursive: true, force: true });
-});
-
-function temporaryFolder(): string {
-  const folder = mkdtempSync(join(tmpdir(), "pebblewick-devices-"));
-  folders.push(folder);
-  return folder;
-}
-
-async function openSession(origin: string, { deviceId, secret }: Registration): Promise<number> {
-  const response = await fetch(`${origin}/v1/devices/session`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ deviceId, secret }),
-  });
-  return response.status;
+async function openSession(origin: string, { deviceId, secret }: Registration) {
+  return post(origin, "/v1/devices/session", { deviceId, secret });
 }
 
 const validFile = JSON.stringify({
@@ -42,8 +24,8 @@ describe("the devices file", () => {
     await first.close();
 
     const second = await testServer({ devicesFile });
-    expect(await openSession(second.origin, device)).toBe(200);
-    expect(await openSession(second.origin, { ...device, secret: device.secret.replace(/^./, (c) => (c === "A" ? "B" : "A")) })).toBe(401);
+    expect((await openSession(second.origin, device)).status).toBe(200);
+    expect((await openSession(second.origin, { ...device, secret: device.secret.replace(/^./, (c) => (c === "A" ? "B" : "A")) })).status).toBe(401);
   });
 
   it("keeps a new nickname for the next server", async () => {
@@ -57,12 +39,8 @@ describe("the devices file", () => {
     await first.close();
 
     const second = await testServer({ devicesFile });
-    const session = await fetch(`${second.origin}/v1/devices/session`, {
-      method: "POST",
-      body: JSON.stringify({ deviceId: device.deviceId, secret: device.secret }),
-    });
-    const { accessToken } = (await session.json()) as { accessToken: string };
-    const again = await connect(second, accessToken);
+    const { json: session } = await openSession(second.origin, device);
+    const again = await connect(second, String(session["accessToken"]));
     await again.ack("room:host", { version: 2, bounds });
     const member = await waitFor(() => again.snapshots.at(-1)?.members[0]);
     expect(member.nickname).toBe("둘");
@@ -123,13 +101,7 @@ describe("the devices file", () => {
     // The file's folder is gone and a file stands in its way.
     writeFileSync(folder, "");
 
-    const response = await fetch(`${server.origin}/v1/devices`, {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ nickname: "하나" }),
-    });
-    expect(response.status).toBe(500);
-    expect(await response.json()).toEqual({ ok: false, code: "INTERNAL_ERROR" });
+    expect(await post(server.origin, "/v1/devices", { nickname: "하나" })).toEqual({ status: 500, json: { ok: false, code: "INTERNAL_ERROR" } });
     expect(lines.some((line) => line.startsWith(`could not save the devices to ${folder}/devices.json`))).toBe(true);
 
     rmSync(folder);
@@ -141,10 +113,10 @@ describe("the devices file", () => {
   it("is not used without the setting: a restart forgets every device", async () => {
     const first = await testServer();
     const device = await register(first);
-    expect(await openSession(first.origin, device)).toBe(200);
+    expect((await openSession(first.origin, device)).status).toBe(200);
     await first.close();
 
     const second = await testServer();
-    expect(await openSession(second.origin, device)).toBe(401);
+    expect((await openSession(second.origin, device)).status).toBe(401);
   });
 });

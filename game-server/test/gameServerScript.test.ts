@@ -1,33 +1,20 @@
 import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { afterEach, describe, expect, it } from "vitest";
-import { post } from "./support/harness";
+import { post, temporaryFolder } from "./support/harness";
 
 // scripts/game-server.sh as `make server` and `make run` start it, with a state folder of the
 // test's own.
 const script = resolve(import.meta.dirname, "../../scripts/game-server.sh");
 const started: ChildProcess[] = [];
-const folders: string[] = [];
 
 afterEach(async () => {
   for (const child of started.splice(0)) {
-    if (child.exitCode === null && child.signalCode === null) {
-      const exited = new Promise((done) => child.once("exit", done));
-      child.kill("SIGTERM");
-      await exited;
-    }
+    if (child.exitCode === null && child.signalCode === null) await stop(child);
   }
-  for (const folder of folders.splice(0)) rmSync(folder, { recursive: true, force: true });
 });
-
-function stateFolder(): string {
-  const folder = mkdtempSync(join(tmpdir(), "pebblewick-state-"));
-  folders.push(folder);
-  return folder;
-}
 
 type Started = { child: ChildProcess; origin: string } | { child: ChildProcess; code: number | null; stderr: string };
 
@@ -62,7 +49,7 @@ async function stop(child: ChildProcess): Promise<number | null> {
 
 describe("the game server script", () => {
   it("keeps the devices in the user's state folder, so a stored credential outlasts a restart", async () => {
-    const state = stateFolder();
+    const state = temporaryFolder();
     const first = await listening(state);
     const { json: device } = await post(first.origin, "/v1/devices", { nickname: "하나" });
     expect(await stop(first.child)).toBe(0);
@@ -77,7 +64,7 @@ describe("the game server script", () => {
     { label: "with test hooks", settings: { PEBBLEWICK_SERVER_TEST_HOOKS: "1" } },
     { label: "with an empty setting", settings: { PEBBLEWICK_SERVER_DEVICES_FILE: "" } },
   ])("keeps the devices in memory only $label", async ({ settings }) => {
-    const state = stateFolder();
+    const state = temporaryFolder();
     const server = await listening(state, settings);
     expect((await post(server.origin, "/v1/devices", { nickname: "하나" })).status).toBe(201);
     expect(await stop(server.child)).toBe(0);
@@ -85,7 +72,7 @@ describe("the game server script", () => {
   });
 
   it("goes on serving when the reader of its log has gone", async () => {
-    const server = await listening(stateFolder());
+    const server = await listening(temporaryFolder());
     server.child.stdout?.destroy();
     for (let request = 0; request < 20; request += 1) {
       expect((await post(server.origin, "/v1/devices", { nickname: "하나" })).status).toBe(201);
@@ -95,14 +82,14 @@ describe("the game server script", () => {
   });
 
   it("does not start a second server on the same devices", async () => {
-    const state = stateFolder();
+    const state = temporaryFolder();
     await listening(state);
     const second = await startScript(state);
     expect(second).toMatchObject({ code: 1, stderr: expect.stringMatching(/^Another game server keeps its devices in .*devices\.json; end it first/) });
   });
 
   it("says in one line why it does not start from a damaged devices file", async () => {
-    const state = stateFolder();
+    const state = temporaryFolder();
     const file = join(state, "pebblewick", "game-server", "devices.json");
     mkdirSync(join(state, "pebblewick", "game-server"), { recursive: true });
     writeFileSync(file, '{"version":1,"devices":[');

@@ -43,8 +43,7 @@ export function createRestHandler(options: RestOptions) {
 
   async function serve(request: IncomingMessage, response: ServerResponse, method: string, target: string) {
     const started = performance.now();
-    // The parser lets through targets no URL can hold, such as "//a:99999".
-    const path = URL.canParse(target, "http://server") ? new URL(target, "http://server").pathname : undefined;
+    const path = pathOf(target);
     const shown = path ?? target;
     let reply: Reply;
     try {
@@ -68,6 +67,15 @@ export function createRestHandler(options: RestOptions) {
       else if (!response.writableEnded) response.destroy();
     });
   };
+}
+
+// Undefined for a target the HTTP parser lets through but no URL can hold, such as "//a:99999".
+function pathOf(target: string): string | undefined {
+  try {
+    return new URL(target, "http://server").pathname;
+  } catch {
+    return undefined;
+  }
 }
 
 function send(response: ServerResponse, reply: Reply): void {

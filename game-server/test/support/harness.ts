@@ -1,4 +1,7 @@
+import { mkdtempSync, rmSync } from "node:fs";
 import { connect as connectTcp } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { io, type Socket } from "socket.io-client";
 import { afterEach } from "vitest";
 import { worldSnapshotSchema, type WorldSnapshot } from "../../../pages/game";
@@ -16,6 +19,13 @@ export async function testServer(options: GameServerOptions = {}): Promise<GameS
   const server = await startGameServer({ port: 0, log: silentLog, testHooks: true, ...options });
   running.push(server);
   return server;
+}
+
+// A folder of the test's own, removed after the servers started after it have closed.
+export function temporaryFolder(): string {
+  const folder = mkdtempSync(join(tmpdir(), "pebblewick-test-"));
+  running.push({ close: () => rmSync(folder, { recursive: true, force: true }) });
+  return folder;
 }
 
 // Writes the request line as given, which fetch would have mended, and reads the answer's status.
@@ -62,15 +72,29 @@ export type Client = {
   ack: (event: string, payload: unknown) => Promise<Record<string, unknown>>;
 };
 
-export function openSocket(server: GameServer, auth: unknown, reconnection = false): Socket {
-  const socket = io(server.origin, { transports: ["websocket"], reconnection, autoConnect: false, auth: auth as object });
+// `localAddress` picks the client's own address, as another machine would have.
+type SocketOptions = { reconnection?: boolean; localAddress?: string };
+
+export function openSocket(server: GameServer, auth: unknown, { reconnection = false, localAddress }: SocketOptions = {}): Socket {
+  // The client hands `localAddress` on to its WebSocket, though its option types do not name it.
+  const options = { transports: ["websocket"], reconnection, autoConnect: false, auth: auth as object, localAddress };
+  const socket = io(server.origin, options);
   running.push({ close: () => socket.disconnect() });
   return socket;
 }
 
+// Connects a socket made by openSocket; rejects with the server's refusal.
+export function opened(socket: Socket): Promise<void> {
+  return new Promise<void>((resolve, reject) => {
+    socket.once("connect", () => resolve());
+    socket.once("connect_error", reject);
+    socket.connect();
+  });
+}
+
 // Connects as the pages do and records what the server pushes.
 export async function connect(server: GameServer, accessToken: string, reconnection = false): Promise<Client> {
-  const socket = openSocket(server, { version: 2, token: accessToken, health: true, idleSnapshots: true }, reconnection);
+  const socket = openSocket(server, { version: 2, token: accessToken, health: true, idleSnapshots: true }, { reconnection });
   const client: Client = {
     socket,
     snapshots: [],
@@ -83,11 +107,7 @@ export async function connect(server: GameServer, accessToken: string, reconnect
   socket.on("world:snapshot", (snapshot: unknown) => client.snapshots.push(wellFormed(worldSnapshotSchema, snapshot)));
   socket.on("room:closed", (payload: unknown) => client.closed.push(wellFormed(errorResultSchema, payload)));
   socket.on("room:profiles", (payload: unknown) => wellFormed(roomProfilesSchema, payload));
-  await new Promise<void>((resolve, reject) => {
-    socket.once("connect", () => resolve());
-    socket.once("connect_error", reject);
-    socket.connect();
-  });
+  await opened(socket);
   return client;
 }
 
