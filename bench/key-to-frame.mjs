@@ -24,12 +24,13 @@
 // both programs and run this with PEBBLEWICK_SERVER_ORIGIN set to an origin of their own.
 
 import { execFile } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { availableParallelism, loadavg, tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { writeFileSync } from "node:fs";
+import { availableParallelism, loadavg } from "node:os";
+import { resolve } from "node:path";
 import { promisify } from "node:util";
 import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
 import { breakdownLines, keyRoads, longestFrameGap } from "./support/keyRoad.mjs";
+import { withOnlineServer } from "./support/onlineServer.mjs";
 import { binary, withProgram, writeReducedEffects } from "./support/program.mjs";
 import { markRecorder, traceEnvironment } from "./support/traceMarks.mjs";
 import { importTypeScript } from "./support/typescript.mjs";
@@ -43,10 +44,7 @@ const badgeGoneMs = 3_000;
 const holdMs = 300;
 const pauseMs = 700;
 
-const { startGameServerProcess } = await importTypeScript("pages/net/testing/gameServerProcess.ts");
 const { probeRoomClient } = await importTypeScript("pages/net/testing/roomClientProbe.ts");
-const { serverOrigin } = await importTypeScript("pages/server-origin.ts");
-const { TestKeyring } = await importTypeScript("tests/e2e/support/keyring.ts");
 const { hostRoomFromLobby } = await importTypeScript("tests/e2e/support/lobby.ts");
 const { edgePatch, glowShown, playRunning } = await importTypeScript("tests/e2e/support/playGlow.ts");
 const { rootSize, screenshot } = await importTypeScript("tests/e2e/support/screen.ts");
@@ -127,24 +125,9 @@ function playInProgram(program, recorder, { enter = async () => {}, args = [] } 
   );
 }
 
-// A keyring for the device credential and the reference server, for the online cases.
-async function withServer(recorder, play) {
-  const keyringHome = mkdtempSync(join(tmpdir(), "pebblewick-bench-keyring-"));
-  const keyring = await TestKeyring.start(keyringHome);
-  try {
-    const server = await startGameServerProcess(serverOrigin(), {
-      environment: tracedEnvironment,
-      onLine: recorder.onLine,
-    });
-    try {
-      return await play(server);
-    } finally {
-      await server.stop();
-    }
-  } finally {
-    await keyring.stop();
-    rmSync(keyringHome, { recursive: true, force: true });
-  }
+// The online cases' server writes its marks to the same recorder.
+function withServer(recorder, play) {
+  return withOnlineServer(play, { environment: tracedEnvironment, onLine: recorder.onLine });
 }
 
 function playHosting(program, recorder) {
