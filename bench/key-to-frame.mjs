@@ -24,14 +24,15 @@
 // both programs and run this with PEBBLEWICK_SERVER_ORIGIN set to an origin of their own.
 
 import { execFile } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { availableParallelism, loadavg, tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { writeFileSync } from "node:fs";
+import { availableParallelism, loadavg } from "node:os";
+import { resolve } from "node:path";
 import { promisify } from "node:util";
 import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
 import { breakdownLines, keyRoads, longestFrameGap } from "./support/keyRoad.mjs";
+import { withOnlineServer } from "./support/onlineServer.mjs";
 import { binary, withProgram, writeReducedEffects } from "./support/program.mjs";
-import { traceEnvironment, traceMark } from "./support/traceMarks.mjs";
+import { markRecorder, traceEnvironment } from "./support/traceMarks.mjs";
 import { importTypeScript } from "./support/typescript.mjs";
 
 const helper = resolve(import.meta.dirname, "../build/bench/key_to_frame");
@@ -43,10 +44,7 @@ const badgeGoneMs = 3_000;
 const holdMs = 300;
 const pauseMs = 700;
 
-const { startGameServerProcess } = await importTypeScript("pages/net/testing/gameServerProcess.ts");
 const { probeRoomClient } = await importTypeScript("pages/net/testing/roomClientProbe.ts");
-const { serverOrigin } = await importTypeScript("pages/server-origin.ts");
-const { TestKeyring } = await importTypeScript("tests/e2e/support/keyring.ts");
 const { hostRoomFromLobby } = await importTypeScript("tests/e2e/support/lobby.ts");
 const { edgePatch, glowShown, playRunning } = await importTypeScript("tests/e2e/support/playGlow.ts");
 const { rootSize, screenshot } = await importTypeScript("tests/e2e/support/screen.ts");
@@ -82,18 +80,9 @@ function parseOptions(args) {
   return parsed;
 }
 
-// The trace marks of the program, its pages and the server, on the steady clock of the presses.
-function traceRecorder() {
-  const marks = [];
-  return {
-    environment: options.breakdown ? traceEnvironment : {},
-    onLine(line) {
-      const mark = traceMark(line);
-      if (mark !== undefined) marks.push(mark);
-    },
-    marks: () => [...marks].sort((a, b) => a.at - b.at),
-  };
-}
+// With the breakdown asked for, the program, its pages and the server write their trace marks, on
+// the steady clock of the presses.
+const tracedEnvironment = options.breakdown ? traceEnvironment : {};
 
 // The presses of one played stretch, once play has run past its start.
 async function pressKeys(desktopEdge) {
@@ -120,58 +109,29 @@ async function waitForOverlay() {
   await sleep(startSettleMs);
 }
 
-function programOptions(program, recorder, args = []) {
-  const traced = options.breakdown ? { env: recorder.environment, onOutput: recorder.onLine } : {};
-  return { binary: program, args, ...traced };
-}
-
-async function playLocal(program, recorder) {
+// One case's program from its start to its presses; enter takes it into its room first.
+function playInProgram(program, recorder, { enter = async () => {}, args = [] } = {}) {
   const desktopEdge = screenshot(edgePatch());
+  const traced = options.breakdown ? { env: tracedEnvironment, onOutput: recorder.onLine } : {};
   return withProgram(
     async () => {
+      await enter();
       await putMainWindowAway();
       await waitForOverlay();
       return pressKeys(desktopEdge);
     },
     writeReducedEffects(true),
-    programOptions(program, recorder),
+    { binary: program, args, ...traced },
   );
 }
 
-// A keyring for the device credential and the reference server, for the online cases.
-async function withServer(recorder, play) {
-  const keyringHome = mkdtempSync(join(tmpdir(), "pebblewick-bench-keyring-"));
-  const keyring = await TestKeyring.start(keyringHome);
-  try {
-    const server = await startGameServerProcess(serverOrigin(), {
-      environment: recorder.environment,
-      onLine: recorder.onLine,
-    });
-    try {
-      return await play(server);
-    } finally {
-      await server.stop();
-    }
-  } finally {
-    await keyring.stop();
-    rmSync(keyringHome, { recursive: true, force: true });
-  }
+// The online cases' server writes its marks to the same recorder.
+function withServer(recorder, play) {
+  return withOnlineServer(play, { environment: tracedEnvironment, onLine: recorder.onLine });
 }
 
 function playHosting(program, recorder) {
-  return withServer(recorder, () => {
-    const desktopEdge = screenshot(edgePatch());
-    return withProgram(
-      async () => {
-        await hostRoomFromLobby();
-        await putMainWindowAway();
-        await waitForOverlay();
-        return pressKeys(desktopEdge);
-      },
-      writeReducedEffects(true),
-      programOptions(program, recorder),
-    );
-  });
+  return withServer(recorder, () => playInProgram(program, recorder, { enter: hostRoomFromLobby }));
 }
 
 function playVisiting(program, recorder) {
@@ -180,21 +140,13 @@ function playVisiting(program, recorder) {
     try {
       await friend.client.enter("room:host", { version: 2, bounds: rootSize() });
       const link = `pebblewick://join/${await server.inviteToken(friend.accessToken)}`;
-      const desktopEdge = screenshot(edgePatch());
-      return await withProgram(
-        async () => {
-          await waitUntil(() => (friend.snapshots.at(-1)?.world.players.length ?? 0) === 2, {
-            withinMs: 60_000,
-            everyMs: 100,
-            failure: "the program did not join the friend's room within 60 s",
-          });
-          await putMainWindowAway();
-          await waitForOverlay();
-          return pressKeys(desktopEdge);
-        },
-        writeReducedEffects(true),
-        programOptions(program, recorder, [link]),
-      );
+      const joined = () =>
+        waitUntil(() => (friend.snapshots.at(-1)?.world.players.length ?? 0) === 2, {
+          withinMs: 60_000,
+          everyMs: 100,
+          failure: "the program did not join the friend's room within 60 s",
+        });
+      return await playInProgram(program, recorder, { enter: joined, args: [link] });
     } finally {
       friend.client.dispose();
       friend.socket.disconnect();
@@ -202,7 +154,7 @@ function playVisiting(program, recorder) {
   });
 }
 
-const plays = { local: playLocal, hosting: playHosting, visiting: playVisiting };
+const plays = { local: playInProgram, hosting: playHosting, visiting: playVisiting };
 
 // Setting a case up goes through the desktop (the lobby's invite link, the overlay appearing),
 // which a loaded machine now and then fails; such a failure is no figure, so the case starts again.
@@ -210,7 +162,7 @@ const setUpAttempts = 3;
 
 async function playWithRetries(name, program) {
   for (let attempt = 1; ; attempt += 1) {
-    const recorder = traceRecorder();
+    const recorder = markRecorder();
     try {
       return { played: await plays[name](program, recorder), recorder };
     } catch (error) {
@@ -230,7 +182,7 @@ for (let round = 1; round <= options.rounds; round += 1) {
     for (const [label, program] of order) {
       const { played, recorder } = await playWithRetries(name, program);
       const damages = played.damaged.map((at) => ({ at, source: "X", text: "damage" }));
-      const outcome = { ...played, marks: [...recorder.marks(), ...damages].sort((a, b) => a.at - b.at) };
+      const outcome = { ...played, marks: [...recorder.marks, ...damages].sort((a, b) => a.at - b.at) };
       const key = `${name} / ${label}`;
       results.set(key, [...(results.get(key) ?? []), outcome]);
       const missed = outcome.presses.filter((press) => press.screen === null).length;

@@ -11,12 +11,11 @@
 // Nothing else may listen at the server origin (127.0.0.1:8787 unless configured otherwise).
 
 import { execFile } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { availableParallelism, loadavg, tmpdir } from "node:os";
-import { join } from "node:path";
+import { availableParallelism, loadavg } from "node:os";
 import { performance } from "node:perf_hooks";
 import { promisify } from "node:util";
 import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
+import { withOnlineServer } from "./support/onlineServer.mjs";
 import { clockTicksPerSecond, namedFamily, readProcesses, serverTicks } from "./support/processes.mjs";
 import { withProgram, writeReducedEffects } from "./support/program.mjs";
 import { importTypeScript } from "./support/typescript.mjs";
@@ -37,9 +36,6 @@ const holdSeconds = 0.7;
 const pauseMs = 300;
 
 const { startBot } = await importTypeScript("game-server/src/bots/bot.ts");
-const { startGameServerProcess } = await importTypeScript("pages/net/testing/gameServerProcess.ts");
-const { serverOrigin } = await importTypeScript("pages/server-origin.ts");
-const { TestKeyring } = await importTypeScript("tests/e2e/support/keyring.ts");
 const { hostRoomFromLobby } = await importTypeScript("tests/e2e/support/lobby.ts");
 const { edgePatch, glowShown, playRunning } = await importTypeScript("tests/e2e/support/playGlow.ts");
 const { screenshot } = await importTypeScript("tests/e2e/support/screen.ts");
@@ -103,12 +99,9 @@ async function measurePlay(root, desktopEdge) {
   throw new Error(`play did not last through a ${measureSeconds} s window in ${playAttempts} attempts`);
 }
 
-async function measureRound() {
-  const keyringHome = mkdtempSync(join(tmpdir(), "pebblewick-bench-keyring-"));
-  const keyring = await TestKeyring.start(keyringHome);
-  const bots = [];
-  try {
-    const server = await startGameServerProcess(serverOrigin());
+function measureRound() {
+  return withOnlineServer(async (server) => {
+    const bots = [];
     try {
       const desktopEdge = screenshot(edgePatch());
       return await withProgram(async ({ pid }) => {
@@ -133,12 +126,8 @@ async function measureRound() {
       }, writeReducedEffects(false));
     } finally {
       for (const bot of bots) bot.stop();
-      await server.stop();
     }
-  } finally {
-    await keyring.stop();
-    rmSync(keyringHome, { recursive: true, force: true });
-  }
+  });
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

@@ -23,7 +23,7 @@ import { sleep, visibleWindowTitled, waitUntil } from "./support/desktop.mjs";
 import { clockTicksPerSecond, family, namedFamily, readProcesses } from "./support/processes.mjs";
 import { binary, withProgram } from "./support/program.mjs";
 import { formatTimeline, loadedBeforeFirstRender, startupSteps } from "./support/startupTimeline.mjs";
-import { steadyNow, traceEnvironment, traceMark } from "./support/traceMarks.mjs";
+import { markRecorder, steadyNow, traceEnvironment } from "./support/traceMarks.mjs";
 
 const threePages = resolve(import.meta.dirname, "../build/bench/three_pages");
 // The light scheme's page background, read in the header's empty stretch right of the title: the
@@ -58,28 +58,23 @@ function pssKiB(pid) {
 }
 
 async function measure(build) {
-  const marks = [];
-  const onLine = (line) => {
-    const mark = traceMark(line);
-    if (mark !== undefined) marks.push(mark);
-  };
-  const bench = (text) => marks.push({ at: steadyNow(), source: "bench", text });
+  const recorder = markRecorder();
   return withProgram(
     async ({ pid, startedMs }) => {
       const execAt = steadyNow() - (performance.now() - startedMs);
       await waitUntil(() => shows(pageBackground), { withinMs: 15_000, everyMs: 5, failure: "the main page never showed" });
       const firstFrameMs = performance.now() - startedMs;
-      bench("first frame on screen (the page's background)");
+      recorder.note("first frame on screen (the page's background)");
       const cpuAtFirstFrame = namedFamily(pid);
       await waitUntil(() => shows(homeScreen), { withinMs: 15_000, everyMs: 5, failure: "the home screen never showed" });
       const homeScreenMs = performance.now() - startedMs;
-      bench("home screen drawn (the rail)");
+      recorder.note("home screen drawn (the rail)");
       await sleep(settleMs);
       const pss = [...family(readProcesses(), pid)].map(([member, { name }]) => ({ name, kib: pssKiB(member) }));
-      return { firstFrameMs, homeScreenMs, pss, marks, cpuAtFirstFrame, execAt };
+      return { firstFrameMs, homeScreenMs, pss, marks: recorder.marks, cpuAtFirstFrame, execAt };
     },
     () => {},
-    { binary: build.binary, env: traceEnvironment, onOutput: onLine },
+    { binary: build.binary, env: traceEnvironment, onOutput: recorder.onLine },
   );
 }
 

@@ -20,3 +20,19 @@ export function traceMark(line) {
 export function steadyNow() {
   return Number(process.hrtime.bigint()) / 1e6;
 }
+
+// The marks among the lines a program or server writes (onLine), with what the benchmark itself
+// saw (note), in the order they came.
+export function markRecorder() {
+  const marks = [];
+  return {
+    marks,
+    onLine(line) {
+      const mark = traceMark(line);
+      if (mark !== undefined) marks.push(mark);
+    },
+    note(text) {
+      marks.push({ at: steadyNow(), source: "bench", text });
+    },
+  };
+}

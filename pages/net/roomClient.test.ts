@@ -377,20 +377,19 @@ describe("records the server does not send", () => {
 });
 
 describe("the connection", () => {
-  // The refusal names the session, so the owner knows to open a new one.
-  it("refuses to open with a token the server does not know", async () => {
-    const socket = openRoomSocket(server.origin, "unknown.token.1");
+  // A refusal names the session, so the owner knows to open a new one.
+  it.each([
+    {
+      label: "refuses to open with a token the server does not know",
+      origin: () => server.origin,
+      failure: errorMessages.UNAUTHORIZED,
+    },
+    { label: "cannot open where no server listens", origin: () => "http://127.0.0.1:1", failure: unreachableText },
+  ])("$label", async ({ origin, failure }) => {
+    const socket = openRoomSocket(origin(), "unknown.token.1");
     const ignore = () => undefined;
     const client = createRoomClientOn(socket, { onSnapshot: ignore, onFatal: ignore, onStatus: ignore });
-    await expect(client.connect()).rejects.toThrow(errorMessages.UNAUTHORIZED);
-    client.dispose();
-  });
-
-  it("cannot open where no server listens", async () => {
-    const socket = openRoomSocket("http://127.0.0.1:1", "unknown.token.1");
-    const ignore = () => undefined;
-    const client = createRoomClientOn(socket, { onSnapshot: ignore, onFatal: ignore, onStatus: ignore });
-    await expect(client.connect()).rejects.toThrow(unreachableText);
+    await expect(client.connect()).rejects.toThrow(failure);
     client.dispose();
   });
 
