@@ -122,13 +122,13 @@ TEST_F(WindowServices, TheFocusedWindowIsInFrontUntilAnotherTakesTheFocus) {
     auto chat = host.open("chat", "index.html");
     ASSERT_TRUE(mapped(*main_window) && mapped(*chat));
     ASSERT_TRUE(main_window->set_focus().ok());
+
+    // The window manager may still pass the focus to the chat window mapped last and back
+    // before it settles, so the answer is awaited rather than taken once.
     ASSERT_TRUE(pump_until([&] {
-        const auto in_front = main_window->is_foreground();
-        return in_front.ok() && in_front.value();
+        const auto asked_elsewhere = from_other_thread([&] { return main_window->is_foreground(); });
+        return asked_elsewhere.ok() && asked_elsewhere.value();
     }));
-    const auto asked_elsewhere = from_other_thread([&] { return main_window->is_foreground(); });
-    ASSERT_TRUE(asked_elsewhere.ok());
-    EXPECT_TRUE(asked_elsewhere.value());
 
     ASSERT_TRUE(chat->set_focus().ok());
 
