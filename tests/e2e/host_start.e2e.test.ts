@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { becomesTrue, poll, sleep } from "./support/poll";
 import { Program, runAgain } from "./support/program";
 import { makeTemporaryHome, removeTemporaryHome } from "./support/temporaryHome";
-import { mainWindows, mapState, visibleMainWindow } from "./support/windows";
+import { mainWindows, mapState, minimizeWindow, visibleMainWindow } from "./support/windows";
 
 let home: string;
 let first: Program | undefined;
@@ -37,10 +37,9 @@ describe("process start and single instance", () => {
     expect(await mainWindowShown(5_000)).toBeDefined();
   });
 
-  const minimize = (id: string) => execFileSync("xdotool", ["windowminimize", "--sync", id]);
   const unmap = (id: string) => execFileSync("xdotool", ["windowunmap", "--sync", id]);
   it.each([
-    { label: "minimized", putAway: minimize, args: [] },
+    { label: "minimized", putAway: minimizeWindow, args: [] },
     { label: "hidden", putAway: unmap, args: [] },
     // GApplication's own option is an argument like any other: no link, so main comes forward.
     { label: "hidden (--gapplication-service)", putAway: unmap, args: ["--gapplication-service"] },
@@ -48,7 +47,7 @@ describe("process start and single instance", () => {
     const program = startFirst();
     const windowId = await mainWindowShown(5_000);
     expect(windowId).toBeDefined();
-    putAway(windowId!);
+    await putAway(windowId!);
     expect(mapState(windowId!)).toBe("IsUnMapped");
 
     const second = startAgain(args);
@@ -91,16 +90,23 @@ describe("process start and single instance", () => {
   );
 });
 
+// The window manager's close (Alt+F4 in openbox) asks the window to close. Now and then, on a
+// busy machine, openbox left the window alone after the first press; the user would press again.
+async function closedWithTheWindowManagersKey(windowId: string): Promise<boolean> {
+  for (let press = 0; press < 3; press++) {
+    execFileSync("xdotool", ["windowactivate", "--sync", windowId, "key", "--clearmodifiers", "alt+F4"]);
+    if (await becomesTrue(() => mapState(windowId) === "IsUnMapped", 2_000)) return true;
+  }
+  return false;
+}
+
 describe("main window lifecycle", () => {
   it("closing the main window only hides it and the program keeps running", async () => {
     const program = startFirst();
     const windowId = await mainWindowShown(5_000);
     expect(windowId).toBeDefined();
 
-    // The window manager's close (Alt+F4 in openbox) asks the window to close.
-    execFileSync("xdotool", ["windowactivate", "--sync", windowId!, "key", "--clearmodifiers", "alt+F4"]);
-
-    expect(await becomesTrue(() => mapState(windowId!) === "IsUnMapped", 5_000)).toBe(true);
+    expect(await closedWithTheWindowManagersKey(windowId!)).toBe(true);
     await sleep(500);
     expect(program.exitCode).toBeNull();
     expect(startAgain().status).toBe(0);

@@ -1,5 +1,5 @@
 import { execFileSync, spawnSync } from "node:child_process";
-import { poll, sleep } from "./poll";
+import { becomesTrue, poll, sleep } from "./poll";
 import type { Box } from "./screen";
 
 const mainWindowTitle = "Pebblewick";
@@ -43,12 +43,21 @@ export function isViewable(windowId: string): boolean {
   return mapState(windowId) === "IsViewable";
 }
 
+// The window manager minimizes in its own time, and xdotool's "--sync" does not wait for a
+// window to go: it returns at once even while the window manager is stopped.
+export async function minimizeWindow(windowId: string): Promise<void> {
+  execFileSync("xdotool", ["windowminimize", windowId]);
+  if (!(await becomesTrue(() => mapState(windowId) === "IsUnMapped", 5_000))) {
+    throw new Error(`window ${windowId} was not minimized`);
+  }
+}
+
 // The main window opens over the middle of the screen; put away, it leaves only the overlay
 // between the pointer and the window below.
 export async function putMainWindowAway(): Promise<void> {
   const main = await poll(visibleMainWindow, 10_000);
   if (main === undefined) throw new Error("the main window never appeared");
-  execFileSync("xdotool", ["windowminimize", "--sync", main]);
+  await minimizeWindow(main);
 }
 
 // Focus forced onto the overlay is a request to take it off the screen (the window manager's
