@@ -64,6 +64,10 @@ describe("process start and single instance", () => {
     const second = startAgain(["pebblewick://join/AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_AbCdE"]);
     expect(second.status).toBe(0);
     expect(await becomesTrue(() => mapState(windowId!) === "IsViewable", 5_000)).toBe(true);
+    // The window manager takes the shown window in again, moving it into a new frame, and a search
+    // of the window tree meanwhile may miss it: the count is read once that has settled.
+    expect(await becomesTrue(() => mainWindows().length === 1, 5_000)).toBe(true);
+    await sleep(300);
     expect(mainWindows()).toHaveLength(1);
   });
 
