@@ -2,7 +2,9 @@
 # Inside a D-Bus session on $DISPLAY: a window manager and a compositor, then the command.
 set -uo pipefail
 
-openbox >/dev/null 2>&1 &
+openbox_log=$(mktemp)
+trap 'rm -f "$openbox_log"' EXIT
+openbox >"$openbox_log" 2>&1 &
 helpers=($!)
 # On a loaded machine the window manager took over 5 s to start; tests run without one fail in
 # ways that point elsewhere, so its absence ends the run here.
@@ -15,9 +17,11 @@ for _ in $(seq 600); do
     sleep 0.05
 done
 if [ "$wm_ready" -ne 1 ]; then
-    echo "openbox did not start within 30 s on $DISPLAY" >&2
+    echo "openbox did not start within 30 s on $DISPLAY; it wrote:" >&2
+    cat "$openbox_log" >&2
     kill "${helpers[@]}" 2>/dev/null
-    exit 1
+    # Told apart from the command's own failure: the caller may try a fresh display.
+    exit 75
 fi
 
 if [ "${PEBBLEWICK_NO_COMPOSITOR:-0}" != 1 ]; then

@@ -10,25 +10,41 @@ if [ "$#" -eq 0 ]; then
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "${PEBBLEWICK_SCREEN:-1280x800x24}" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$display_file"' EXIT
-
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.05
-done
-if [ ! -s "$display_file" ]; then
-    echo "Xvfb did not start" >&2
-    exit 1
-fi
-
-export DISPLAY=":$(head -n 1 "$display_file")"
 export NO_AT_BRIDGE=1
 export GDK_BACKEND=x11
+xvfb_pid=""
+trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true' EXIT
+
+# One private display with its session; 75 when the desktop did not come up on it.
+run_on_fresh_display() {
+    local display_file status
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "${PEBBLEWICK_SCREEN:-1280x800x24}" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$display_file" ] && break
+        sleep 0.05
+    done
+    if [ ! -s "$display_file" ]; then
+        echo "Xvfb did not start" >&2
+        kill "$xvfb_pid" 2>/dev/null
+        rm -f "$display_file"
+        return 1
+    fi
+    DISPLAY=":$(head -n 1 "$display_file")" dbus-run-session -- "$here/desktop-session.sh" "$@"
+    status=$?
+    # Gone before the next display starts, so that it does not find this one still closing.
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    rm -f "$display_file"
+    return "$status"
+}
+
 set +e
-dbus-run-session -- "$here/desktop-session.sh" "$@"
-status=$?
-set -e
+for attempt in 1 2 3; do
+    run_on_fresh_display "$@"
+    status=$?
+    [ "$status" -ne 75 ] && break
+    echo "the desktop did not come up (attempt $attempt of 3); trying a fresh display" >&2
+done
 exit "$status"
