@@ -81,16 +81,24 @@ describe("readDeviceCredential", () => {
 
 describe("without an unlocked keyring", () => {
   it.each([
-    { label: "reading", failing: "credential_read" },
-    { label: "storing", failing: "credential_write" },
-  ])("tells the user the keyring is missing or locked when $label fails to protect", async ({ failing }) => {
+    {
+      label: "reading",
+      failing: "credential_read",
+      text: "저장된 연결 정보를 열지 못했어요. 키링(Secret Service)이 잠겨 있거나, 연결 정보를 보호한 키가 키링에 없어요.",
+    },
+    {
+      label: "storing",
+      failing: "credential_write",
+      text: "이 컴퓨터의 키링(Secret Service)이 없거나 잠겨 있어 연결 정보를 저장하지 못했어요.",
+    },
+  ])("tells the user the keyring's cause when $label fails to protect", async ({ failing, text }) => {
     const { fake } = hostStoring(null);
     fake.answer(failing, () => {
       throw "CREDENTIAL_PROTECTION_FAILED";
     });
     const failure: unknown = await writeDeviceCredential(first, ana).catch((caught: unknown) => caught);
     expect(failure).toBeInstanceOf(AppError);
-    expect(errorMessage(failure)).toBe("이 컴퓨터의 키링(Secret Service)이 없거나 잠겨 있어 연결 정보를 저장하지 못했어요.");
+    expect(errorMessage(failure)).toBe(text);
   });
 });
 

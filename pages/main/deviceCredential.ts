@@ -5,14 +5,18 @@ import { AppError } from "../net/appError";
 export const INVALID_CREDENTIAL = "INVALID_CREDENTIAL";
 const keyringUnavailableText =
   "이 컴퓨터의 키링(Secret Service)이 없거나 잠겨 있어 연결 정보를 저장하지 못했어요.";
+// A stored credential that cannot be opened most often means the keyring no longer holds the key
+// that sealed it, which no unlocking mends; so a read names that cause beside the locked keyring.
+const keyringCannotOpenText =
+  "저장된 연결 정보를 열지 못했어요. 키링(Secret Service)이 잠겨 있거나, 연결 정보를 보호한 키가 키링에 없어요.";
 
-// Without an unlocked keyring the host can neither seal nor open the credential, and trying
-// again changes nothing, so the user is told the cause rather than to retry.
-async function withKeyringCause<T>(call: Promise<T>): Promise<T> {
+// Without an unlocked keyring holding its key the host can neither seal nor open the credential,
+// and trying again changes nothing, so the user is told the cause rather than to retry.
+async function withKeyringCause<T>(call: Promise<T>, causeText: string): Promise<T> {
   try {
     return await call;
   } catch (failure: unknown) {
-    if (failure === "CREDENTIAL_PROTECTION_FAILED") throw new AppError(keyringUnavailableText);
+    if (failure === "CREDENTIAL_PROTECTION_FAILED") throw new AppError(causeText);
     throw failure;
   }
 }
@@ -23,7 +27,7 @@ export type DeviceCredentialMap = Map<string, DeviceCredential>;
 
 // The stored map's own entries as they stand, unchecked; null when nothing is stored.
 async function readStoredEntries(): Promise<[string, unknown][] | null> {
-  const text = await withKeyringCause(readCredentialText());
+  const text = await withKeyringCause(readCredentialText(), keyringCannotOpenText);
   if (text === null) return null;
   if (typeof text !== "string") {
     throw new Error(INVALID_CREDENTIAL);
@@ -67,5 +71,5 @@ export async function checkStoredCredentialMap(): Promise<void> {
 export async function writeDeviceCredential(origin: string, credential: DeviceCredential): Promise<void> {
   const map = await readStoredMap();
   map.set(origin, deviceCredentialSchema.parse(credential));
-  await withKeyringCause(writeCredentialText(serializeDeviceCredentialMap(map)));
+  await withKeyringCause(writeCredentialText(serializeDeviceCredentialMap(map)), keyringUnavailableText);
 }
