@@ -222,6 +222,7 @@ describe("a dropped transport", () => {
         client.pauseInput();
         client.resumeInput();
       },
+      stillPaused: false,
     },
     {
       label: "focus mode is switched on and off",
@@ -229,8 +230,10 @@ describe("a dropped transport", () => {
         await client.setFocused(true);
         await client.setFocused(false);
       },
+      stillPaused: false,
     },
-  ])("recovers when $label while the resume is answered", async ({ meanwhile }) => {
+    { label: "input is paused", meanwhile: (client: RoomClient) => client.pauseInput(), stillPaused: true },
+  ])("recovers when $label while the resume is answered", async ({ meanwhile, stillPaused }) => {
     const { probe } = await hostPlaying();
     const held = holdAnswers(probe.socket, "visit:resume");
     await server.hook("drop-transport", { deviceId: probe.deviceId });
@@ -241,6 +244,13 @@ describe("a dropped transport", () => {
     const recovered = probe.snapshots.length;
     await waitFor(() => (probe.snapshots.length > recovered ? true : undefined));
     probe.client.chat("다시", "");
+    if (stillPaused) {
+      // Several send-loop rounds, each of which would have sent the line were input flowing.
+      const waited = probe.snapshots.length;
+      await waitFor(() => (probe.snapshots.length >= waited + 6 ? true : undefined));
+      expect(probe.sentOf("player:chat")).toEqual([]);
+      probe.client.resumeInput();
+    }
     expect((await waitFor(() => probe.sentOf("player:chat")[0])).payload["current"]).toBe("다시");
     expect(probe.statuses).toEqual(["reconnecting", "recovered"]);
     expect(probe.fatals).toEqual([]);

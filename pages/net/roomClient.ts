@@ -70,6 +70,9 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
   let features = false;
   let focused = false;
   let paused = false;
+  // Paused by the owner (its pause, focus mode) rather than by a dropped transport: an answer to
+  // a resume that was on its way meanwhile must not undo it.
+  let pausedByOwner = false;
   let reconnecting = false;
   // The running resume; only a drop, a leave or the end makes its answer stale.
   let resuming: object | undefined;
@@ -328,6 +331,7 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
     await command("room:focus", { visitId, commandId: crypto.randomUUID(), focused: value }, false);
     if (disposed) return;
     focused = value;
+    pausedByOwner = value;
     paused = value;
   }
 
@@ -356,7 +360,7 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
       visit = answer;
       resetInputSequences();
       chatSeq = 0;
-      paused = focused;
+      paused = focused || pausedByOwner;
       reconnecting = false;
       changeMode(false);
       publishSnapshot();
@@ -503,8 +507,12 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
       if (disposed || visit === undefined || reconnecting || !socket.connected) return;
       pendingChat = { current: cutChatText(current), previous: cutChatText(previous) };
     },
-    pauseInput,
+    pauseInput: () => {
+      pausedByOwner = true;
+      pauseInput();
+    },
     resumeInput: () => {
+      pausedByOwner = false;
       paused = focused || reconnecting;
       movement = still();
       lastSentMovement = undefined;
