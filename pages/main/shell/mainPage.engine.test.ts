@@ -64,8 +64,29 @@ describe("main page in the engine", () => {
     }
   });
 
-  it.each(["light", "dark"] as const)("looks right at 800 x 600 in %s", async (scheme) => {
+  it.each(["light", "dark"] as const)("lays the home screen out in two columns at 800 x 600 in %s", async (scheme) => {
     const page = await openMain({ scheme });
+    const layout = await page.page.evaluate(() => {
+      const content = document.querySelector("#main-content")?.getBoundingClientRect();
+      const box = (selector: string) => document.querySelector(selector)?.closest("section")?.getBoundingClientRect();
+      const profile = box("#profile-heading");
+      const room = box("#room-heading");
+      // Controls cut off by the content's edges, or pushed past the window, are out of reach.
+      const cut = [...document.querySelectorAll("#main-content button, #main-content input")]
+        .filter((control) => control.getClientRects().length > 0)
+        .filter((control) => {
+          const { left, right } = control.getBoundingClientRect();
+          return content === undefined || left < content.left || right > content.right;
+        })
+        .map((control) => control.textContent || control.getAttribute("aria-label"));
+      return {
+        scrollWidth: document.documentElement.scrollWidth,
+        cut,
+        sideBySide: profile !== undefined && room !== undefined && profile.right <= room.left && profile.top === room.top,
+      };
+    });
+    expect(layout).toEqual({ scrollWidth: 800, cut: [], sideBySide: true });
+    expect(page.consoleErrors).toEqual([]);
     await keepDocumentedScreenshot(`main-${scheme}.png`, await page.page.screenshot());
   });
 });
