@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 apt_packages=(
-    build-essential cmake ninja-build pkg-config git clang clang-format clang-tidy libclang-rt-14-dev
+    build-essential python3 cmake ninja-build pkg-config git clang clang-format clang-tidy libclang-rt-14-dev
     libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev libgtest-dev
     libsecret-1-dev libsodium-dev
     libx11-dev libx11-xcb-dev libxcb1-dev libxi-dev libxtst-dev libxdamage-dev libayatana-appindicator3-dev
@@ -47,5 +47,14 @@ install_npm() {
 
 install_npm "$root/pages"
 if [ -f "$root/game-server/package-lock.json" ]; then
+    # The game server's better-sqlite3 is built from its source (game-server/.prebuild-installrc)
+    # by node-gyp, against the headers that came with this Node: node-gyp would otherwise fetch
+    # them from nodejs.org, which these machines do not reach.
+    node_prefix=$(dirname "$(dirname "$(node -p process.execPath)")")
+    if [ -f "$node_prefix/include/node/node_version.h" ]; then
+        export npm_config_nodedir=$node_prefix
+    else
+        echo "setup: no headers of this Node in $node_prefix/include/node; node-gyp will try to download them" >&2
+    fi
     install_npm "$root/game-server"
 fi

@@ -11,8 +11,8 @@ export type ServerConfig = {
   inviteLifetimeMs: number;
   // How long a visit whose connection dropped waits for "visit:resume" before it ends.
   resumeGraceMs: number;
-  // The file that keeps the registered devices between runs; empty keeps them in memory only.
-  devicesFile: string;
+  // The database that keeps the registered devices between runs; empty keeps them in memory only.
+  devicesDatabase: string;
   // Enables the /test/ requests: fault injection and bot guests.
   testHooks: boolean;
   restRequestsPerMinute: number;
@@ -37,7 +37,7 @@ export const defaultConfig: ServerConfig = {
   accessTokenLifetimeMs: 60 * 60 * 1000,
   inviteLifetimeMs: 24 * 60 * 60 * 1000,
   resumeGraceMs: 30_000,
-  devicesFile: "",
+  devicesDatabase: "",
   testHooks: false,
   restRequestsPerMinute: 120,
   connectionsPerAddress: 256,
@@ -63,7 +63,12 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   if (listen !== undefined) config.host = listen;
   const origins = text("PEBBLEWICK_SERVER_ALLOWED_ORIGINS");
   if (origins !== undefined) config.allowedOrigins = origins.split(",").map((entry) => entry.trim());
-  config.devicesFile = text("PEBBLEWICK_SERVER_DEVICES_FILE") ?? "";
+  // The older setting named a devices.json, which a database in its folder now imports; a server
+  // that passed over it would start without those devices, unnoticed.
+  if (environment["PEBBLEWICK_SERVER_DEVICES_FILE"] !== undefined) {
+    throw new Error("PEBBLEWICK_SERVER_DEVICES_FILE is no longer read: name the devices database in PEBBLEWICK_SERVER_DEVICES_DATABASE; a devices.json in its folder is imported at its first start.");
+  }
+  config.devicesDatabase = text("PEBBLEWICK_SERVER_DEVICES_DATABASE") ?? "";
   config.testHooks = text("PEBBLEWICK_SERVER_TEST_HOOKS") === "1";
   config.trace = text("PEBBLEWICK_TRACE") === "1";
   const positive = (name: string, fallback: number) => {

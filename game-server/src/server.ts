@@ -3,8 +3,8 @@ import type { AddressInfo } from "node:net";
 import { startBot, type Bot } from "./bots/bot";
 import type { ServerErrorCode } from "../../pages/net";
 import { defaultConfig, type ServerConfig } from "./config";
-import { devicesFile } from "./deviceFile";
-import { createDeviceRegistry, keptInMemory } from "./devices";
+import { createDeviceRegistry } from "./devices";
+import { openDeviceStore } from "./deviceStore";
 import { createFaults } from "./faults";
 import { noTrace, steadyTrace } from "./trace";
 import { consoleLog, type Log } from "./log";
@@ -25,8 +25,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const log = options.log ?? consoleLog;
   const trace = config.trace ? steadyTrace : noTrace;
   const clock = options.clock ?? Date.now;
-  const storage = config.devicesFile === "" ? keptInMemory : devicesFile(config.devicesFile, log);
-  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, storage);
+  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, openDeviceStore(config.devicesDatabase, log));
   const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs);
   const faults = createFaults();
   // The rooms broadcast through the realtime layer, which is built on the rooms.
@@ -97,6 +96,10 @@ export async function startGameServer(options: GameServerOptions = {}) {
   await new Promise<void>((resolve, reject) => {
     httpServer.once("error", reject);
     httpServer.listen(config.port, config.host, resolve);
+  }).catch((error: unknown) => {
+    // The database stays locked while it is open.
+    devices.close();
+    throw error;
   });
   const address = httpServer.address() as AddressInfo;
   const host = address.family === "IPv6" ? `[${address.address}]` : address.address;
@@ -116,7 +119,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
       await live.io.close();
       // After the connections, whose ends start the resume waits that this clears.
       hub.dispose();
-      await devices.saved();
+      devices.close();
     },
   };
 }

@@ -33,10 +33,10 @@ describe("the server's settings from the environment", () => {
     expect(configFromEnvironment(environment)).toMatchObject(expected);
   });
 
-  it("reads the allowed origins, the devices file, the test requests, the limits and the trace marks", () => {
+  it("reads the allowed origins, the devices database, the test requests, the limits and the trace marks", () => {
     const config = configFromEnvironment({
       PEBBLEWICK_SERVER_ALLOWED_ORIGINS: "pebblewick-app://localhost, http://localhost:5173",
-      PEBBLEWICK_SERVER_DEVICES_FILE: "/var/lib/pebblewick/devices.json",
+      PEBBLEWICK_SERVER_DEVICES_DATABASE: "/var/lib/pebblewick/devices.sqlite3",
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
       PEBBLEWICK_SERVER_REST_PER_MINUTE: "600",
       PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS: "1000",
@@ -45,7 +45,7 @@ describe("the server's settings from the environment", () => {
     });
     expect(config).toMatchObject({
       allowedOrigins: ["pebblewick-app://localhost", "http://localhost:5173"],
-      devicesFile: "/var/lib/pebblewick/devices.json",
+      devicesDatabase: "/var/lib/pebblewick/devices.sqlite3",
       testHooks: true,
       restRequestsPerMinute: 600,
       connectionsPerAddress: 1000,
@@ -53,12 +53,19 @@ describe("the server's settings from the environment", () => {
       trace: true,
     });
     expect(configFromEnvironment({})).toMatchObject({
-      devicesFile: "",
+      devicesDatabase: "",
       testHooks: defaultConfig.testHooks,
       connectionsPerAddress: 256,
       handshakesPerMinute: 600,
       trace: false,
     });
+  });
+
+  // An operator who named the older devices file must learn that it is no longer where devices go.
+  it.each(["/var/lib/pebblewick/devices.json", ""])("refuses the older devices file setting, even as %j", (value) => {
+    expect(() => configFromEnvironment({ PEBBLEWICK_SERVER_DEVICES_FILE: value })).toThrow(
+      "PEBBLEWICK_SERVER_DEVICES_FILE is no longer read: name the devices database in PEBBLEWICK_SERVER_DEVICES_DATABASE",
+    );
   });
 
   it.each(

@@ -1,7 +1,8 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { isUuid } from "../../pages/game";
-import { parseDevices, serializeDevices } from "../src/deviceFile";
+import { parseDevices } from "../src/deviceFile";
+import { olderDevicesFile } from "./support/olderDevicesFile";
 
 const digestHex = fc.uint8Array({ minLength: 32, maxLength: 32 }).map((bytes) => Buffer.from(bytes).toString("hex"));
 
@@ -44,14 +45,14 @@ describe("reading any devices file", () => {
           expect(isUuid(device.id)).toBe(true);
           expect(device.secretDigest).toHaveLength(32);
         }
-        // What the server would write back it reads again as the same devices.
-        expect(parseDevices(serializeDevices(devices))).toEqual(devices);
+        // What an earlier server would have written of them reads again as the same devices.
+        expect(parseDevices(olderDevicesFile(devices))).toEqual(devices);
       }),
       { numRuns: 2000 },
     );
   });
 
-  it("reads back every list of devices it writes", () => {
+  it("reads back every list of devices an earlier server wrote", () => {
     const device = fc.record({
       id: fc.uuid(),
       // Any code point, and halves of a surrogate pair alone, as a request's JSON may carry them.
@@ -62,7 +63,7 @@ describe("reading any devices file", () => {
     });
     fc.assert(
       fc.property(fc.uniqueArray(device, { selector: (entry) => entry.id }), (devices) => {
-        expect(parseDevices(serializeDevices(devices))).toEqual(devices);
+        expect(parseDevices(olderDevicesFile(devices))).toEqual(devices);
       }),
     );
   });

@@ -3,7 +3,9 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { afterEach, describe, expect, it } from "vitest";
+import { someDevice } from "./support/deviceDatabases";
 import { post, temporaryFolder } from "./support/harness";
+import { olderDevicesFile } from "./support/olderDevicesFile";
 
 // scripts/game-server.sh as `make server` and `make run` start it, with a state folder of the
 // test's own.
@@ -20,6 +22,7 @@ type Started = { child: ChildProcess; origin: string } | { child: ChildProcess; 
 
 function startScript(state: string, settings: Record<string, string> = {}): Promise<Started> {
   const environment: NodeJS.ProcessEnv = { ...process.env, XDG_STATE_HOME: state, PEBBLEWICK_SERVER_ORIGIN: "http://127.0.0.1:0" };
+  delete environment["PEBBLEWICK_SERVER_DEVICES_DATABASE"];
   delete environment["PEBBLEWICK_SERVER_DEVICES_FILE"];
   delete environment["PEBBLEWICK_SERVER_TEST_HOOKS"];
   const child = spawn(script, [], { env: { ...environment, ...settings }, stdio: ["ignore", "pipe", "pipe"] });
@@ -53,16 +56,28 @@ describe("the game server script", () => {
     const first = await listening(state);
     const { json: device } = await post(first.origin, "/v1/devices", { nickname: "하나" });
     expect(await stop(first.child)).toBe(0);
-    expect(existsSync(join(state, "pebblewick", "game-server", "devices.json"))).toBe(true);
+    expect(existsSync(join(state, "pebblewick", "game-server", "devices.sqlite3"))).toBe(true);
 
     const second = await listening(state);
     const session = await post(second.origin, "/v1/devices/session", { deviceId: device["deviceId"], secret: device["secret"] });
     expect(session.status).toBe(200);
   });
 
+  it("keeps the devices an earlier server kept in devices.json at its default place", async () => {
+    const state = temporaryFolder();
+    const folder = join(state, "pebblewick", "game-server");
+    mkdirSync(folder, { recursive: true });
+    const device = someDevice();
+    writeFileSync(join(folder, "devices.json"), olderDevicesFile([device]));
+
+    const server = await listening(state);
+    const session = await post(server.origin, "/v1/devices/session", { deviceId: device.id, secret: device.secret });
+    expect(session.status).toBe(200);
+  });
+
   it.each([
     { label: "with test hooks", settings: { PEBBLEWICK_SERVER_TEST_HOOKS: "1" } },
-    { label: "with an empty setting", settings: { PEBBLEWICK_SERVER_DEVICES_FILE: "" } },
+    { label: "with an empty setting", settings: { PEBBLEWICK_SERVER_DEVICES_DATABASE: "" } },
   ])("keeps the devices in memory only $label", async ({ settings }) => {
     const state = temporaryFolder();
     const server = await listening(state, settings);
@@ -85,17 +100,20 @@ describe("the game server script", () => {
     const state = temporaryFolder();
     await listening(state);
     const second = await startScript(state);
-    expect(second).toMatchObject({ code: 1, stderr: expect.stringMatching(/^Another game server keeps its devices in .*devices\.json; end it first/) });
+    expect(second).toMatchObject({
+      code: 1,
+      stderr: expect.stringMatching(/^game server did not start: Another game server \(or another program\) has the devices database .*devices\.sqlite3 open; end it first[^\n]*\n$/),
+    });
   });
 
-  it("says in one line why it does not start from a damaged devices file", async () => {
+  it("says in one line why it does not start from a damaged devices database", async () => {
     const state = temporaryFolder();
-    const file = join(state, "pebblewick", "game-server", "devices.json");
+    const file = join(state, "pebblewick", "game-server", "devices.sqlite3");
     mkdirSync(join(state, "pebblewick", "game-server"), { recursive: true });
     writeFileSync(file, '{"version":1,"devices":[');
 
     const result = await startScript(state);
-    expect(result).toMatchObject({ code: 1, stderr: `game server did not start: The devices file ${file} cannot be used (it is not JSON); it is left as it is: mend it, or move it away to start with no devices.\n` });
+    expect(result).toMatchObject({ code: 1, stderr: `game server did not start: The devices database ${file} cannot be used (file is not a database); it is left as it is: mend it, or move it away to start with no devices.\n` });
     expect(readFileSync(file, "utf8")).toBe('{"version":1,"devices":[');
   });
 });

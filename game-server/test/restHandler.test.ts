@@ -2,7 +2,9 @@ import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterEach, describe, expect, it } from "vitest";
 import { createDeviceRegistry } from "../src/devices";
+import { openDeviceStore } from "../src/deviceStore";
 import { createFaults } from "../src/faults";
+import { silentLog } from "../src/log";
 import { createRestHandler } from "../src/rest/restHandler";
 import type { Route } from "../src/rest/route";
 
@@ -19,7 +21,7 @@ async function serveFailing(run: Route["run"], lines: string[]): Promise<string>
   ];
   const handle = createRestHandler({
     routes,
-    devices: createDeviceRegistry(Date.now, 60_000),
+    devices: createDeviceRegistry(Date.now, 60_000, openDeviceStore("", silentLog)),
     faults: createFaults(),
     log: (line) => lines.push(line),
     clock: Date.now,

@@ -36,7 +36,7 @@ export async function startGameServerProcess(
       PEBBLEWICK_SERVER_ORIGIN: origin,
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
       // Never the devices of the user's own server.
-      PEBBLEWICK_SERVER_DEVICES_FILE: "",
+      PEBBLEWICK_SERVER_DEVICES_DATABASE: "",
       // Every test registers its own devices from the same address.
       PEBBLEWICK_SERVER_REST_PER_MINUTE: "100000",
     },
