@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Inside a D-Bus session on $DISPLAY: a window manager and a compositor, then the command.
+# Usage: desktop-session.sh NOT_UP_FILE COMMAND [ARGS...]. When the desktop does not come up, the
+# command never runs and the reason goes into NOT_UP_FILE: a command of its own may end with any
+# status, so the caller that tries a fresh display tells the two apart by the file alone.
 set -uo pipefail
+
+not_up_file=$1
+shift
 
 openbox_log=$(mktemp)
 trap 'rm -f "$openbox_log"' EXIT
@@ -14,14 +20,20 @@ for _ in $(seq 600); do
         wm_ready=1
         break
     fi
+    # One that has ended will not come up later.
+    kill -0 "${helpers[0]}" 2>/dev/null || break
     sleep 0.05
 done
 if [ "$wm_ready" -ne 1 ]; then
-    echo "openbox did not start within 30 s on $DISPLAY; it wrote:" >&2
+    if kill -0 "${helpers[0]}" 2>/dev/null; then
+        echo "openbox did not start within 30 s on $DISPLAY; it wrote:" >&2
+    else
+        echo "openbox ended before it started on $DISPLAY; it wrote:" >&2
+    fi
     cat "$openbox_log" >&2
     kill "${helpers[@]}" 2>/dev/null
-    # Told apart from the command's own failure: the caller may try a fresh display.
-    exit 75
+    echo "openbox did not start" >"$not_up_file"
+    exit 1
 fi
 
 if [ "${PEBBLEWICK_NO_COMPOSITOR:-0}" != 1 ]; then
