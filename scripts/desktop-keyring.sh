@@ -20,13 +20,24 @@ if ! flock -n "$lock"; then
 fi
 
 if [ ! -s "$password" ]; then
+    # A keyring opens only with the password it was made with: one left by an earlier run would stay
+    # locked for good under a new password. It is kept, out of the daemon's way, for whoever still
+    # has its password.
+    keyrings="$folder/data/keyrings"
+    if [ -n "$(ls -A "$keyrings" 2>/dev/null)" ]; then
+        aside="$keyrings-set-aside-$(date +%Y%m%d-%H%M%S)"
+        mv -T "$keyrings" "$aside" || exit 1
+        echo "The virtual desktop's keyring had lost its password file: it is kept in $aside and a new keyring is made." >&2
+    fi
     (umask 077 && head -c 32 /dev/urandom | base64 | tr -d '\n' >"$password.tmp" && mv "$password.tmp" "$password") ||
         exit 1
 fi
 
 runtime=$(mktemp -d)
+# Its standard output carries only the environment lines of a login session; what goes wrong, such
+# as a keyring it cannot unlock, it says on standard error.
 HOME="$folder" XDG_DATA_HOME="$folder/data" XDG_RUNTIME_DIR="$runtime" \
-    gnome-keyring-daemon --foreground --unlock --components=secrets <"$password" >/dev/null 2>&1 &
+    gnome-keyring-daemon --foreground --unlock --components=secrets <"$password" >/dev/null &
 daemon=$!
 stop_keyring() {
     kill "$daemon" 2>/dev/null

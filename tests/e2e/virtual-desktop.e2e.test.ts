@@ -1,5 +1,5 @@
 import { spawnSync } from "node:child_process";
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { makeTemporaryHome, removeTemporaryHome } from "./support/temporaryHome";
@@ -55,5 +55,67 @@ describe("scripts/with-display.sh", () => {
     expect(linesOf(runs)).toHaveLength(0);
     expect(run.stderr).toMatch(/no display for me/);
     expect(run.stderr).toMatch(/the desktop did not come up in 3 attempts/);
+  });
+});
+
+// Whether the default keyring of the session's Secret Service is unlocked, asked without a prompt.
+const defaultKeyringLocked = [
+  "dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets/aliases/default",
+  "org.freedesktop.DBus.Properties.Get string:org.freedesktop.Secret.Collection string:Locked",
+].join(" ");
+
+describe("scripts/desktop-keyring.sh", () => {
+  const folder = () => join(home, "state", "pebblewick", "virtual-desktop-keyring");
+
+  // A run of the virtual desktop's keyring in a D-Bus session of its own, as make run starts it.
+  function runWithKeyring() {
+    return spawnSync("dbus-run-session", ["--", join(scripts, "desktop-keyring.sh"), "bash", "-c", defaultKeyringLocked], {
+      encoding: "utf8",
+      timeout: 60_000,
+      env: { ...process.env, XDG_STATE_HOME: join(home, "state") },
+    });
+  }
+
+  const setAside = () => readdirSync(join(folder(), "data")).filter((name) => name !== "keyrings");
+
+  it("opens the keyring of the run before with the password kept beside it", () => {
+    expect(runWithKeyring().stdout).toMatch(/boolean false/);
+    const keyring = readFileSync(join(folder(), "data", "keyrings", "login.keyring"));
+
+    const again = runWithKeyring();
+    expect(again.status).toBe(0);
+    expect(again.stdout).toMatch(/boolean false/);
+    expect(again.stderr).not.toMatch(/set-aside|failed to unlock/);
+    expect(readFileSync(join(folder(), "data", "keyrings", "login.keyring"))).toEqual(keyring);
+    expect(setAside()).toEqual([]);
+  });
+
+  it("keeps a keyring whose password file is gone aside, says so and starts a new unlocked one", () => {
+    expect(runWithKeyring().stdout).toMatch(/boolean false/);
+    const keyring = readFileSync(join(folder(), "data", "keyrings", "login.keyring"));
+    rmSync(join(folder(), "password"));
+
+    const again = runWithKeyring();
+    expect(again.status).toBe(0);
+    expect(again.stdout).toMatch(/boolean false/);
+    const [asideName, ...others] = setAside();
+    expect(asideName).toMatch(/^keyrings-set-aside-\d{8}-\d{6}$/);
+    expect(others).toEqual([]);
+    const aside = join(folder(), "data", asideName!);
+    expect(readFileSync(join(aside, "login.keyring"))).toEqual(keyring);
+    expect(again.stderr.split("\n").filter((line) => line.includes(aside))).toHaveLength(1);
+    expect(readFileSync(join(folder(), "password"), "utf8")).not.toBe("");
+  });
+
+  // A password file that no longer matches its keyring is not the script's to mend: the daemon's
+  // own words say why the keyring stayed locked.
+  it("shows what the daemon says when the password does not open the keyring", () => {
+    expect(runWithKeyring().stdout).toMatch(/boolean false/);
+    writeFileSync(join(folder(), "password"), "another password");
+
+    const again = runWithKeyring();
+    expect(again.stdout).toMatch(/boolean true/);
+    expect(again.stderr).toMatch(/failed to unlock login keyring/);
+    expect(setAside()).toEqual([]);
   });
 });
