@@ -33,16 +33,12 @@ if [ ! -s "$password" ]; then
         exit 1
 fi
 
-runtime=$(mktemp -d)
-# Its standard output carries only the environment lines of a login session; what goes wrong, such
-# as a keyring it cannot unlock, it says on standard error.
-HOME="$folder" XDG_DATA_HOME="$folder/data" XDG_RUNTIME_DIR="$runtime" \
-    gnome-keyring-daemon --foreground --unlock --components=secrets <"$password" >/dev/null &
-daemon=$!
+here=$(cd "$(dirname "$0")" && pwd)
+exec {keyring}< <(exec "$here/private-keyring.sh" "$folder" <"$password")
+keyring_pid=$!
 stop_keyring() {
-    kill "$daemon" 2>/dev/null
-    wait "$daemon" 2>/dev/null
-    rm -rf "$runtime"
+    kill "$keyring_pid" 2>/dev/null
+    wait "$keyring_pid" 2>/dev/null
 }
 # Ctrl+C reaches the whole desktop at once: the command ends first, then what was made here goes.
 trap stop_keyring EXIT
@@ -50,19 +46,10 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
-}
-started=0
-for _ in $(seq 200); do
-    if owned; then
-        started=1
-        break
-    fi
-    sleep 0.05
-done
-if [ "$started" -ne 1 ]; then
+# A keyring that did not start has said why; its end of the line comes without "ready".
+read -r started <&"$keyring"
+exec {keyring}<&-
+if [ "${started:-}" != ready ]; then
     echo "The virtual desktop's keyring did not start; online play cannot keep its device credential." >&2
 fi
 

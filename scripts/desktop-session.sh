@@ -7,6 +7,8 @@ set -uo pipefail
 
 not_up_file=$1
 shift
+# shellcheck source-path=SCRIPTDIR source=lib/wait.sh
+. "$(dirname "$0")/lib/wait.sh"
 
 openbox_log=$(mktemp)
 trap 'rm -f "$openbox_log"' EXIT
@@ -14,17 +16,11 @@ openbox >"$openbox_log" 2>&1 &
 helpers=($!)
 # On a loaded machine the window manager took over 5 s to start; tests run without one fail in
 # ways that point elsewhere, so its absence ends the run here.
-wm_ready=0
-for _ in $(seq 600); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        wm_ready=1
-        break
-    fi
-    # One that has ended will not come up later.
-    kill -0 "${helpers[0]}" 2>/dev/null || break
-    sleep 0.05
-done
-if [ "$wm_ready" -ne 1 ]; then
+# shellcheck disable=SC2317 # called by wait_while_alive
+window_manager_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+if ! wait_while_alive "${helpers[0]}" 30 window_manager_running; then
     if kill -0 "${helpers[0]}" 2>/dev/null; then
         echo "openbox did not start within 30 s on $DISPLAY; it wrote:" >&2
     else

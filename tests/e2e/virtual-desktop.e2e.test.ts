@@ -119,3 +119,53 @@ describe("scripts/desktop-keyring.sh", () => {
     expect(setAside()).toEqual([]);
   });
 });
+
+describe("scripts/private-keyring.sh", () => {
+  // Runs `driver` in a D-Bus session of its own, with the script as $0 and a keyring folder as $1.
+  function inSession(driver: string) {
+    return spawnSync(
+      "dbus-run-session",
+      ["--", "bash", "-c", driver, join(scripts, "private-keyring.sh"), join(home, "keyring")],
+      { encoding: "utf8", timeout: 60_000 },
+    );
+  }
+
+  const secretsOwned =
+    "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus " +
+    "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -o 'boolean [a-z]*'";
+  const secretsOwner =
+    "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus " +
+    "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets | awk '/uint32/ { print $2 }'";
+
+  it.each([
+    { label: "unlocked with the password on its input", login: "", defaultKeyring: /boolean false/ },
+    { label: "absent with --no-login", login: "--no-login", defaultKeyring: /Object does not exist/ },
+  ])("says ready with the default keyring $label, and when stopped ends after leaving the bus", ({ login, defaultKeyring }) => {
+    const run = inSession(`
+      exec {service}< <(exec "$0" ${login} "$1" <<<test)
+      pid=$!
+      read -r line <&"$service"
+      echo "said $line"
+      ${defaultKeyringLocked} 2>&1
+      kill -TERM "$pid"
+      wait "$pid"
+      echo "ended with $?"
+      ${secretsOwned}`);
+    expect(run.stdout).toMatch(/^said ready$/m);
+    expect(run.stdout).toMatch(defaultKeyring);
+    expect(run.stdout).toMatch(/^ended with 143\nboolean false$/m);
+  });
+
+  it("stops the service when the process that started it ends without a word", () => {
+    const run = inSession(`
+      bash -c '"$0" "$1" <<<test >"$1.said" & wait' "$0" "$1" &
+      caller=$!
+      for _ in $(seq 200); do grep -q ready "$1.said" 2>/dev/null && break; sleep 0.05; done
+      daemon=$(${secretsOwner})
+      kill -KILL "$caller"
+      for _ in $(seq 200); do kill -0 "$daemon" 2>/dev/null || break; sleep 0.05; done
+      kill -0 "$daemon" 2>/dev/null && echo "the daemon is left" || echo "the daemon has ended"
+      ${secretsOwned}`);
+    expect(run.stdout).toMatch(/^the daemon has ended\nboolean false$/m);
+  });
+});
