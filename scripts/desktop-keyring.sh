@@ -20,18 +20,25 @@ if ! flock -n "$lock"; then
 fi
 
 if [ ! -s "$password" ]; then
+    # A keyring opens only with the password it was made with: one left by an earlier run would stay
+    # locked for good under a new password. It is kept, out of the daemon's way, for whoever still
+    # has its password.
+    keyrings="$folder/data/keyrings"
+    if [ -n "$(ls -A "$keyrings" 2>/dev/null)" ]; then
+        aside="$keyrings-set-aside-$(date +%Y%m%d-%H%M%S)"
+        mv -T "$keyrings" "$aside" || exit 1
+        echo "The virtual desktop's keyring had lost its password file: it is kept in $aside and a new keyring is made." >&2
+    fi
     (umask 077 && head -c 32 /dev/urandom | base64 | tr -d '\n' >"$password.tmp" && mv "$password.tmp" "$password") ||
         exit 1
 fi
 
-runtime=$(mktemp -d)
-HOME="$folder" XDG_DATA_HOME="$folder/data" XDG_RUNTIME_DIR="$runtime" \
-    gnome-keyring-daemon --foreground --unlock --components=secrets <"$password" >/dev/null 2>&1 &
-daemon=$!
+here=$(cd "$(dirname "$0")" && pwd)
+exec {keyring}< <(exec "$here/private-keyring.sh" "$folder" <"$password")
+keyring_pid=$!
 stop_keyring() {
-    kill "$daemon" 2>/dev/null
-    wait "$daemon" 2>/dev/null
-    rm -rf "$runtime"
+    kill "$keyring_pid" 2>/dev/null
+    wait "$keyring_pid" 2>/dev/null
 }
 # Ctrl+C reaches the whole desktop at once: the command ends first, then what was made here goes.
 trap stop_keyring EXIT
@@ -39,19 +46,10 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
-}
-started=0
-for _ in $(seq 200); do
-    if owned; then
-        started=1
-        break
-    fi
-    sleep 0.05
-done
-if [ "$started" -ne 1 ]; then
+# A keyring that did not start has said why; its end of the line comes without "ready".
+read -r started <&"$keyring"
+exec {keyring}<&-
+if [ "${started:-}" != ready ]; then
     echo "The virtual desktop's keyring did not start; online play cannot keep its device credential." >&2
 fi
 

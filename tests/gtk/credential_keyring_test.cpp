@@ -19,7 +19,6 @@
 #include <iterator>
 #include <libsecret/secret.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -30,43 +29,13 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr const char* secrets_bus_name = "org.freedesktop.secrets";
 using testing::read_bytes;
 using testing::rejection;
 using testing::sample_map;
 
-bool bus_name_owned(const char* name) {
-    GError* failure = nullptr;
-    const gtk::GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure));
-    const gtk::GErrorPtr owned_failure(failure);
-    if (!bus) {
-        return false;
-    }
-    GVariant* answer = g_dbus_connection_call_sync(
-        bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-    if (answer == nullptr) {
-        return false;
-    }
-    gboolean owned = FALSE;
-    g_variant_get(answer, "(b)", &owned);
-    g_variant_unref(answer);
-    return owned != FALSE;
-}
-
 fs::path fresh_folder(const fs::path& folder) {
     fs::remove_all(folder);
     return folder;
-}
-
-bool wait_for(const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 400; ++attempt) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
 }
 
 // A Secret Service of the test's own on the private session bus: gnome-keyring with a fresh
@@ -78,42 +47,41 @@ class TestKeyring {
     enum class Login { unlocked, absent };
 
     explicit TestKeyring(const fs::path& folder, Login login = Login::unlocked) {
-        fs::create_directories(folder / "data");
-        fs::create_directories(folder / "run");
-        fs::permissions(folder / "run", fs::perms::owner_all);
-        const gtk::GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(
-            static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
-                                          G_SUBPROCESS_FLAGS_STDERR_SILENCE)));
-        g_subprocess_launcher_setenv(launcher.get(), "XDG_DATA_HOME", (folder / "data").c_str(), TRUE);
-        g_subprocess_launcher_setenv(launcher.get(), "XDG_RUNTIME_DIR", (folder / "run").c_str(), TRUE);
-        g_subprocess_launcher_setenv(launcher.get(), "HOME", folder.c_str(), TRUE);
-        std::vector<const char*> command{"gnome-keyring-daemon", "--foreground"};
-        if (login == Login::unlocked) {
-            command.push_back("--unlock");
+        std::vector<const char*> command{PEBBLEWICK_PRIVATE_KEYRING};
+        if (login == Login::absent) {
+            command.push_back("--no-login");
         }
-        command.push_back("--components=secrets");
+        command.push_back(folder.c_str());
         command.push_back(nullptr);
+        // What goes wrong, the script and the daemon say on standard error, shown with the test's.
         GError* failure = nullptr;
-        m_daemon.reset(g_subprocess_launcher_spawnv(launcher.get(), command.data(), &failure));
+        m_service.reset(g_subprocess_newv(
+            command.data(),
+            static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE),
+            &failure));
         const gtk::GErrorPtr owned_failure(failure);
-        EXPECT_TRUE(m_daemon) << (failure != nullptr ? failure->message : "");
-        if (!m_daemon) {
+        EXPECT_TRUE(m_service) << (failure != nullptr ? failure->message : "");
+        if (!m_service) {
             return;
         }
-        GOutputStream* input = g_subprocess_get_stdin_pipe(m_daemon.get());
+        GOutputStream* input = g_subprocess_get_stdin_pipe(m_service.get());
         if (login == Login::unlocked) {
             EXPECT_TRUE(g_output_stream_write_all(input, "test", 4, nullptr, nullptr, nullptr));
         }
         EXPECT_TRUE(g_output_stream_close(input, nullptr, nullptr));
-        EXPECT_TRUE(wait_for([] { return bus_name_owned(secrets_bus_name); })) << "the keyring never started";
+        // The script answers within its own deadline: "ready", or the end of its output.
+        const gtk::GObjectPtr<GDataInputStream> output(
+            g_data_input_stream_new(g_subprocess_get_stdout_pipe(m_service.get())));
+        const gtk::GCharPtr line(g_data_input_stream_read_line(output.get(), nullptr, nullptr, nullptr));
+        EXPECT_STREQ(line.get(), "ready") << "the keyring never started";
     }
     TestKeyring(const TestKeyring&) = delete;
     TestKeyring& operator=(const TestKeyring&) = delete;
+    // The script ends once the service has left the session bus.
     ~TestKeyring() {
-        if (m_daemon) {
-            g_subprocess_send_signal(m_daemon.get(), SIGTERM);
-            static_cast<void>(g_subprocess_wait(m_daemon.get(), nullptr, nullptr));
-            static_cast<void>(wait_for([] { return !bus_name_owned(secrets_bus_name); }));
+        if (m_service) {
+            g_subprocess_send_signal(m_service.get(), SIGTERM);
+            static_cast<void>(g_subprocess_wait(m_service.get(), nullptr, nullptr));
         }
     }
 
@@ -133,7 +101,7 @@ class TestKeyring {
     }
 
   private:
-    gtk::GObjectPtr<GSubprocess> m_daemon;
+    gtk::GObjectPtr<GSubprocess> m_service;
 };
 
 // Replaces the key the first protection stored with `value`, as a damaged keyring would hold it.

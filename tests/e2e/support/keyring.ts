@@ -1,55 +1,35 @@
-import { type ChildProcess, spawn, spawnSync } from "node:child_process";
-import { mkdirSync } from "node:fs";
-import { join } from "node:path";
-import { becomesTrue } from "./poll";
+import { type ChildProcess, spawn } from "node:child_process";
+import { join, resolve } from "node:path";
+import { createInterface } from "node:readline";
 
-const secretsBusName = "org.freedesktop.secrets";
-
-function secretServiceRunning(): boolean {
-  const answer = spawnSync(
-    "dbus-send",
-    [
-      "--session",
-      "--print-reply",
-      "--dest=org.freedesktop.DBus",
-      "/org/freedesktop/DBus",
-      "org.freedesktop.DBus.NameHasOwner",
-      `string:${secretsBusName}`,
-    ],
-    { encoding: "utf8" },
-  );
-  return /boolean true/.test(answer.stdout);
-}
+const privateKeyring = resolve(import.meta.dirname, "../../../scripts/private-keyring.sh");
 
 // The program keeps its device credential sealed with a key in the user's keyring and never asks
 // to create or unlock one. The desktop's session bus gets a Secret Service of the test's own:
 // gnome-keyring with a fresh login keyring in the temporary home, unlocked with a password given
 // on standard input, so nothing ever prompts.
 export class TestKeyring {
-  private constructor(private readonly daemon: ChildProcess) {}
+  private constructor(private readonly service: ChildProcess) {}
 
   static async start(home: string): Promise<TestKeyring> {
-    const folder = join(home, "keyring");
-    mkdirSync(join(folder, "data"), { recursive: true });
-    mkdirSync(join(folder, "run"), { recursive: true, mode: 0o700 });
-    const daemon = spawn("gnome-keyring-daemon", ["--foreground", "--unlock", "--components=secrets"], {
-      env: { ...process.env, HOME: folder, XDG_DATA_HOME: join(folder, "data"), XDG_RUNTIME_DIR: join(folder, "run") },
-      stdio: ["pipe", "ignore", "ignore"],
-    });
-    daemon.stdin?.end("test");
-    if (!(await becomesTrue(secretServiceRunning, 10_000, 100))) {
-      daemon.kill("SIGTERM");
+    // What goes wrong, the script and the daemon say on standard error, shown with the test output.
+    const service = spawn(privateKeyring, [join(home, "keyring")], { stdio: ["pipe", "pipe", "inherit"] });
+    service.stdin?.end("test");
+    const exited = new Promise<void>((done) => service.once("exit", () => done()));
+    const lines = createInterface({ input: service.stdout! });
+    const ready = new Promise<boolean>((done) => lines.once("line", (line) => done(line === "ready")));
+    if (!(await Promise.race([ready, exited.then(() => false)]))) {
+      service.kill("SIGTERM");
       throw new Error("the keyring never started");
     }
-    return new TestKeyring(daemon);
+    return new TestKeyring(service);
   }
 
+  // The script ends once the service has left the session bus.
   async stop(): Promise<void> {
-    if (this.daemon.exitCode === null) {
-      const exited = new Promise((done) => this.daemon.once("exit", done));
-      this.daemon.kill("SIGTERM");
-      await exited;
-    }
-    await becomesTrue(() => !secretServiceRunning(), 5_000, 100);
+    if (this.service.exitCode !== null || this.service.signalCode !== null) return;
+    const exited = new Promise((done) => this.service.once("exit", done));
+    this.service.kill("SIGTERM");
+    await exited;
   }
 }
