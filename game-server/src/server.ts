@@ -1,4 +1,3 @@
-import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { startBot, type Bot } from "./bots/bot";
 import type { ServerErrorCode } from "../../pages/net";
@@ -6,9 +5,11 @@ import { defaultConfig, type ServerConfig } from "./config";
 import { devicesFile } from "./deviceFile";
 import { createDeviceRegistry, keptInMemory } from "./devices";
 import { createFaults } from "./faults";
+import { createHttpServer } from "./httpServer";
 import { noTrace, steadyTrace } from "./trace";
 import { consoleLog, type Log } from "./log";
 import type { Clock } from "./rateLimiter";
+import { createRefusalLog } from "./refusalLog";
 import { attachRealtime, type Realtime } from "./realtime/attachRealtime";
 import { deviceRoutes } from "./rest/deviceRoutes";
 import { createRestHandler } from "./rest/restHandler";
@@ -37,7 +38,9 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const commands = createPlayerCommands(hub, broadcast, devices.rename);
   const bots: Bot[] = [];
 
-  const httpServer = createServer();
+  const refusals = createRefusalLog(log, config.refusalLogMs);
+  const http = createHttpServer({ ...config, refusals });
+  const httpServer = http.server;
   let origin = config.publicOrigin;
   const routes = deviceRoutes(devices, ownRooms, () => origin);
   const handle = createRestHandler({
@@ -48,6 +51,8 @@ export async function startGameServer(options: GameServerOptions = {}) {
     clock,
     allowedOrigins: config.allowedOrigins,
     requestsPerMinute: config.restRequestsPerMinute,
+    refusalsPerMinute: config.restRefusalsPerMinute,
+    refusals,
   });
   httpServer.on("request", (request, response) => {
     if (!(request.url ?? "").startsWith("/socket.io/")) handle(request, response);
@@ -61,8 +66,10 @@ export async function startGameServer(options: GameServerOptions = {}) {
     trace,
     clock,
     allowedOrigins: config.allowedOrigins,
+    refusals,
     connectionsPerAddress: config.connectionsPerAddress,
     handshakesPerMinute: config.handshakesPerMinute,
+    admitted: http.upgraded,
   });
   outlet.realtime = live;
 
@@ -116,6 +123,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
       await live.io.close();
       // After the connections, whose ends start the resume waits that this clears.
       hub.dispose();
+      refusals.flush();
       await devices.saved();
     },
   };

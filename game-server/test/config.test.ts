@@ -39,8 +39,11 @@ describe("the server's settings from the environment", () => {
       PEBBLEWICK_SERVER_DEVICES_FILE: "/var/lib/pebblewick/devices.json",
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
       PEBBLEWICK_SERVER_REST_PER_MINUTE: "600",
+      PEBBLEWICK_SERVER_REST_REFUSALS_PER_MINUTE: "30",
+      PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS: "16",
       PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS: "1000",
       PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE: "2000",
+      PEBBLEWICK_SERVER_REQUEST_TIMEOUT_SECONDS: "2.5",
       PEBBLEWICK_TRACE: "1",
     });
     expect(config).toMatchObject({
@@ -48,22 +51,34 @@ describe("the server's settings from the environment", () => {
       devicesFile: "/var/lib/pebblewick/devices.json",
       testHooks: true,
       restRequestsPerMinute: 600,
+      restRefusalsPerMinute: 30,
+      httpConnectionsPerAddress: 16,
       connectionsPerAddress: 1000,
       handshakesPerMinute: 2000,
+      requestTimeoutMs: 2500,
       trace: true,
     });
     expect(configFromEnvironment({})).toMatchObject({
       devicesFile: "",
       testHooks: defaultConfig.testHooks,
+      restRefusalsPerMinute: 60,
+      httpConnectionsPerAddress: 64,
       connectionsPerAddress: 256,
       handshakesPerMinute: 600,
+      requestTimeoutMs: 8000,
       trace: false,
     });
   });
 
   it.each(
-    ["PEBBLEWICK_SERVER_REST_PER_MINUTE", "PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS", "PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE"]
-      .flatMap((name) => ["none", "0", "-5"].map((value) => ({ name, value }))),
+    [
+      "PEBBLEWICK_SERVER_REST_PER_MINUTE",
+      "PEBBLEWICK_SERVER_REST_REFUSALS_PER_MINUTE",
+      "PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS",
+      "PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS",
+      "PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE",
+      "PEBBLEWICK_SERVER_REQUEST_TIMEOUT_SECONDS",
+    ].flatMap((name) => ["none", "0", "-5"].map((value) => ({ name, value }))),
   )("refuses $name of $value", ({ name, value }) => {
     expect(() => configFromEnvironment({ [name]: value })).toThrow(new RegExp(`${name} must be a positive`));
   });

@@ -1,4 +1,5 @@
 import type { Server as HttpServer } from "node:http";
+import type { Socket as TcpSocket } from "node:net";
 import { Server, type Socket } from "socket.io";
 import type { z } from "zod";
 import {
@@ -21,6 +22,7 @@ import type { Faults } from "../faults";
 import type { Trace } from "../trace";
 import type { Log } from "../log";
 import { createRateLimiter, type Clock, type RateLimiter } from "../rateLimiter";
+import type { RefusalLog } from "../refusalLog";
 import { ok, refuse, type AckResult, type EnterResult } from "../results";
 import type { PlayerCommands } from "../rooms/playerCommands";
 import type { RoomHub } from "../rooms/roomHub";
@@ -39,8 +41,11 @@ type RealtimeOptions = {
   trace: Trace;
   clock: Clock;
   allowedOrigins: readonly string[];
+  refusals: RefusalLog;
   connectionsPerAddress: number;
   handshakesPerMinute: number;
+  // Told of each TCP connection admitted as a realtime connection.
+  admitted: (tcp: TcpSocket) => void;
 };
 
 type Answer = AckResult | EnterResult;
@@ -52,7 +57,7 @@ const features = { workDrag: true };
 const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
 
 export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions) {
-  const { devices, hub, commands, faults, log, trace, clock } = options;
+  const { devices, hub, commands, faults, log, trace, clock, refusals } = options;
   const limits = createConnectionLimits(options);
   const io = new Server(httpServer, {
     path: "/socket.io",
@@ -63,9 +68,10 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       if (!originAllowed(request, options.allowedOrigins)) {
         callback(null, false);
       } else if (!limits.admitConnection(request)) {
-        log(`connection from ${request.socket.remoteAddress ?? "an unknown address"} refused: too many open`);
+        refusals.note(request.socket.remoteAddress ?? "an unknown address", "realtime connections refused");
         callback(null, false);
       } else {
+        options.admitted(request.socket);
         callback(null, true);
       }
     },
@@ -75,7 +81,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       next();
       return;
     }
-    log(`handshake from ${socket.handshake.address} refused: too many`);
+    refusals.note(socket.handshake.address, "handshakes refused");
     next(new Error("RATE_LIMITED"));
   });
   io.use(checkHandshake(devices));
