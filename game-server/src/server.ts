@@ -34,7 +34,17 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const outlet: { realtime?: Realtime } = {};
   const broadcast = (channel: string, event: string, payload: unknown) =>
     outlet.realtime?.broadcast(channel, event, payload);
-  const hub = createRoomHub({ devices, ownRooms, broadcast, log, tickMs: config.tickMs, resumeGraceMs: config.resumeGraceMs });
+  const broadcastLatest = (channel: string, event: string, payload: unknown) =>
+    outlet.realtime?.broadcastLatest(channel, event, payload);
+  const hub = createRoomHub({
+    devices,
+    ownRooms,
+    broadcast,
+    broadcastLatest,
+    log,
+    tickMs: config.tickMs,
+    resumeGraceMs: config.resumeGraceMs,
+  });
   const commands = createPlayerCommands(hub, broadcast, devices.rename);
   const bots: Bot[] = [];
 
@@ -69,6 +79,9 @@ export async function startGameServer(options: GameServerOptions = {}) {
     refusals,
     connectionsPerAddress: config.connectionsPerAddress,
     handshakesPerMinute: config.handshakesPerMinute,
+    messagesPerSecond: config.messagesPerSecond,
+    refusalsPerSecond: config.refusalsPerSecond,
+    writeStallMs: config.writeStallMs,
     admitted: http.upgraded,
   });
   outlet.realtime = live;
@@ -120,7 +133,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     async close(): Promise<void> {
       stopTicker();
       for (const bot of bots) bot.stop();
-      await live.io.close();
+      await live.close();
       // After the connections, whose ends start the resume waits that this clears.
       hub.dispose();
       refusals.flush();
