@@ -16,11 +16,27 @@ export type ServerConfig = {
   // Enables the /test/ requests: fault injection and bot guests.
   testHooks: boolean;
   restRequestsPerMinute: number;
-  // Per client address: open realtime connections (a handshake under way counts) and
-  // connection handshakes a minute. A room has at most six players, so these are only met by a
-  // client that is not one of ours.
+  // Answers of 429 an address gets a minute; past them a request closes its connection unanswered.
+  restRefusalsPerMinute: number;
+  // Per client address: open HTTP connections not (yet) realtime ones, open realtime connections
+  // (a handshake under way counts) and connection handshakes a minute. A room has at most six
+  // players, so these are only met by a client that is not one of ours.
+  httpConnectionsPerAddress: number;
   connectionsPerAddress: number;
   handshakesPerMinute: number;
+  // A request whose headers and body have not all come by then is cut; the program itself gives
+  // up on a request after 8 s.
+  requestTimeoutMs: number;
+  // Per realtime connection: messages of any kind and refused events a second, each with a burst
+  // of three seconds' worth; past either the connection is cut. The program sends at most one
+  // message of each continuous kind per 50 ms tick and holds back a second after "RATE_LIMITED".
+  messagesPerSecond: number;
+  refusalsPerSecond: number;
+  // A realtime connection that has not taken what it was sent for this long is cut; the program
+  // gives up on an answer after 5 s.
+  writeStallMs: number;
+  // How often the refusals are summed up in the log, a line per address.
+  refusalLogMs: number;
   // Marks the road of each input to its snapshot for the benchmarks (PEBBLEWICK_TRACE=1).
   trace: boolean;
 };
@@ -40,8 +56,15 @@ export const defaultConfig: ServerConfig = {
   devicesDatabase: "",
   testHooks: false,
   restRequestsPerMinute: 120,
+  restRefusalsPerMinute: 60,
+  httpConnectionsPerAddress: 64,
   connectionsPerAddress: 256,
   handshakesPerMinute: 600,
+  requestTimeoutMs: 8000,
+  messagesPerSecond: 100,
+  refusalsPerSecond: 10,
+  writeStallMs: 5000,
+  refusalLogMs: 10_000,
   trace: false,
 };
 
@@ -81,5 +104,12 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   config.restRequestsPerMinute = positive("PEBBLEWICK_SERVER_REST_PER_MINUTE", config.restRequestsPerMinute);
   config.connectionsPerAddress = positive("PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS", config.connectionsPerAddress);
   config.handshakesPerMinute = positive("PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE", config.handshakesPerMinute);
+  config.restRefusalsPerMinute = positive("PEBBLEWICK_SERVER_REST_REFUSALS_PER_MINUTE", config.restRefusalsPerMinute);
+  config.httpConnectionsPerAddress = positive("PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS", config.httpConnectionsPerAddress);
+  config.messagesPerSecond = positive("PEBBLEWICK_SERVER_MESSAGES_PER_SECOND", config.messagesPerSecond);
+  config.refusalsPerSecond = positive("PEBBLEWICK_SERVER_REFUSALS_PER_SECOND", config.refusalsPerSecond);
+  const milliseconds = (name: string, fallback: number) => positive(name, fallback / 1000) * 1000;
+  config.requestTimeoutMs = milliseconds("PEBBLEWICK_SERVER_REQUEST_TIMEOUT_SECONDS", config.requestTimeoutMs);
+  config.writeStallMs = milliseconds("PEBBLEWICK_SERVER_WRITE_STALL_SECONDS", config.writeStallMs);
   return config;
 }

@@ -1,4 +1,3 @@
-import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { startBot, type Bot } from "./bots/bot";
 import type { ServerErrorCode } from "../../pages/net";
@@ -6,9 +5,11 @@ import { defaultConfig, type ServerConfig } from "./config";
 import { createDeviceRegistry } from "./devices";
 import { openDeviceStore } from "./deviceStore";
 import { createFaults } from "./faults";
+import { createHttpServer } from "./httpServer";
 import { noTrace, steadyTrace } from "./trace";
 import { consoleLog, type Log } from "./log";
 import type { Clock } from "./rateLimiter";
+import { createRefusalLog } from "./refusalLog";
 import { attachRealtime, type Realtime } from "./realtime/attachRealtime";
 import { deviceRoutes } from "./rest/deviceRoutes";
 import { createRestHandler } from "./rest/restHandler";
@@ -32,11 +33,23 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const outlet: { realtime?: Realtime } = {};
   const broadcast = (channel: string, event: string, payload: unknown) =>
     outlet.realtime?.broadcast(channel, event, payload);
-  const hub = createRoomHub({ devices, ownRooms, broadcast, log, tickMs: config.tickMs, resumeGraceMs: config.resumeGraceMs });
+  const broadcastLatest = (channel: string, event: string, payload: unknown) =>
+    outlet.realtime?.broadcastLatest(channel, event, payload);
+  const hub = createRoomHub({
+    devices,
+    ownRooms,
+    broadcast,
+    broadcastLatest,
+    log,
+    tickMs: config.tickMs,
+    resumeGraceMs: config.resumeGraceMs,
+  });
   const commands = createPlayerCommands(hub, broadcast, devices.rename);
   const bots: Bot[] = [];
 
-  const httpServer = createServer();
+  const refusals = createRefusalLog(log, config.refusalLogMs);
+  const http = createHttpServer({ ...config, refusals });
+  const httpServer = http.server;
   let origin = config.publicOrigin;
   const routes = deviceRoutes(devices, ownRooms, () => origin);
   const handle = createRestHandler({
@@ -47,6 +60,8 @@ export async function startGameServer(options: GameServerOptions = {}) {
     clock,
     allowedOrigins: config.allowedOrigins,
     requestsPerMinute: config.restRequestsPerMinute,
+    refusalsPerMinute: config.restRefusalsPerMinute,
+    refusals,
   });
   httpServer.on("request", (request, response) => {
     if (!(request.url ?? "").startsWith("/socket.io/")) handle(request, response);
@@ -60,8 +75,13 @@ export async function startGameServer(options: GameServerOptions = {}) {
     trace,
     clock,
     allowedOrigins: config.allowedOrigins,
+    refusals,
     connectionsPerAddress: config.connectionsPerAddress,
     handshakesPerMinute: config.handshakesPerMinute,
+    messagesPerSecond: config.messagesPerSecond,
+    refusalsPerSecond: config.refusalsPerSecond,
+    writeStallMs: config.writeStallMs,
+    admitted: http.upgraded,
   });
   outlet.realtime = live;
 
@@ -116,9 +136,10 @@ export async function startGameServer(options: GameServerOptions = {}) {
     async close(): Promise<void> {
       stopTicker();
       for (const bot of bots) bot.stop();
-      await live.io.close();
+      await live.close();
       // After the connections, whose ends start the resume waits that this clears.
       hub.dispose();
+      refusals.flush();
       devices.close();
     },
   };

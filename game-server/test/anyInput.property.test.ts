@@ -2,7 +2,8 @@ import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { ackResultSchema, enterResultSchema, errorResultSchema } from "../../pages/net";
 import { eventLimits } from "../src/realtime/eventLimits";
-import { hostAndGuest, rawStatus, register, testServer } from "./support/harness";
+import { hostAndGuest, rawStatus, register, sleep, testServer } from "./support/harness";
+import { openRawSocketIo, openRawWebSocket } from "./support/rawWebSocket";
 
 const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
 
@@ -33,7 +34,8 @@ function payloadFor(visitIds: string[]) {
 
 describe("any payload of any event", () => {
   it("is answered with a well-formed record", async () => {
-    const server = await testServer();
+    // Most of these are refused, faster than any budget of refusals a connection has.
+    const server = await testServer({ refusalsPerSecond: 100_000, messagesPerSecond: 100_000 });
     const { host, guest, hosted, joined } = await hostAndGuest(server);
     const visitIds = [String(hosted.visitId), String(joined.visitId)];
     const events = Object.keys(eventLimits);
@@ -47,6 +49,40 @@ describe("any payload of any event", () => {
       }),
       { numRuns: 300 },
     );
+  });
+});
+
+describe("any stream of messages on one connection", () => {
+  it("is answered with well-formed records or cut, while another room plays every tick", async () => {
+    const server = await testServer({ messagesPerSecond: 50, refusalsPerSecond: 5 });
+    const { host, hosted } = await hostAndGuest(server);
+    const device = await register(server, "아무거나");
+    const auth = { version: 2, token: device.accessToken, health: true, idleSnapshots: true };
+    const event = fc
+      .tuple(fc.constantFrom(...Object.keys(eventLimits), "nothing"), payloadFor([String(hosted.visitId)]), fc.option(fc.nat()))
+      .map(([name, payload, id]) => `42${id ?? ""}${JSON.stringify([name, payload])}`);
+    // Events, engine and namespace packets of every kind, and now and then text that is none of them.
+    const packet = fc.constantFrom("2", "3", "40", "41", "5", "6", "42", "43");
+    const message = fc.oneof({ arbitrary: event, weight: 20 }, { arbitrary: packet, weight: 1 }, { arbitrary: fc.string(), weight: 1 });
+    const played = host.client.snapshots.length;
+
+    await fc.assert(
+      fc.asyncProperty(fc.array(message, { maxLength: 400 }), fc.boolean(), async (messages, handshake) => {
+        const raw = handshake ? await openRawSocketIo(server.origin, auth) : await openRawWebSocket(server.origin);
+        raw.sendTogether(messages);
+        await Promise.race([raw.ended(), sleep(100)]);
+        raw.close();
+        for (const text of raw.texts().filter((received) => received.startsWith("43"))) {
+          const [answer] = JSON.parse(text.replace(/^43\d*/, "")) as unknown[];
+          expect(ackResultSchema.safeParse(answer).success || enterResultSchema.safeParse(answer).success).toBe(true);
+        }
+      }),
+      { numRuns: 40 },
+    );
+
+    const ticks = host.client.snapshots.slice(played).map((snapshot) => snapshot.world.tick);
+    expect(ticks.length).toBeGreaterThan(20);
+    expect(ticks).toEqual(ticks.map((_, index) => (ticks[0] ?? 0) + index));
   });
 });
 

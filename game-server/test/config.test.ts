@@ -39,8 +39,14 @@ describe("the server's settings from the environment", () => {
       PEBBLEWICK_SERVER_DEVICES_DATABASE: "/var/lib/pebblewick/devices.sqlite3",
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
       PEBBLEWICK_SERVER_REST_PER_MINUTE: "600",
+      PEBBLEWICK_SERVER_REST_REFUSALS_PER_MINUTE: "30",
+      PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS: "16",
       PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS: "1000",
       PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE: "2000",
+      PEBBLEWICK_SERVER_REQUEST_TIMEOUT_SECONDS: "2.5",
+      PEBBLEWICK_SERVER_MESSAGES_PER_SECOND: "200",
+      PEBBLEWICK_SERVER_REFUSALS_PER_SECOND: "5",
+      PEBBLEWICK_SERVER_WRITE_STALL_SECONDS: "20",
       PEBBLEWICK_TRACE: "1",
     });
     expect(config).toMatchObject({
@@ -48,15 +54,27 @@ describe("the server's settings from the environment", () => {
       devicesDatabase: "/var/lib/pebblewick/devices.sqlite3",
       testHooks: true,
       restRequestsPerMinute: 600,
+      restRefusalsPerMinute: 30,
+      httpConnectionsPerAddress: 16,
       connectionsPerAddress: 1000,
       handshakesPerMinute: 2000,
+      requestTimeoutMs: 2500,
+      messagesPerSecond: 200,
+      refusalsPerSecond: 5,
+      writeStallMs: 20_000,
       trace: true,
     });
     expect(configFromEnvironment({})).toMatchObject({
       devicesDatabase: "",
       testHooks: defaultConfig.testHooks,
+      restRefusalsPerMinute: 60,
+      httpConnectionsPerAddress: 64,
       connectionsPerAddress: 256,
       handshakesPerMinute: 600,
+      requestTimeoutMs: 8000,
+      messagesPerSecond: 100,
+      refusalsPerSecond: 10,
+      writeStallMs: 5000,
       trace: false,
     });
   });
@@ -69,8 +87,17 @@ describe("the server's settings from the environment", () => {
   });
 
   it.each(
-    ["PEBBLEWICK_SERVER_REST_PER_MINUTE", "PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS", "PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE"]
-      .flatMap((name) => ["none", "0", "-5"].map((value) => ({ name, value }))),
+    [
+      "PEBBLEWICK_SERVER_REST_PER_MINUTE",
+      "PEBBLEWICK_SERVER_REST_REFUSALS_PER_MINUTE",
+      "PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS",
+      "PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS",
+      "PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE",
+      "PEBBLEWICK_SERVER_REQUEST_TIMEOUT_SECONDS",
+      "PEBBLEWICK_SERVER_MESSAGES_PER_SECOND",
+      "PEBBLEWICK_SERVER_REFUSALS_PER_SECOND",
+      "PEBBLEWICK_SERVER_WRITE_STALL_SECONDS",
+    ].flatMap((name) => ["none", "0", "-5"].map((value) => ({ name, value }))),
   )("refuses $name of $value", ({ name, value }) => {
     expect(() => configFromEnvironment({ [name]: value })).toThrow(new RegExp(`${name} must be a positive`));
   });

@@ -20,12 +20,15 @@ afterEach(async () => {
 
 type Started = { child: ChildProcess; origin: string } | { child: ChildProcess; code: number | null; stderr: string };
 
-function startScript(state: string, settings: Record<string, string> = {}): Promise<Started> {
+// `softFileLimit` starts it from a shell with that soft limit of open files.
+function startScript(state: string, settings: Record<string, string> = {}, softFileLimit?: number): Promise<Started> {
   const environment: NodeJS.ProcessEnv = { ...process.env, XDG_STATE_HOME: state, PEBBLEWICK_SERVER_ORIGIN: "http://127.0.0.1:0" };
   delete environment["PEBBLEWICK_SERVER_DEVICES_DATABASE"];
   delete environment["PEBBLEWICK_SERVER_DEVICES_FILE"];
   delete environment["PEBBLEWICK_SERVER_TEST_HOOKS"];
-  const child = spawn(script, [], { env: { ...environment, ...settings }, stdio: ["ignore", "pipe", "pipe"] });
+  const [command, args] =
+    softFileLimit === undefined ? [script, []] : ["bash", ["-c", `ulimit -Sn ${softFileLimit} && exec "$0"`, script]];
+  const child = spawn(command, args, { env: { ...environment, ...settings }, stdio: ["ignore", "pipe", "pipe"] });
   started.push(child);
   let stderr = "";
   child.stderr?.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
@@ -38,8 +41,8 @@ function startScript(state: string, settings: Record<string, string> = {}): Prom
   });
 }
 
-async function listening(state: string, settings: Record<string, string> = {}) {
-  const result = await startScript(state, settings);
+async function listening(state: string, settings: Record<string, string> = {}, softFileLimit?: number) {
+  const result = await startScript(state, settings, softFileLimit);
   if (!("origin" in result)) throw new Error(`The game server ended with ${String(result.code)}: ${result.stderr}`);
   return result;
 }
@@ -94,6 +97,16 @@ describe("the game server script", () => {
     }
     expect(server.child.exitCode).toBeNull();
     expect(await stop(server.child)).toBe(0);
+  });
+
+  // Node raises it itself as it starts; the limits per address are what a client meets instead.
+  it("may open as many files and connections as the hard limit allows, whatever the soft limit it started with", async () => {
+    const server = await listening(temporaryFolder(), {}, 256);
+
+    const limits = readFileSync(`/proc/${String(server.child.pid)}/limits`, "utf8");
+    const [, soft, hard] = /^Max open files\s+(\d+)\s+(\d+)/m.exec(limits) ?? [];
+    expect(Number(soft)).toBeGreaterThan(256);
+    expect(soft).toBe(hard);
   });
 
   it("does not start a second server on the same devices", async () => {

@@ -5,6 +5,7 @@ import { createDeviceRegistry } from "../src/devices";
 import { openDeviceStore } from "../src/deviceStore";
 import { createFaults } from "../src/faults";
 import { silentLog } from "../src/log";
+import { createRefusalLog } from "../src/refusalLog";
 import { createRestHandler } from "../src/rest/restHandler";
 import type { Route } from "../src/rest/route";
 
@@ -19,14 +20,17 @@ async function serveFailing(run: Route["run"], lines: string[]): Promise<string>
     { method: "GET", path: "/failing", authenticated: false, readsBody: false, run },
     { method: "GET", path: "/fine", authenticated: false, readsBody: false, run: () => ({ status: 200, body: { ok: true } }) },
   ];
+  const log = (line: string) => lines.push(line);
   const handle = createRestHandler({
     routes,
     devices: createDeviceRegistry(Date.now, 60_000, openDeviceStore("", silentLog)),
     faults: createFaults(),
-    log: (line) => lines.push(line),
+    log,
     clock: Date.now,
     allowedOrigins: [],
     requestsPerMinute: 100,
+    refusalsPerMinute: 100,
+    refusals: createRefusalLog(log, 10_000),
   });
   const server = createServer(handle);
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));

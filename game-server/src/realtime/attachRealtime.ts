@@ -1,4 +1,5 @@
 import type { Server as HttpServer } from "node:http";
+import type { Socket as TcpSocket } from "node:net";
 import { Server, type Socket } from "socket.io";
 import type { z } from "zod";
 import {
@@ -21,11 +22,13 @@ import type { Faults } from "../faults";
 import type { Trace } from "../trace";
 import type { Log } from "../log";
 import { createRateLimiter, type Clock, type RateLimiter } from "../rateLimiter";
+import type { RefusalLog } from "../refusalLog";
 import { ok, refuse, type AckResult, type EnterResult } from "../results";
 import type { PlayerCommands } from "../rooms/playerCommands";
 import type { RoomHub } from "../rooms/roomHub";
 import type { Visit, VisitPeer } from "../rooms/visit";
 import { originAllowed } from "./allowOrigin";
+import { burstSeconds, guardConnections } from "./connectionBudgets";
 import { createConnectionLimits } from "./connectionLimits";
 import { eventLimits } from "./eventLimits";
 import { checkHandshake } from "./handshake";
@@ -39,8 +42,14 @@ type RealtimeOptions = {
   trace: Trace;
   clock: Clock;
   allowedOrigins: readonly string[];
+  refusals: RefusalLog;
   connectionsPerAddress: number;
   handshakesPerMinute: number;
+  messagesPerSecond: number;
+  refusalsPerSecond: number;
+  writeStallMs: number;
+  // Told of each TCP connection admitted as a realtime connection.
+  admitted: (tcp: TcpSocket) => void;
 };
 
 type Answer = AckResult | EnterResult;
@@ -52,7 +61,7 @@ const features = { workDrag: true };
 const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
 
 export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions) {
-  const { devices, hub, commands, faults, log, trace, clock } = options;
+  const { devices, hub, commands, faults, log, trace, clock, refusals } = options;
   const limits = createConnectionLimits(options);
   const io = new Server(httpServer, {
     path: "/socket.io",
@@ -63,19 +72,21 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       if (!originAllowed(request, options.allowedOrigins)) {
         callback(null, false);
       } else if (!limits.admitConnection(request)) {
-        log(`connection from ${request.socket.remoteAddress ?? "an unknown address"} refused: too many open`);
+        refusals.note(request.socket.remoteAddress ?? "an unknown address", "realtime connections refused");
         callback(null, false);
       } else {
+        options.admitted(request.socket);
         callback(null, true);
       }
     },
   });
+  const guard = guardConnections(io, options);
   io.use((socket, next) => {
     if (limits.admitHandshake(socket.handshake.address)) {
       next();
       return;
     }
-    log(`handshake from ${socket.handshake.address} refused: too many`);
+    refusals.note(socket.handshake.address, "handshakes refused");
     next(new Error("RATE_LIMITED"));
   });
   io.use(checkHandshake(devices));
@@ -93,11 +104,13 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     }
     carrying.add(socket.conn);
     const deviceId = String(socket.data.deviceId);
+    const address = socket.handshake.address;
     const peer: VisitPeer = {
       emit: (event, payload) => socket.emit(event, payload),
       enterChannel: (channel) => void socket.join(channel),
       exitChannel: (channel) => void socket.leave(channel),
     };
+    const refusalBudget = createRateLimiter(burstSeconds * options.refusalsPerSecond, options.refusalsPerSecond, clock);
     const limiters = new Map<string, RateLimiter>();
     const limiterOf = (event: string) => {
       let limiter = limiters.get(event);
@@ -116,6 +129,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
         const fault = faults.takeAck(event);
         if (fault?.answer === "silence") return;
         const answer = fault !== undefined ? refuse(fault.answer) : answerFor(event, schema, payload, run);
+        if (!answer.ok && !refusalWithinBudget()) return;
         acknowledge(answer);
         // Only a client in a room can use the features, and it learns them after its answer.
         if (answer.ok && enterEvents.has(event)) socket.emit("server:features", features);
@@ -132,6 +146,15 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
         log(`${event} from ${deviceId} failed: ${String(error)}`);
         return refuse("INTERNAL_ERROR");
       }
+    }
+
+    // An answer costs the server more than its event cost the client to send: past its budget of
+    // refusals a client gets no more of them, and loses its connection.
+    function refusalWithinBudget(): boolean {
+      refusals.note(address, "events refused");
+      if (refusalBudget.take()) return true;
+      guard.cut(socket.conn, "past their budget of refusals");
+      return false;
     }
 
     // Player events name their visit; only the connection holding it may act in it.
@@ -188,6 +211,11 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     broadcast(channel: string, event: string, payload: unknown): void {
       io.to(channel).emit(event, payload);
     },
+    // Skipped for a connection that has not taken the last one yet: a newer one follows, and a
+    // peer that does not read would otherwise have them pile up in memory.
+    broadcastLatest(channel: string, event: string, payload: unknown): void {
+      io.to(channel).volatile.emit(event, payload);
+    },
     // The transport dies under the connection, as a lost network would: the client reconnects.
     dropTransport(deviceId: string): number {
       const sockets = socketsOf(deviceId);
@@ -199,6 +227,10 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       const sockets = socketsOf(deviceId);
       for (const socket of sockets) socket.disconnect(true);
       return sockets.length;
+    },
+    async close(): Promise<void> {
+      guard.stop();
+      await io.close();
     },
   };
 }

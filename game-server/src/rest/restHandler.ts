@@ -4,6 +4,7 @@ import type { DeviceRegistry } from "../devices";
 import type { Faults } from "../faults";
 import type { Log } from "../log";
 import type { Clock } from "../rateLimiter";
+import type { RefusalLog } from "../refusalLog";
 import { applyCors } from "./cors";
 import { readJsonBody } from "./readJsonBody";
 import { failure, type Reply, type Route } from "./route";
@@ -16,19 +17,26 @@ type RestOptions = {
   clock: Clock;
   allowedOrigins: readonly string[];
   requestsPerMinute: number;
+  // Answers of 429 an address gets a minute; past them its requests are not answered.
+  refusalsPerMinute: number;
+  refusals: RefusalLog;
 };
 
-// Answers every request that is not the realtime connection, and logs one line for each. Nothing
-// a request does may end the process: every room lives in it.
+// A request past its address's budget.
+const overBudget = failure(429, "RATE_LIMITED");
+
+// Answers every request that is not the realtime connection, and logs one line for each one not
+// refused for its rate. Nothing a request does may end the process: every room lives in it.
 export function createRestHandler(options: RestOptions) {
-  const { routes, devices, faults, log, clock } = options;
+  const { routes, devices, faults, log, clock, refusals } = options;
   const limiters = createAddressLimiters(options.requestsPerMinute, clock);
+  const refusalBudgets = createAddressLimiters(options.refusalsPerMinute, clock);
 
   async function answer(request: IncomingMessage, method: string, path: string): Promise<Reply> {
     if (method === "OPTIONS") return { status: 204 };
     const fault = faults.takeRest(method, path);
     if (fault !== undefined) return fault.code === undefined ? { status: fault.status } : failure(fault.status, fault.code);
-    if (!limiters.take(request.socket.remoteAddress ?? "")) return failure(429, "RATE_LIMITED");
+    if (!limiters.take(addressOf(request))) return overBudget;
     const samePath = routes.filter((route) => route.path === path);
     const route = samePath.find((candidate) => candidate.method === method);
     if (route === undefined) return failure(samePath.length === 0 ? 404 : 405, "INVALID_INPUT");
@@ -52,10 +60,28 @@ export function createRestHandler(options: RestOptions) {
       log(`${method} ${shown} failed: ${String(error)}`);
       reply = failure(500, "INTERNAL_ERROR");
     }
+    if (reply === overBudget) {
+      refuse(request, response);
+      return;
+    }
+    answerWith(request, response, reply);
+    log(`${method} ${shown} ${reply.status} ${(performance.now() - started).toFixed(1)}ms`);
+  }
+
+  // Counted in the log of refusals instead of a line each. Past its budget of answers, a client
+  // that keeps asking (pipelining on a kept-alive connection, say) loses the connection instead:
+  // each answer would cost the server as much as the request costs the client.
+  function refuse(request: IncomingMessage, response: ServerResponse): void {
+    const address = addressOf(request);
+    refusals.note(address, "requests refused");
+    if (refusalBudgets.take(address)) answerWith(request, response, overBudget);
+    else request.socket.destroy();
+  }
+
+  function answerWith(request: IncomingMessage, response: ServerResponse, reply: Reply): void {
     applyCors(request, response, options.allowedOrigins);
     response.setHeader("Cache-Control", "no-store");
     send(response, reply);
-    log(`${method} ${shown} ${reply.status} ${(performance.now() - started).toFixed(1)}ms`);
   }
 
   return (request: IncomingMessage, response: ServerResponse): void => {
@@ -86,6 +112,10 @@ function send(response: ServerResponse, reply: Reply): void {
   const body = JSON.stringify(reply.body);
   response.writeHead(reply.status, { "Content-Type": "application/json; charset=utf-8" });
   response.end(body);
+}
+
+function addressOf(request: IncomingMessage): string {
+  return request.socket.remoteAddress ?? "";
 }
 
 function bearerToken(request: IncomingMessage): string | undefined {

@@ -15,6 +15,8 @@ type HubOptions = {
   devices: DeviceRegistry;
   ownRooms: OwnRooms;
   broadcast: Broadcast;
+  // For what the next of its kind supersedes, so a connection not ready for it may skip it.
+  broadcastLatest: Broadcast;
   log: Log;
   tickMs: number;
   resumeGraceMs: number;
@@ -25,7 +27,7 @@ const endedVisitMemory = 1000;
 
 // The live room sessions and their visits. Every change of membership goes through here.
 export function createRoomHub(options: HubOptions) {
-  const { devices, ownRooms, broadcast, log } = options;
+  const { devices, ownRooms, broadcast, broadcastLatest, log } = options;
   const sessions = new Map<string, RoomSession>();
   const visits = new Map<string, { visit: Visit; session: RoomSession }>();
   const visitByPeer = new Map<VisitPeer, Visit>();
@@ -209,7 +211,7 @@ export function createRoomHub(options: HubOptions) {
           closeSession(session, "INTERNAL_ERROR");
           continue;
         }
-        broadcast(session.channel, "world:snapshot", session.snapshot());
+        broadcastLatest(session.channel, "world:snapshot", session.snapshot());
       }
     },
 

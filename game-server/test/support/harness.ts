@@ -15,16 +15,21 @@ afterEach(async () => {
   for (const item of running.splice(0).reverse()) await item.close();
 });
 
+// Closed after the test, before the servers started before it.
+export function closeAfterTest(item: { close: () => unknown }): void {
+  running.push(item);
+}
+
 export async function testServer(options: GameServerOptions = {}): Promise<GameServer> {
   const server = await startGameServer({ port: 0, log: silentLog, testHooks: true, ...options });
-  running.push(server);
+  closeAfterTest(server);
   return server;
 }
 
 // A folder of the test's own, removed after the servers started after it have closed.
 export function temporaryFolder(): string {
   const folder = mkdtempSync(join(tmpdir(), "pebblewick-test-"));
-  running.push({ close: () => rmSync(folder, { recursive: true, force: true }) });
+  closeAfterTest({ close: () => rmSync(folder, { recursive: true, force: true }) });
   return folder;
 }
 
@@ -79,7 +84,7 @@ export function openSocket(server: GameServer, auth: unknown, { reconnection = f
   // The client hands `localAddress` on to its WebSocket, though its option types do not name it.
   const options = { transports: ["websocket"], reconnection, autoConnect: false, auth: auth as object, localAddress };
   const socket = io(server.origin, options);
-  running.push({ close: () => socket.disconnect() });
+  closeAfterTest({ close: () => socket.disconnect() });
   return socket;
 }
 
@@ -136,10 +141,10 @@ export async function hostAndGuest(server: GameServer) {
   return { host, guest, hosted, joined };
 }
 
-export async function waitFor<T>(probe: () => T | undefined, timeoutMs = 3000): Promise<T> {
+export async function waitFor<T>(probe: () => T | undefined | Promise<T | undefined>, timeoutMs = 3000): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    const value = probe();
+    const value = await probe();
     if (value !== undefined) return value;
     if (Date.now() > deadline) throw new Error("Timed out waiting for a condition.");
     await new Promise((resolve) => setTimeout(resolve, 10));

@@ -1,0 +1,71 @@
+import { describe, expect, it } from "vitest";
+import type { GameServer, GameServerOptions } from "../src/server";
+import { hostAndGuest, register, testServer, waitFor } from "./support/harness";
+import { openRawSocketIo, openRawWebSocket } from "./support/rawWebSocket";
+
+const flood = 500;
+
+// A server with small budgets whose log the test reads, and a room playing on it meanwhile.
+async function serverWithRoom(settings: GameServerOptions) {
+  const lines: string[] = [];
+  const server = await testServer({ refusalLogMs: 100, ...settings, log: (line) => lines.push(line) });
+  const { host } = await hostAndGuest(server);
+  await waitFor(() => host.client.snapshots.at(-1));
+  return { server, lines, room: host.client };
+}
+
+async function rawClient(server: GameServer) {
+  const device = await register(server, "홍수");
+  return openRawSocketIo(server.origin, { version: 2, token: device.accessToken, health: true, idleSnapshots: true });
+}
+
+// The room's snapshots go on arriving, one for every tick.
+async function stillPlaying(room: { snapshots: { world: { tick: number } }[] }) {
+  const from = room.snapshots.length;
+  await waitFor(() => (room.snapshots.length >= from + 10 ? true : undefined));
+  const ticks = room.snapshots.slice(from - 1).map((snapshot) => snapshot.world.tick);
+  expect(ticks).toEqual(ticks.map((_, index) => (ticks[0] ?? 0) + index));
+}
+
+describe("a connection flooding the realtime interface", () => {
+  it("gets answers to its refused events up to its budget, then loses its connection unanswered", async () => {
+    // A clock that stands still: no refusal is earned back while the test runs. The budget of
+    // messages, met first by a flood this size, is out of the way.
+    const settings = { refusalsPerSecond: 5, messagesPerSecond: 1000, refusalLogMs: 1000, clock: () => 0 };
+    const { server, lines, room } = await serverWithRoom(settings);
+    const raw = await rawClient(server);
+    const refused = (id: number) => `42${id}${JSON.stringify(["player:input", { visitId: "none", seq: 1, movement: { x: 1, y: 0 } }])}`;
+    const answers = () => raw.texts().filter((text) => text.startsWith("43"));
+
+    for (let id = 0; id < 15; id += 1) {
+      raw.sendTogether([refused(id)]);
+      await waitFor(() => answers()[id]);
+    }
+    raw.sendTogether(Array.from({ length: flood }, (_, id) => refused(15 + id)));
+    await raw.ended();
+
+    // Three seconds' worth of refusals, each answered as the client expects.
+    expect(answers()).toEqual(Array.from({ length: 15 }, (_, id) => `43${id}[{"ok":false,"code":"INVALID_INPUT"}]`));
+    await waitFor(() => lines.find((line) => line.includes("connections cut")), 5000);
+    expect(lines.filter((line) => line.includes("refused"))).toEqual([
+      "from 127.0.0.1 in the last 1 s: 16 events refused, 1 connections cut past their budget of refusals",
+    ]);
+    await stillPlaying(room);
+  });
+
+  it.each([
+    { label: "unknown events", handshake: true, message: '42["nothing",1]' },
+    { label: "events that ask for no answer", handshake: true, message: '42["player:input",{}]' },
+    { label: "answers to heartbeats never sent", handshake: true, message: "3" },
+    { label: "answers to heartbeats before its handshake", handshake: false, message: "3" },
+  ])("is cut for $label past its budget of messages", async ({ handshake, message }) => {
+    const { server, lines, room } = await serverWithRoom({ messagesPerSecond: 20 });
+    const raw = handshake ? await rawClient(server) : await openRawWebSocket(server.origin);
+
+    raw.sendTogether(Array.from({ length: flood }, () => message));
+
+    await raw.ended();
+    await waitFor(() => lines.find((line) => line.endsWith(": 1 connections cut past their budget of messages")));
+    await stillPlaying(room);
+  });
+});

@@ -1,0 +1,100 @@
+import { connect as connectTcp } from "node:net";
+import { describe, expect, it } from "vitest";
+import type { GameServer } from "../src/server";
+import { closeAfterTest, opened, openSocket, register, testServer, waitFor } from "./support/harness";
+
+// A TCP connection to the server that sends `text` as given and keeps what comes back.
+function rawConnection(server: GameServer, text: string, localAddress = "127.0.0.1") {
+  const { hostname, port } = new URL(server.origin);
+  const socket = connectTcp({ port: Number(port), host: hostname, localAddress });
+  socket.on("error", () => undefined);
+  closeAfterTest({ close: () => socket.destroy() });
+  let answer = "";
+  socket.setEncoding("latin1");
+  socket.on("data", (chunk: string) => (answer += chunk));
+  const ended = new Promise<void>((resolve) => socket.once("close", () => resolve()));
+  const connected = new Promise<void>((resolve) => socket.once("connect", () => resolve()));
+  if (text !== "") socket.write(text);
+  return {
+    connected,
+    ended,
+    send: (more: string) => socket.write(more),
+    statuses: () => [...answer.matchAll(/HTTP\/1\.1 (\d{3}) /g)].map((match) => Number(match[1])),
+    close: () => socket.destroy(),
+  };
+}
+
+const request = (path: string) => `GET ${path} HTTP/1.1\r\nHost: server\r\n\r\n`;
+
+// Whether a plain request from `localAddress` is answered.
+async function answered(server: GameServer, localAddress: string): Promise<boolean> {
+  const connection = rawConnection(server, `GET /v1/nothing HTTP/1.1\r\nHost: server\r\nConnection: close\r\n\r\n`, localAddress);
+  await connection.ended;
+  return connection.statuses().length === 1;
+}
+
+describe("the REST budget of refusals", () => {
+  it("answers up to it, then closes a kept-alive connection that pipelines more, and sums the refusals up in the log", async () => {
+    const lines: string[] = [];
+    // A clock that stands still: no request or refusal is earned back while the test runs.
+    const settings = { restRequestsPerMinute: 5, restRefusalsPerMinute: 10, refusalLogMs: 1000, clock: () => 0 };
+    const server = await testServer({ ...settings, log: (line) => lines.push(line) });
+    const connection = rawConnection(server, "");
+
+    for (let answers = 1; answers <= 15; answers += 1) {
+      connection.send(request("/v1/rooms/me"));
+      await waitFor(() => (connection.statuses().length === answers ? true : undefined));
+    }
+    connection.send(request("/v1/rooms/me").repeat(300));
+    await connection.ended;
+
+    expect(connection.statuses()).toEqual([...Array<number>(5).fill(401), ...Array<number>(10).fill(429)]);
+    const refusals = await waitFor(() => lines.find((line) => line.includes("requests refused")), 5000);
+    expect(refusals).toMatch(/^from 127\.0\.0\.1 in the last 1 s: \d+ requests refused$/);
+    expect(lines.filter((line) => line.includes(" 429 "))).toEqual([]);
+  });
+});
+
+describe("the plain HTTP connections of one address", () => {
+  it("are refused past the limit, and taken again as one closes", async () => {
+    const lines: string[] = [];
+    const server = await testServer({ httpConnectionsPerAddress: 2, refusalLogMs: 1000, log: (line) => lines.push(line) });
+    const held = [rawConnection(server, "", "127.0.0.2"), rawConnection(server, "", "127.0.0.2")];
+    await Promise.all(held.map((connection) => connection.connected));
+
+    expect(await answered(server, "127.0.0.2")).toBe(false);
+    expect(await answered(server, "127.0.0.1")).toBe(true);
+    held[0]?.close();
+    await waitFor(async () => (await answered(server, "127.0.0.2")) || undefined);
+    const refusals = await waitFor(() => lines.find((line) => line.includes("connections refused")), 5000);
+    expect(refusals).toMatch(/^from 127\.0\.0\.2 in the last 1 s: \d+ connections refused$/);
+  });
+
+  it("do not count an upgraded realtime connection, which has a limit of its own", async () => {
+    const server = await testServer({ httpConnectionsPerAddress: 2 });
+    const device = await register(server);
+    const auth = { version: 2, token: device.accessToken, health: true, idleSnapshots: true };
+
+    for (let index = 0; index < 3; index += 1) await opened(openSocket(server, auth, { localAddress: "127.0.0.3" }));
+
+    expect(await answered(server, "127.0.0.3")).toBe(true);
+  });
+});
+
+describe("a request that does not all come", () => {
+  it.each([
+    { label: "nothing at all", text: "" },
+    { label: "half its headers", text: "GET /v1/rooms/me HTTP/1.1\r\nHost: ser" },
+    { label: "part of its body", text: 'POST /v1/devices HTTP/1.1\r\nHost: server\r\nContent-Length: 30\r\n\r\n{"nickname":' },
+  ])("is cut when it has sent $label by the deadline", async ({ text }) => {
+    const server = await testServer({ requestTimeoutMs: 300 });
+    const started = performance.now();
+
+    const connection = rawConnection(server, text);
+    await connection.ended;
+
+    expect(performance.now() - started).toBeLessThan(2000);
+    expect(connection.statuses()).toEqual([408]);
+    expect(await answered(server, "127.0.0.1")).toBe(true);
+  });
+});
