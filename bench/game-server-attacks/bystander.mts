@@ -28,7 +28,11 @@ serveParent((origin: string) => {
     report() {
       const figures = gaps.report();
       for (const player of players) player.stop();
-      return { ...figures, losses: players.flatMap((player) => player.losses()) };
+      return {
+        ...figures,
+        gaveUp: players.flatMap((player) => player.gaveUp()),
+        failedReturns: players.flatMap((player) => player.failedReturns()),
+      };
     },
   };
 });

@@ -14,13 +14,14 @@ const still: Movement = { x: 0, y: 0 };
 
 // A person at the program, through the pages' own REST and room clients: registers, opens a
 // session, enters the room and plays, walking this way and that and striking now and then. When
-// the program gives up on the room it says so, and the person connects again, as the lobby lets
-// them; each such loss is kept.
+// the program gives up on the room it says so, and the person connects again every second, as the
+// lobby lets them, until they are back; what the program said each time is kept.
 export async function startBystanderPlayer(origin: string, nickname: string, onSnapshot: () => void) {
   const rest = createRestClient(createRequestJson(origin));
   const registration = await rest.registerDevice(nickname);
   const credential = { deviceId: registration.deviceId, secret: registration.secret };
-  const losses: string[] = [];
+  const gaveUp: string[] = [];
+  const failedReturns: string[] = [];
   let session: DeviceSession | undefined;
   let client: RoomClient | undefined;
   let playing = false;
@@ -32,7 +33,7 @@ export async function startBystanderPlayer(origin: string, nickname: string, onS
     const roomClient: RoomClient = createRoomClientOn(openRoomSocket(origin, session.accessToken), {
       onSnapshot,
       onFatal: (message) => {
-        losses.push(message);
+        gaveUp.push(message);
         if (client !== roomClient) return;
         client = undefined;
         void sitAgain(seat);
@@ -57,7 +58,7 @@ export async function startBystanderPlayer(origin: string, nickname: string, onS
         await sit(seat);
         return;
       } catch (error) {
-        losses.push(error instanceof Error ? error.message : String(error));
+        failedReturns.push(error instanceof Error ? error.message : String(error));
       }
     }
   }
@@ -85,7 +86,8 @@ export async function startBystanderPlayer(origin: string, nickname: string, onS
       const { link } = await rest.createInvite(session);
       return link.slice(link.lastIndexOf("/") + 1);
     },
-    losses: () => [...losses],
+    gaveUp: () => [...gaveUp],
+    failedReturns: () => [...failedReturns],
     stop(): void {
       stopped = true;
       clearInterval(walking);

@@ -22,13 +22,12 @@ export async function prepareNewcomers(origin: string) {
   const rest = createRestClient(createRequestJson(origin));
   const { accessToken } = await rest.registerDevice("일찍 온 손님");
   return async (): Promise<ProbeFigures> => {
-    const restAnswer = await timed(() => rest.registerDevice("새 손님"));
     const client = createRoomClientOn(openRoomSocket(origin, accessToken), {
       onSnapshot: () => undefined,
       onFatal: () => undefined,
       onStatus: () => undefined,
     });
-    const realtime = await timed(() => client.connect());
+    const [restAnswer, realtime] = await Promise.all([timed(() => rest.registerDevice("새 손님")), timed(() => client.connect())]);
     client.dispose();
     return { rest: restAnswer, realtime };
   };

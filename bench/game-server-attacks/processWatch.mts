@@ -8,12 +8,16 @@ export function watchProcess(pid: number) {
   let residentMiB = 0;
   let peakMiB = 0;
   let peakDescriptors = 0;
-  const kibOf = (status: string, field: string) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(status)?.[1] ?? 0);
+  // MiB; a process that is ending has no memory fields left, and its last samples stand.
+  const mibOf = (status: string, field: string) => {
+    const kib = new RegExp(`^${field}:\\s+(\\d+) kB`, "m").exec(status)?.[1];
+    return kib === undefined ? undefined : Number(kib) / 1024;
+  };
   const sample = () => {
     try {
       const status = readFileSync(`/proc/${pid}/status`, "utf8");
-      residentMiB = kibOf(status, "VmRSS") / 1024;
-      peakMiB = Math.max(peakMiB, kibOf(status, "VmHWM") / 1024);
+      residentMiB = mibOf(status, "VmRSS") ?? residentMiB;
+      peakMiB = Math.max(peakMiB, mibOf(status, "VmHWM") ?? 0);
       peakDescriptors = Math.max(peakDescriptors, readdirSync(`/proc/${pid}/fd`).length);
     } catch {
       // The process has ended; the last samples stand.

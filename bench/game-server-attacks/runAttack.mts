@@ -23,8 +23,9 @@ export type AttackResult = {
   descriptorLimit?: number;
   peakDescriptors: number;
   gaps?: { attack: GapFigures; after: GapFigures };
-  // What the bystander's clients said when they gave up on the room, and failed attempts to return.
-  losses: string[];
+  // What the bystander's clients said when they gave up on the room, and when they failed to return.
+  gaveUp: string[];
+  failedReturns: string[];
   probe?: ProbeFigures;
   closedByServer?: number;
   logKiBPerSecond: number;
@@ -58,7 +59,7 @@ export async function runAttack(plan: AttackPlan, options: BenchOptions, progres
   const seconds = options.seconds ?? plan.seconds;
   const afterSeconds = options.afterSeconds ?? plan.afterSeconds;
   const descriptorLimit = plan.limitsDescriptors ? options.descriptorLimit : undefined;
-  const server = await startServerUnderTest(options.serverRoot, join(options.store, plan.name, "devices"), descriptorLimit);
+  const server = await startServerUnderTest(options.serverRoot, join(options.store, plan.name), descriptorLimit);
   const watch = watchProcess(server.pid);
   let endedAt: number | undefined;
   // A pid is not read again once it is free for another process.
@@ -80,7 +81,8 @@ export async function runAttack(plan: AttackPlan, options: BenchOptions, progres
     memoryPeakMiB: 0,
     ...(descriptorLimit === undefined ? {} : { descriptorLimit }),
     peakDescriptors: 0,
-    losses: [],
+    gaveUp: [],
+    failedReturns: [],
     logKiBPerSecond: 0,
     logLinesPerSecond: 0,
     prepared: [],
@@ -121,7 +123,8 @@ export async function runAttack(plan: AttackPlan, options: BenchOptions, progres
     }
     const report = await bystander.ask({ type: "report" });
     result.gaps = { attack: report["attack"] as GapFigures, after: report["after"] as GapFigures };
-    result.losses = report["losses"] as string[];
+    result.gaveUp = report["gaveUp"] as string[];
+    result.failedReturns = report["failedReturns"] as string[];
   } catch (error) {
     result.failure = error instanceof Error ? error.message.split("\n").slice(0, 3).join(" | ") : String(error);
   } finally {

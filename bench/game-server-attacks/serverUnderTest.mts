@@ -10,13 +10,20 @@ const keptErrorChars = 4000;
 // no PEBBLEWICK_ setting inherited, so that every budget per address stays at its default. The
 // script ends by exec-ing node (and prlimit execs the script), so the child's pid is the server's.
 // Its log is counted, not kept, and read as fast as it comes: a log written to a full pipe would
-// hold the server back.
-export async function startServerUnderTest(root: string, devicesFile: string, descriptorLimit?: number) {
+// hold the server back. It keeps its devices in `store`: in the file the setting names, whatever
+// kind of store that name is given to, and in the state folder, where a server keeps them when no
+// setting it knows names a place.
+export async function startServerUnderTest(root: string, store: string, descriptorLimit?: number) {
   const environment = Object.fromEntries(Object.entries(process.env).filter(([name]) => !name.startsWith("PEBBLEWICK_")));
   const script = join(root, "scripts/game-server.sh");
   const [command, ...args] = descriptorLimit === undefined ? [script] : ["prlimit", `--nofile=${descriptorLimit}:${descriptorLimit}`, "--", script];
   const child = spawn(command ?? script, args, {
-    env: { ...environment, PEBBLEWICK_SERVER_ORIGIN: "http://127.0.0.1:0", PEBBLEWICK_SERVER_DEVICES_FILE: devicesFile },
+    env: {
+      ...environment,
+      PEBBLEWICK_SERVER_ORIGIN: "http://127.0.0.1:0",
+      PEBBLEWICK_SERVER_DEVICES_FILE: join(store, "devices"),
+      XDG_STATE_HOME: store,
+    },
     stdio: ["ignore", "pipe", "pipe"],
   });
   const log = { bytes: 0, lines: 0 };

@@ -25,7 +25,7 @@ function row(result: AttackResult): string[] {
     `${result.memoryAtStartMiB.toFixed(0)} → ${result.memoryPeakMiB.toFixed(0)}`,
     gapText(result.gaps?.attack),
     gapText(result.gaps?.after),
-    String(result.losses.length),
+    `${result.gaveUp.length} (${result.failedReturns.length})`,
     `${shortProbe(result.probe?.rest)} / ${shortProbe(result.probe?.realtime)}`,
     result.closedByServer === undefined ? "-" : String(result.closedByServer),
     result.logKiBPerSecond.toFixed(0),
@@ -39,9 +39,9 @@ const header = [
   "s (attack + after)",
   "server up",
   "RSS MiB (start → peak)",
-  "gap ms, attack (worst / p99)",
-  "gap ms, after cut (worst / p99)",
-  "bystander lost room",
+  "gaps ms begun in attack (worst / p99)",
+  "gaps ms begun after cut (worst / p99)",
+  "bystander gave up (failed returns)",
   "newcomer REST / realtime",
   "closed by server",
   "log KiB/s",
@@ -69,22 +69,24 @@ export function summaryLines(results: readonly AttackResult[]): string[] {
       ...(result.serverEnded === undefined ? [] : [`the server ${result.serverEnded}`]),
       ...(result.figures === undefined ? [] : [`attacker: ${result.figures}`]),
       ...result.prepared,
-      ...(result.gaps === undefined ? [] : [`the bystander's gaps between snapshots: ${result.gaps.attack.gaps} during the attack, ${result.gaps.after.gaps} after`]),
+      ...(result.gaps === undefined ? [] : [`the bystander's gaps between snapshots: ${result.gaps.attack.gaps} begun in the attack, ${result.gaps.after.gaps} after the cut`]),
       `RSS when the attack was cut: ${result.memoryAtStopMiB.toFixed(0)} MiB; log ${result.logLinesPerSecond.toFixed(0)} lines/s during the attack`,
       ...(result.descriptorLimit === undefined
         ? []
         : [`the server ran under a descriptor limit of ${result.descriptorLimit} (prlimit --nofile); it held ${result.peakDescriptors} at the most`]),
       ...(result.probe === undefined ? [] : [`newcomer at the attack's end: REST ${result.probe.rest}; realtime ${result.probe.realtime}`]),
-      ...lossesText(result.losses),
+      ...said("the bystander's clients gave up on the room", result.gaveUp),
+      ...said("they failed to return", result.failedReturns),
     ];
     lines.push(...details.map((detail) => `  ${detail}`));
   }
   return lines;
 }
 
-function lossesText(losses: readonly string[]): string[] {
-  if (losses.length === 0) return [];
+// What the clients said, each message once with how often.
+function said(what: string, messages: readonly string[]): string[] {
+  if (messages.length === 0) return [];
   const counted = new Map<string, number>();
-  for (const loss of losses) counted.set(loss, (counted.get(loss) ?? 0) + 1);
-  return [`the bystander's clients gave up or failed to return: ${[...counted].map(([text, count]) => `${count} × "${text}"`).join("; ")}`];
+  for (const message of messages) counted.set(message, (counted.get(message) ?? 0) + 1);
+  return [`${what}: ${[...counted].map(([text, count]) => `${count} × "${text}"`).join("; ")}`];
 }
