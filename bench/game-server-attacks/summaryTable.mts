@@ -3,7 +3,8 @@ import type { GapFigures } from "./snapshotGaps.mts";
 
 export const goals = { memoryMiB: 400, worstGapMs: 200 };
 
-const milliseconds = (value: number) => (Number.isNaN(value) ? "-" : value >= 10_000 ? `${(value / 1000).toFixed(1)} s` : `${value.toFixed(0)}`);
+// No gap at all comes back from the bystander's process as null, JSON's word for NaN.
+const milliseconds = (value: number) => (!Number.isFinite(value) ? "-" : value >= 10_000 ? `${(value / 1000).toFixed(1)} s` : `${value.toFixed(0)}`);
 const gapText = (gaps: GapFigures | undefined) => (gaps === undefined ? "-" : `${milliseconds(gaps.worstMs)} / ${milliseconds(gaps.p99Ms)}`);
 const shortProbe = (answer: string | undefined) => (answer === undefined ? "-" : answer.startsWith("yes") ? "yes" : "NO");
 
@@ -27,7 +28,8 @@ function row(result: AttackResult): string[] {
     gapText(result.gaps?.after),
     `${result.gaveUp.length} (${result.failedReturns.length})`,
     `${shortProbe(result.probe?.rest)} / ${shortProbe(result.probe?.realtime)}`,
-    result.closedByServer === undefined ? "-" : String(result.closedByServer),
+    // A server that ended closed every connection; that says nothing of whether it drops attackers.
+    result.closedByServer === undefined || result.serverEnded !== undefined ? "-" : String(result.closedByServer),
     result.logKiBPerSecond.toFixed(0),
     `${result.loadAtStart.toFixed(1)} → ${result.loadAtStop.toFixed(1)}`,
     missedGoals(result),
