@@ -4,6 +4,7 @@
 import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { startBot, type Bot } from "../game-server/src/bots/bot";
+import { percentile } from "./support/percentile.mts";
 
 const rooms = Number(process.argv[2] ?? "20");
 const seconds = Number(process.argv[3] ?? "20");
@@ -83,10 +84,6 @@ const benchCpu = (benchUsage.user + benchUsage.system) / 1e6;
 for (const bot of bots) bot.stop();
 server.kill("SIGTERM");
 
-function percentile(values: number[], fraction: number): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(fraction * sorted.length))] ?? Number.NaN;
-}
 const percent = (cpu: number) => ((cpu / seconds) * 100).toFixed(1);
 console.log(`${rooms} rooms x ${playersPerRoom} bot players, ${seconds} s`);
 console.log(`server CPU: ${percent(serverCpu)} % of a core, ${percent(serverCpu / rooms)} % per room`);

@@ -1,0 +1,29 @@
+import { Agent, request } from "node:http";
+
+// Keeps one connection open per client address, as a client that registers device after device would.
+const agent = new Agent({ keepAlive: true });
+
+type Sent = { body?: unknown; accessToken?: string };
+
+// A POST to the REST interface from `localAddress`, with a JSON body or none: the answer's status
+// and body.
+export function post(origin: string, path: string, localAddress: string, { body, accessToken }: Sent = {}) {
+  const { hostname, port } = new URL(origin);
+  const text = body === undefined ? "" : JSON.stringify(body);
+  const headers: Record<string, string | number> = { "Content-Length": Buffer.byteLength(text) };
+  if (body !== undefined) headers["Content-Type"] = "application/json";
+  if (accessToken !== undefined) headers["Authorization"] = `Bearer ${accessToken}`;
+  return new Promise<{ status: number; body: unknown }>((resolve, reject) => {
+    const outgoing = request({ host: hostname, port: Number(port), path, method: "POST", localAddress, agent, headers }, (incoming) => {
+      const chunks: Buffer[] = [];
+      incoming.on("data", (chunk: Buffer) => chunks.push(chunk));
+      incoming.on("end", () => {
+        const answer = Buffer.concat(chunks).toString("utf8");
+        resolve({ status: incoming.statusCode ?? 0, body: answer === "" ? undefined : (JSON.parse(answer) as unknown) });
+      });
+      incoming.on("error", reject);
+    });
+    outgoing.on("error", reject);
+    outgoing.end(text);
+  });
+}

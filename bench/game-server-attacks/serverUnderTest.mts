@@ -1,0 +1,72 @@
+import { spawn } from "node:child_process";
+import { join } from "node:path";
+
+export type ServerExit = { code: number | null; signal: NodeJS.Signals | null };
+
+const stopGraceMs = 5000;
+const keptErrorChars = 4000;
+
+// The server as its operator starts it: the checkout's own script, in a process of its own, with
+// no PEBBLEWICK_ setting inherited, so that every budget per address stays at its default. The
+// script ends by exec-ing node (and prlimit execs the script), so the child's pid is the server's.
+// Its log is counted, not kept, and read as fast as it comes: a log written to a full pipe would
+// hold the server back. It keeps its devices where the script puts them by default, under the state
+// folder, here `store`: older servers and newer ones name their store differently.
+export async function startServerUnderTest(root: string, store: string, descriptorLimit?: number) {
+  const environment = Object.fromEntries(Object.entries(process.env).filter(([name]) => !name.startsWith("PEBBLEWICK_")));
+  const script = join(root, "scripts/game-server.sh");
+  const [command, ...args] = descriptorLimit === undefined ? [script] : ["prlimit", `--nofile=${descriptorLimit}:${descriptorLimit}`, "--", script];
+  const child = spawn(command ?? script, args, {
+    env: {
+      ...environment,
+      PEBBLEWICK_SERVER_ORIGIN: "http://127.0.0.1:0",
+      XDG_STATE_HOME: store,
+    },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  const log = { bytes: 0, lines: 0 };
+  let errors = "";
+  let exit: ServerExit | undefined;
+  const exited = new Promise<ServerExit>((resolve) =>
+    child.once("exit", (code, signal) => {
+      exit = { code, signal };
+      resolve(exit);
+    }),
+  );
+  child.stderr.on("data", (chunk: Buffer) => (errors = (errors + chunk.toString("utf8")).slice(-keptErrorChars)));
+
+  // The first lines, until the one that names the origin.
+  let head: string | undefined = "";
+  const origin = await new Promise<string>((resolve, reject) => {
+    child.stdout.on("data", (chunk: Buffer) => {
+      log.bytes += chunk.length;
+      for (const byte of chunk) if (byte === 0x0a) log.lines += 1;
+      if (head === undefined) return;
+      head += chunk.toString("utf8");
+      const found = /game server listening on (\S+)/.exec(head)?.[1];
+      if (found === undefined) return;
+      head = undefined;
+      resolve(found);
+    });
+    void exited.then(() => reject(new Error(`The server ended before it listened: ${errors.trim()}`)));
+  });
+
+  return {
+    pid: child.pid ?? 0,
+    origin,
+    exited,
+    running: () => exit === undefined,
+    // The log's size so far.
+    logSize: () => ({ ...log }),
+    lastErrorLines: (count: number) => errors.trim().split("\n").slice(-count).join(" | "),
+    async stop(): Promise<void> {
+      if (exit !== undefined) return;
+      child.kill("SIGTERM");
+      const timer = setTimeout(() => child.kill("SIGKILL"), stopGraceMs);
+      await exited;
+      clearTimeout(timer);
+    },
+  };
+}
+
+export type ServerUnderTest = Awaited<ReturnType<typeof startServerUnderTest>>;
