@@ -2,7 +2,7 @@
 # program's build and in the sanitizer builds.
 function(pebblewick_host_tests_target)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/*.cpp)
-  add_executable(pebblewick_host_tests ${sources})
+  add_executable(pebblewick_host_tests ${sources} ${PROJECT_SOURCE_DIR}/tests/common/released_memory_watch.cpp)
   target_link_libraries(pebblewick_host_tests PRIVATE pebblewick_app pebblewick_fake GTest::gtest GTest::gtest_main)
   # The test support both test layers share lives in tests/common.
   target_include_directories(pebblewick_host_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -12,14 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 namespace pebblewick::fuzz {
 namespace {
-
-using nlohmann::json;
 
 constexpr std::string_view command = "overlay_drag_regions";
 
@@ -44,7 +41,7 @@ bool is_event_name(const std::string& name) {
     });
 }
 
-void check_scalars(const json* value) {
+void check_scalars(const PageJson* value) {
     const arguments::Site site{command, "value"};
     const auto flag = arguments::Bool{"value"}.decode(site, value);
     check_refusal(flag, "value");
@@ -68,7 +65,7 @@ void check_scalars(const json* value) {
         value != nullptr && value->is_array() &&
         std::all_of(value->begin(), value->end(), [](const auto& item) { return item.is_string(); });
     require(texts.ok() == all_texts, "TextList takes arrays of strings only");
-    require(!texts.ok() || nlohmann::json(texts.value()) == *value, "TextList keeps the texts in order");
+    require(!texts.ok() || PageJson(texts.value()) == *value, "TextList keeps the texts in order");
 
     const auto name = arguments::EventName{"value"}.decode(site, value);
     check_refusal(name, "value");
@@ -88,9 +85,10 @@ void check_scalars(const json* value) {
     }
 }
 
-bool is_region_tuple(const json& element) {
+bool is_region_tuple(const PageJson& element) {
     return element.is_array() && element.size() == 5 && element[0].is_string() &&
-           std::all_of(element.begin() + 1, element.end(), [](const json& edge) { return edge.is_number(); });
+           std::all_of(element.begin() + 1, element.end(),
+                       [](const PageJson& edge) { return edge.is_number(); });
 }
 
 struct Screen {
@@ -148,7 +146,7 @@ void check_stored(const std::vector<drag::RegionArgument>& regions, const Screen
     }
 }
 
-void check_regions(const json* value) {
+void check_regions(const PageJson* value) {
     const arguments::Site site{command, "regions"};
     const auto regions = drag::Regions{"regions"}.decode(site, value);
     check_refusal(regions, "regions");
@@ -170,7 +168,7 @@ void check_regions(const json* value) {
     }
 }
 
-void check(const json& args) {
+void check(const PageJson& args) {
     check_scalars(nullptr);
     check_scalars(&args);
     for (const auto* key : {"ready", "x", "playerId", "event", "handler"}) {

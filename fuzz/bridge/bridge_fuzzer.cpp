@@ -116,7 +116,7 @@ struct Host {
     fake::FakeApplication app{log};
     HostRuntime runtime;
     WiredHostModules modules{runtime, [this](platform::Application&) { return make_services(); },
-                             [](std::function<void()>) {}, overlay_window_entry()};
+                             [](std::function<void()>) {}, overlay_window_entry(), report_slow_threads};
     AppHooks hooks = make_app_hooks(runtime, modules);
     AccessTable access = default_access_table();
 };

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +13,8 @@ namespace pebblewick::fuzz {
 // The input as the arguments of a call to `command`, read by the bridge's one message parser so
 // that its size, depth and UTF-8 limits apply as they do to a page's call. Empty when the bridge
 // refuses the arguments; the seed files are plain argument values.
-inline std::optional<nlohmann::json> page_arguments(std::string_view command, const std::uint8_t* data,
-                                                    std::size_t size) {
+inline std::optional<PageJson> page_arguments(std::string_view command, const std::uint8_t* data,
+                                              std::size_t size) {
     const std::string message = R"({"command":")" + std::string(command) + R"(","args":)" +
                                 std::string(reinterpret_cast<const char*>(data), size) + "}";
     auto read = read_page_message(message);

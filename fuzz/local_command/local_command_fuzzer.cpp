@@ -58,13 +58,15 @@ void check_accepted(const json& command, LocalKind kind) {
 } // namespace pebblewick::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto command = pebblewick::fuzz::page_arguments("local_control", data, size);
-    if (!command) {
+    const auto arguments = pebblewick::fuzz::page_arguments("local_control", data, size);
+    if (!arguments) {
         return 0;
     }
-    const auto kind = pebblewick::local_game::check_local_command_shape(*command);
+    // Converted as the bridge hands whole arguments on.
+    const nlohmann::json command(*arguments);
+    const auto kind = pebblewick::local_game::check_local_command_shape(command);
     if (kind.ok()) {
-        pebblewick::fuzz::check_accepted(*command, kind.value());
+        pebblewick::fuzz::check_accepted(command, kind.value());
     } else {
         pebblewick::fuzz::require(kind.error().text == "invalid local command", "a refusal answers one text");
     }

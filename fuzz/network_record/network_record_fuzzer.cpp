@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -90,7 +91,9 @@ void check(std::string_view input, const json* record) {
 } // namespace pebblewick::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto record = pebblewick::fuzz::page_arguments("network_publish", data, size);
+    const auto arguments = pebblewick::fuzz::page_arguments("network_publish", data, size);
+    // Converted as the bridge hands whole arguments on.
+    const auto record = arguments ? std::optional<nlohmann::json>(*arguments) : std::nullopt;
     pebblewick::fuzz::check(std::string_view(reinterpret_cast<const char*>(data), size),
                             record ? &*record : nullptr);
     return 0;

@@ -11,9 +11,7 @@
 namespace pebblewick::fuzz {
 namespace {
 
-using nlohmann::json;
-
-std::size_t depth_of(const json& value) {
+std::size_t depth_of(const PageJson& value) {
     std::size_t deepest = 0;
     if (value.is_structured()) {
         for (const auto& element : value) {
@@ -31,13 +29,13 @@ void check_arguments(std::string_view text, const PageCall& call) {
     const auto& arguments = call.arguments.value();
     require(text.find('\0') == std::string_view::npos, "accepted arguments come from a text without NUL");
     require(is_valid_utf8(text), "accepted arguments come from UTF-8 text");
-    require(json::accept(text), "accepted arguments come from a JSON text");
+    require(nlohmann::json::accept(text), "accepted arguments come from a JSON text");
     require(depth_of(arguments) <= max_arguments_depth, "accepted arguments keep the depth limit");
-    const std::string dumped = arguments.dump();
-    require(json::parse(dumped) == arguments, "accepted arguments read back as the same value");
+    const auto dumped = arguments.dump();
+    require(PageJson::parse(dumped) == arguments, "accepted arguments read back as the same value");
 
-    const std::string again = json{{"command", call.command}, {"args", arguments}}.dump();
-    const auto reread = read_page_message(again);
+    const auto again = PageJson{{"command", call.command}, {"args", arguments}}.dump();
+    const auto reread = read_page_message({again.data(), again.size()});
     require(reread.ok() && reread.value().command == call.command,
             "a rewritten message reads the same command");
     require(reread.value().arguments.ok() && reread.value().arguments.value() == arguments,

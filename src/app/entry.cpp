@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     auto* modules = new WiredHostModules(
         *runtime, [](platform::Application& app) { return gtk::make_host_services(app, app_identifier); },
         [runtime](std::function<void()> task) { runtime->pools.blocking.spawn(std::move(task)); },
-        overlay_window_entry());
+        overlay_window_entry(), report_slow_threads);
     const int code = app_main(
         builder, [] { return build_app_config(embedded_asset_table(), embedded_app_icon()); },
         make_app_hooks(*runtime, *modules));

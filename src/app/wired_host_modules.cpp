@@ -39,6 +39,7 @@
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace pebblewick {
 namespace {
@@ -196,15 +197,14 @@ struct WiredHostModules::Parts {
 
     // Stops the capture and drag threads and waits for them, however long that takes: each ends
     // soon after its stop, and none may outlive what it uses.
-    void end_threads() {
+    void end_threads(const OnSlowThreads& on_slow_threads) {
         keyboard::stop_key_capture(capture);
         drag::stop_drag_thread(dragging);
-        keyboard::close_capture_threads(key_threads, thread_end_patience, [this] {
-            capture.diagnostics.write_line("Game keyboard capture has not ended after 2 s; waiting for it");
-        });
-        drag::close_drag_thread(drag_thread, thread_end_patience, [this] {
-            dragging.diagnostics.write_line("Character drag has not ended after 2 s; waiting for it");
-        });
+        const auto on_slow = [this, &on_slow_threads](ThreadGate::Stragglers& stragglers) {
+            on_slow_threads(capture.diagnostics, stragglers);
+        };
+        keyboard::close_capture_threads(key_threads, thread_end_patience, on_slow);
+        drag::close_drag_thread(drag_thread, thread_end_patience, on_slow);
     }
     ~Parts() = default;
     Parts(const Parts&) = delete;
@@ -241,18 +241,30 @@ struct WiredHostModules::Parts {
     std::optional<ExitFlow> exit;
 };
 
+void report_slow_threads(platform::Diagnostics& diagnostics, ThreadGate::Stragglers& stragglers) {
+    const auto names = stragglers.names();
+    // Ended since the patience ran out.
+    if (names.empty()) {
+        return;
+    }
+    diagnostics.write_line("Thread " + names + " has not ended " +
+                           std::to_string(thread_end_patience.count()) + " s after its stop; waiting for it");
+}
+
 WiredHostModules::WiredHostModules(HostRuntime& runtime, platform::MakeHostServices make_services,
                                    SpawnBlocking spawn_blocking,
-                                   std::optional<platform::WindowEntry> overlay_entry)
+                                   std::optional<platform::WindowEntry> overlay_entry,
+                                   OnSlowThreads on_slow_threads)
     : m_runtime(runtime), m_make_services(std::move(make_services)),
-      m_spawn_blocking(std::move(spawn_blocking)), m_overlay_entry(std::move(overlay_entry)) {}
+      m_spawn_blocking(std::move(spawn_blocking)), m_overlay_entry(std::move(overlay_entry)),
+      m_on_slow_threads(std::move(on_slow_threads)) {}
 
 // The threads use the parts, the runtime's event bridge and the application, which all outlive
 // this call. They end here rather than with the parts, which live on for as long as anything keeps
 // the overlay's Control (a part of them): the runtime's records do, past its event bridge.
 WiredHostModules::~WiredHostModules() {
     if (m_parts) {
-        m_parts->end_threads();
+        m_parts->end_threads(m_on_slow_threads);
     }
 }
 

@@ -3,12 +3,24 @@
 #include "app/host_modules.hpp"
 #include "app/host_runtime.hpp"
 #include "overlay/overlay.hpp"
+#include "platform/diagnostics.hpp"
 #include "platform/host_services.hpp"
+#include "support/thread_gate.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace pebblewick {
+
+// What the modules do about capture or drag threads still at work on their parts 2 s after their
+// stop. They wait on for them afterwards however long it takes, since nothing a thread uses may go
+// before it is done: the program only reports them; a test may end instead of hanging.
+using OnSlowThreads =
+    std::function<void(platform::Diagnostics& diagnostics, ThreadGate::Stragglers& stragglers)>;
+
+// The program's: one line on standard error naming the threads.
+void report_slow_threads(platform::Diagnostics& diagnostics, ThreadGate::Stragglers& stragglers);
 
 // The host modules built so far, joined to each other and to the shared records; the modules not
 // built yet answer through their stand-ins. Lives for the whole process, as the runtime does.
@@ -16,7 +28,8 @@ class WiredHostModules final : public HostModules {
   public:
     // `overlay_entry` is the configuration's entry of the overlay window.
     WiredHostModules(HostRuntime& runtime, platform::MakeHostServices make_services,
-                     SpawnBlocking spawn_blocking, std::optional<platform::WindowEntry> overlay_entry);
+                     SpawnBlocking spawn_blocking, std::optional<platform::WindowEntry> overlay_entry,
+                     OnSlowThreads on_slow_threads);
     WiredHostModules(const WiredHostModules&) = delete;
     WiredHostModules& operator=(const WiredHostModules&) = delete;
     // Ends the capture and drag threads and waits for them; the runtime outlives the modules.
@@ -51,6 +64,7 @@ class WiredHostModules final : public HostModules {
     platform::MakeHostServices m_make_services;
     SpawnBlocking m_spawn_blocking;
     std::optional<platform::WindowEntry> m_overlay_entry;
+    OnSlowThreads m_on_slow_threads;
     // Built in the setup step on the main thread, before any other thread can reach them; a
     // window event or a termination that comes earlier finds nothing to act on.
     std::shared_ptr<Parts> m_parts;

@@ -6,10 +6,9 @@
 namespace pebblewick::arguments {
 namespace {
 
-using nlohmann::json;
-
-std::string dump(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+std::string dump(const PageJson& value) {
+    const auto text = value.dump(-1, ' ', false, PageJson::error_handler_t::replace);
+    return {text.data(), text.size()};
 }
 
 bool is_event_name_char(char c) {
@@ -19,18 +18,19 @@ bool is_event_name_char(char c) {
 
 } // namespace
 
-Result<JsonNumber> number_at(const Site& site, const json& value) {
+Result<JsonNumber> number_at(const Site& site, const PageJson& value) {
     if (!value.is_number()) {
         return wrong_type(site, value, "f64");
     }
     return JsonNumber{value.get<double>(), value};
 }
 
-Result<std::string> text_at(const Site& site, const json& value) {
+Result<std::string> text_at(const Site& site, const PageJson& value) {
     if (!value.is_string()) {
         return wrong_type(site, value, "a string");
     }
-    return value.get<std::string>();
+    const auto& text = value.get_ref<const PageJson::string_t&>();
+    return std::string(text.data(), text.size());
 }
 
 Error missing_key(const Site& site) {
@@ -42,33 +42,33 @@ Error invalid(const Site& site, std::string_view description) {
                  "`: " + std::string(description));
 }
 
-std::string describe(const json& value) {
+std::string describe(const PageJson& value) {
     switch (value.type()) {
-    case json::value_t::null:
+    case PageJson::value_t::null:
         return "null";
-    case json::value_t::boolean:
+    case PageJson::value_t::boolean:
         return "boolean `" + dump(value) + "`";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
+    case PageJson::value_t::number_integer:
+    case PageJson::value_t::number_unsigned:
         return "integer `" + dump(value) + "`";
-    case json::value_t::number_float:
+    case PageJson::value_t::number_float:
         return "floating point `" + dump(value) + "`";
-    case json::value_t::string:
+    case PageJson::value_t::string:
         return "string " + dump(value);
-    case json::value_t::array:
+    case PageJson::value_t::array:
         return "sequence";
-    case json::value_t::object:
+    case PageJson::value_t::object:
         return "map";
     default:
         return "unsupported value";
     }
 }
 
-Error wrong_type(const Site& site, const json& value, std::string_view expected) {
+Error wrong_type(const Site& site, const PageJson& value, std::string_view expected) {
     return invalid(site, "invalid type: " + describe(value) + ", expected " + std::string(expected));
 }
 
-Result<bool> Bool::decode(const Site& site, const json* value) const {
+Result<bool> Bool::decode(const Site& site, const PageJson* value) const {
     if (value == nullptr) {
         return missing_key(site);
     }
@@ -78,21 +78,21 @@ Result<bool> Bool::decode(const Site& site, const json* value) const {
     return value->get<bool>();
 }
 
-Result<JsonNumber> Number::decode(const Site& site, const json* value) const {
+Result<JsonNumber> Number::decode(const Site& site, const PageJson* value) const {
     if (value == nullptr) {
         return missing_key(site);
     }
     return number_at(site, *value);
 }
 
-Result<std::string> Text::decode(const Site& site, const json* value) const {
+Result<std::string> Text::decode(const Site& site, const PageJson* value) const {
     if (value == nullptr) {
         return missing_key(site);
     }
     return text_at(site, *value);
 }
 
-Result<std::optional<std::string>> OptionalText::decode(const Site& site, const json* value) const {
+Result<std::optional<std::string>> OptionalText::decode(const Site& site, const PageJson* value) const {
     if (value == nullptr || value->is_null()) {
         return std::optional<std::string>{};
     }
@@ -103,7 +103,7 @@ Result<std::optional<std::string>> OptionalText::decode(const Site& site, const 
     return std::optional<std::string>(std::move(text).value());
 }
 
-Result<std::vector<std::string>> TextList::decode(const Site& site, const json* value) const {
+Result<std::vector<std::string>> TextList::decode(const Site& site, const PageJson* value) const {
     if (value == nullptr) {
         return missing_key(site);
     }
@@ -122,7 +122,7 @@ Result<std::vector<std::string>> TextList::decode(const Site& site, const json* 
     return texts;
 }
 
-Result<std::string> EventName::decode(const Site& site, const json* value) const {
+Result<std::string> EventName::decode(const Site& site, const PageJson* value) const {
     if (value == nullptr) {
         return missing_key(site);
     }
@@ -136,7 +136,7 @@ Result<std::string> EventName::decode(const Site& site, const json* value) const
     return name;
 }
 
-Result<std::uint32_t> ListenerId::decode(const Site& site, const json* value) const {
+Result<std::uint32_t> ListenerId::decode(const Site& site, const PageJson* value) const {
     if (value == nullptr) {
         return missing_key(site);
     }

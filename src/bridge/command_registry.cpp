@@ -4,7 +4,7 @@ namespace pebblewick {
 
 Result<void>
 CommandRegistry::insert(const CommandSpec& spec,
-                        std::function<Result<Prepared>(const Caller&, nlohmann::json&)> prepare) {
+                        std::function<Result<Prepared>(const Caller&, const PageJson&)> prepare) {
     const auto [entry, inserted] = m_entries.try_emplace(spec.name, Entry{spec.runs, std::move(prepare)});
     if (!inserted) {
         return error("Command " + spec.name + " is registered twice");

@@ -2,6 +2,7 @@
 
 #include "bridge/command_arguments.hpp"
 #include "bridge/command_result.hpp"
+#include "bridge/page_json.hpp"
 #include "bridge/window_label.hpp"
 #include "support/json_member.hpp"
 #include "support/on_exit.hpp"
@@ -44,9 +45,8 @@ class CommandRegistry {
     using Prepared = std::function<CommandResult()>;
     struct Entry {
         Runs runs;
-        // Decodes from the arguments, which stay the caller's (an argument the body takes whole
-        // is moved out of them).
-        std::function<Result<Prepared>(const Caller&, nlohmann::json&)> prepare;
+        // Decodes from the arguments, which stay the caller's.
+        std::function<Result<Prepared>(const Caller&, const PageJson&)> prepare;
     };
 
     // The body receives the caller and one decoded value per decoder, in the decoders' order:
@@ -58,7 +58,7 @@ class CommandRegistry {
         return insert(
             spec,
             [name = std::move(name), window, body = std::move(body), decoders = std::make_tuple(decoders...)](
-                const Caller& caller, nlohmann::json& args) -> Result<Prepared> {
+                const Caller& caller, const PageJson& args) -> Result<Prepared> {
                 auto values = decode_all(name, args, decoders, std::index_sequence_for<Decoders...>{});
                 if (!values.ok()) {
                     return values.error();
@@ -82,19 +82,21 @@ class CommandRegistry {
 
     // For the commands that check their arguments themselves: the body receives the argument
     // value exactly as the page sent it, whatever its type: CommandResult body(const Caller&, json).
-    // The value is the body's to release; none of these commands receives a secret.
+    // The value is a copy in plain JSON, the body's to release: none of these commands receives a
+    // secret, so the copy need not zero itself.
     template <typename Body>
     [[nodiscard]] Result<void> add_whole_arguments(const CommandSpec& spec, Body body) {
         auto window = spec.window;
         return insert(
             spec,
-            [window, body = std::move(body)](const Caller& caller, nlohmann::json& args) -> Result<Prepared> {
-                return Prepared([caller, window, body, args = std::move(args)]() mutable -> CommandResult {
-                    if (window && caller.label != label_of(*window)) {
-                        return only_code(*window);
-                    }
-                    return body(caller, std::move(args));
-                });
+            [window, body = std::move(body)](const Caller& caller, const PageJson& args) -> Result<Prepared> {
+                return Prepared(
+                    [caller, window, body, args = nlohmann::json(args)]() mutable -> CommandResult {
+                        if (window && caller.label != label_of(*window)) {
+                            return only_code(*window);
+                        }
+                        return body(caller, std::move(args));
+                    });
             });
     }
 
@@ -102,7 +104,7 @@ class CommandRegistry {
 
   private:
     [[nodiscard]] Result<void>
-    insert(const CommandSpec& spec, std::function<Result<Prepared>(const Caller&, nlohmann::json&)> prepare);
+    insert(const CommandSpec& spec, std::function<Result<Prepared>(const Caller&, const PageJson&)> prepare);
 
     template <typename Value> static void wipe_if_text(Value& value) {
         if constexpr (std::is_same_v<Value, std::string>) {
@@ -113,7 +115,7 @@ class CommandRegistry {
     // Decodes in the table's order; the first refusal ends the call.
     template <typename... Decoders, std::size_t... Index>
     static Result<std::tuple<typename Decoders::Value...>>
-    decode_all(std::string_view command, const nlohmann::json& args, const std::tuple<Decoders...>& decoders,
+    decode_all(std::string_view command, const PageJson& args, const std::tuple<Decoders...>& decoders,
                std::index_sequence<Index...>) {
         std::tuple<std::optional<typename Decoders::Value>...> slots;
         std::optional<Error> refusal;

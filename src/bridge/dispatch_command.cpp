@@ -4,7 +4,6 @@
 #include "bridge/reply_once.hpp"
 #include "support/on_exit.hpp"
 #include "support/secret_bytes.hpp"
-#include "support/secret_json.hpp"
 #include "support/trace.hpp"
 
 #include <exception>
@@ -27,24 +26,17 @@ void run_and_reply(const std::string& command, const CommandRegistry::Prepared& 
 
 void dispatch_command(const CommandBridge& bridge, platform::PageMessage message,
                       std::unique_ptr<platform::CommandReply> reply) {
-    // A message may carry the device credential: its text and its parsed arguments are zeroed
-    // before they are released, however the call ends. What a command decoded from them is the
-    // registry's to zero.
-    nlohmann::json arguments;
-    const OnExit wipe_sent([&message, &arguments] {
-        wipe_text(message.text);
-        wipe_json(arguments);
-    });
+    // A message may carry the device credential: its text is zeroed before it is released,
+    // however the call ends, and its parsed arguments zero themselves. What a command decoded from
+    // them is the registry's to zero.
+    const OnExit wipe_sent([&message] { wipe_text(message.text); });
     auto read = message.oversized ? Result<PageCall>(error(std::string(message_too_large)))
                                   : read_page_message(message.text);
     if (!read.ok()) {
         ReplyOnce("", std::move(reply)).refuse(read.error().text);
         return;
     }
-    auto call = std::move(read).value();
-    if (call.arguments.ok()) {
-        arguments = std::move(call.arguments).value();
-    }
+    const auto call = std::move(read).value();
     const std::string& command = call.command;
     auto answer = std::make_shared<ReplyOnce>(command, std::move(reply));
     if (!bridge.access.allows(command, message.label)) {
@@ -60,7 +52,7 @@ void dispatch_command(const CommandBridge& bridge, platform::PageMessage message
         answer->refuse(call.arguments.error().text);
         return;
     }
-    auto prepared = entry->prepare(Caller{std::move(message.label)}, arguments);
+    auto prepared = entry->prepare(Caller{std::move(message.label)}, call.arguments.value());
     if (!prepared.ok()) {
         answer->refuse(prepared.error().text);
         return;

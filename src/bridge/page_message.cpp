@@ -1,6 +1,7 @@
 #include "bridge/page_message.hpp"
 
 #include "bridge/command_arguments.hpp"
+#include "bridge/page_json.hpp"
 #include "support/utf8.hpp"
 
 #include <optional>
@@ -9,14 +10,12 @@
 namespace pebblewick {
 namespace {
 
-using nlohmann::json;
-
 constexpr std::string_view unreadable = "Invalid command message";
 
 // Reads the whole message without building it, so nothing recurses whatever the nesting:
 // only the top-level command name is kept, and the reading stops once the nesting passes the
 // limit. The message object itself is one level above the arguments.
-class MessageScan final : public nlohmann::json_sax<json> {
+class MessageScan final : public nlohmann::json_sax<PageJson> {
   public:
     std::optional<std::string> command;
     bool too_deep = false;
@@ -31,7 +30,7 @@ class MessageScan final : public nlohmann::json_sax<json> {
     bool number_float(number_float_t, const string_t&) override { return value(); }
     bool string(string_t& text) override {
         if (m_depth == 1 && m_key == "command") {
-            command = text;
+            command.emplace(text.data(), text.size());
         }
         return value();
     }
@@ -75,7 +74,7 @@ class MessageScan final : public nlohmann::json_sax<json> {
     }
 
     std::size_t m_depth = 0;
-    std::string m_key;
+    PageJson::string_t m_key;
     bool m_top_is_object = false;
     bool m_command_not_text = false;
 
@@ -101,7 +100,7 @@ Result<PageCall> read_page_message(std::string_view text) {
         return error(std::string(message_too_large));
     }
     MessageScan scan;
-    const bool read_whole = json::sax_parse(text, &scan, json::input_format_t::json, true);
+    const bool read_whole = scan_page_json(text, scan);
     if (!scan.has_command()) {
         return error(std::string(unreadable));
     }
@@ -118,10 +117,10 @@ Result<PageCall> read_page_message(std::string_view text) {
         return PageCall{command, refused_arguments(command, malformed_description(text, scan))};
     }
     // Bounded by the scan above, so building the value recurses at most that deep.
-    auto message = json::parse(text, nullptr, false);
+    auto message = parse_page_json(text);
     auto args = message.find("args");
     if (args == message.end()) {
-        return PageCall{command, json::object()};
+        return PageCall{command, PageJson::object()};
     }
     return PageCall{command, std::move(*args)};
 }

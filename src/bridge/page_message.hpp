@@ -1,10 +1,10 @@
 #pragma once
 
+#include "bridge/page_json.hpp"
 #include "platform/command_bridge.hpp"
 #include "support/result.hpp"
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -23,7 +23,7 @@ struct PageCall {
     std::string command;
     // An object when the message has no "args"; otherwise the invalid-arguments text of the
     // command bridge when they are too deep, not UTF-8, hold a lone surrogate or are no JSON.
-    Result<nlohmann::json> arguments;
+    Result<PageJson> arguments;
 };
 
 // Fails with the text the page receives when the message as a whole is unusable: larger than

@@ -154,7 +154,8 @@ void run_drag_thread(DragHookParts& parts) {
 } // namespace
 
 Result<void> spawn_drag_thread(DragHookParts& parts) {
-    return ThreadGate::start(parts.thread.gate, parts.spawn_thread, [&parts] { run_drag_thread(parts); });
+    return ThreadGate::start(parts.thread.gate, parts.spawn_thread, drag_thread_name,
+                             [&parts] { run_drag_thread(parts); });
 }
 
 void stop_drag_thread(DragHookParts& parts) {
@@ -177,7 +178,7 @@ bool wait_for_drag_thread(DragThreadState& thread, std::chrono::milliseconds dea
 }
 
 void close_drag_thread(DragThreadState& thread, std::chrono::milliseconds patience,
-                       const std::function<void()>& on_slow) {
+                       const ThreadGate::OnSlow& on_slow) {
     thread.gate->close(patience, on_slow);
 }
 

@@ -12,7 +12,6 @@
 #include "support/thread_gate.hpp"
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -30,7 +29,11 @@ struct DragThreadState {
     std::shared_ptr<ThreadGate> gate = std::make_shared<ThreadGate>();
 };
 
-// Starts a detached thread named "character-drag" that runs `body`; fails when none can be started.
+// The operating-system name of the drag hook's thread.
+inline constexpr const char* drag_thread_name = "character-drag";
+
+// Starts a detached thread named drag_thread_name that runs `body`; fails when none can be
+// started.
 using SpawnDragThread = SpawnThread;
 
 // Everything the drag hook reaches; the application owns the parts for the whole process.
@@ -61,6 +64,6 @@ void stop_drag_thread(DragHookParts& parts);
 // working on them, however long that takes; `on_slow` runs once if it still works after `patience`.
 // Whoever owns the parts calls it (after a stop) before letting them go.
 void close_drag_thread(DragThreadState& thread, std::chrono::milliseconds patience,
-                       const std::function<void()>& on_slow);
+                       const ThreadGate::OnSlow& on_slow);
 
 } // namespace pebblewick::drag

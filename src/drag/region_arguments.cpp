@@ -7,9 +7,7 @@
 namespace pebblewick::drag {
 namespace {
 
-using nlohmann::json;
-
-Result<RegionArgument> region_at(const arguments::Site& site, const json& value) {
+Result<RegionArgument> region_at(const arguments::Site& site, const PageJson& value) {
     if (!value.is_array()) {
         return arguments::wrong_type(site, value, "a tuple of size 5");
     }
@@ -35,7 +33,8 @@ Result<RegionArgument> region_at(const arguments::Site& site, const json& value)
 
 } // namespace
 
-Result<std::vector<RegionArgument>> Regions::decode(const arguments::Site& site, const json* value) const {
+Result<std::vector<RegionArgument>> Regions::decode(const arguments::Site& site,
+                                                    const PageJson* value) const {
     if (value == nullptr) {
         return arguments::missing_key(site);
     }

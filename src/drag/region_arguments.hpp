@@ -3,7 +3,6 @@
 #include "bridge/command_arguments.hpp"
 #include "support/result.hpp"
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +22,7 @@ struct RegionArgument {
 struct Regions {
     using Value = std::vector<RegionArgument>;
     std::string_view key;
-    [[nodiscard]] Result<Value> decode(const arguments::Site& site, const nlohmann::json* value) const;
+    [[nodiscard]] Result<Value> decode(const arguments::Site& site, const PageJson* value) const;
 };
 
 } // namespace pebblewick::drag

@@ -1,5 +1,7 @@
 #include "drag/spawn_hook_thread.hpp"
 
+#include "drag/drag_hook_thread.hpp"
+
 #include <pthread.h>
 #include <system_error>
 #include <thread>
@@ -9,7 +11,7 @@ namespace pebblewick::drag {
 Result<void> spawn_hook_thread(std::function<void()> body) {
     try {
         std::thread([body = std::move(body)] {
-            pthread_setname_np(pthread_self(), "character-drag");
+            pthread_setname_np(pthread_self(), drag_thread_name);
             body();
         }).detach();
         return {};

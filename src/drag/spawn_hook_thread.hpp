@@ -6,7 +6,7 @@
 
 namespace pebblewick::drag {
 
-// Starts a detached operating-system thread named "character-drag" that runs `body`.
+// Starts a detached operating-system thread named drag_thread_name that runs `body`.
 [[nodiscard]] Result<void> spawn_hook_thread(std::function<void()> body);
 
 } // namespace pebblewick::drag

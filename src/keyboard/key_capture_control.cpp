@@ -37,7 +37,7 @@ Result<void> start_key_capture(Keyboard& keyboard) {
         generation = keyboard.threads.generation.load();
         keyboard.session.capturing.exchange(true);
     }
-    auto started = ThreadGate::start(keyboard.threads.gate, keyboard.spawn_thread,
+    auto started = ThreadGate::start(keyboard.threads.gate, keyboard.spawn_thread, capture_thread_name,
                                      [&keyboard, keys = std::move(keys).value(), generation] {
                                          run_capture_thread(keyboard, keys, generation);
                                      });
@@ -65,7 +65,7 @@ bool wait_for_capture_threads(KeyboardThreadState& threads, std::chrono::millise
 }
 
 void close_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds patience,
-                           const std::function<void()>& on_slow) {
+                           const ThreadGate::OnSlow& on_slow) {
     threads.gate->close(patience, on_slow);
 }
 

@@ -4,7 +4,6 @@
 #include "support/result.hpp"
 
 #include <chrono>
-#include <functional>
 
 namespace pebblewick::keyboard {
 
@@ -24,7 +23,7 @@ void stop_key_capture(Keyboard& keyboard);
 // still working on them, however long that takes; `on_slow` runs once if one still is after
 // `patience`. Whoever owns the parts a capture reaches calls it (after a stop) before letting them go.
 void close_capture_threads(KeyboardThreadState& threads, std::chrono::milliseconds patience,
-                           const std::function<void()>& on_slow);
+                           const ThreadGate::OnSlow& on_slow);
 
 // Play began or ended: the current capture takes or gives back the keys of play.
 void refresh_key_grabs(Keyboard& keyboard);

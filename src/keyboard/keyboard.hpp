@@ -32,7 +32,11 @@ struct KeyboardThreadState {
     std::shared_ptr<ThreadGate> gate = std::make_shared<ThreadGate>();
 };
 
-// Starts a detached thread named "game-input" that runs `body`; fails when none can be started.
+// The operating-system name of every capture thread.
+inline constexpr const char* capture_thread_name = "game-input";
+
+// Starts a detached thread named capture_thread_name that runs `body`; fails when none can be
+// started.
 using SpawnCaptureThread = SpawnThread;
 
 struct KeyboardNeighbours {

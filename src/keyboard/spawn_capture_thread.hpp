@@ -6,7 +6,7 @@
 
 namespace pebblewick::keyboard {
 
-// Starts a detached operating-system thread named "game-input" that runs `body`.
+// Starts a detached operating-system thread named capture_thread_name that runs `body`.
 [[nodiscard]] Result<void> spawn_capture_thread(std::function<void()> body);
 
 } // namespace pebblewick::keyboard

@@ -6,7 +6,7 @@
 namespace pebblewick {
 
 // The member `key` of a JSON object, or null when the value is no object or has no such member.
-[[nodiscard]] inline const nlohmann::json* find_member(const nlohmann::json& object, std::string_view key) {
+template <typename Json> [[nodiscard]] const Json* find_member(const Json& object, std::string_view key) {
     if (!object.is_object()) {
         return nullptr;
     }

@@ -1,9 +1,13 @@
 #include "support/secret_json.hpp"
 
+#include "support/on_exit.hpp"
 #include "support/secret_bytes.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -83,10 +87,18 @@ void wipe_json(json& value) {
 }
 
 std::string dump_json_wiping(const json& value) {
+    using Serializer = nlohmann::detail::serializer<json>;
     std::string text;
-    nlohmann::detail::serializer<json> serializer(std::make_shared<WipingTextSink>(text), ' ',
-                                                  json::error_handler_t::replace);
-    serializer.dump(value, false, false, 0);
+    // The writer gathers what it writes of a text in a buffer inside itself, here on the stack, and
+    // leaves the last of it there: it lives in storage of this call's own, zeroed once it is gone.
+    alignas(Serializer) std::array<std::byte, sizeof(Serializer)> storage;
+    auto* serializer = ::new (static_cast<void*>(storage.data()))
+        Serializer(std::make_shared<WipingTextSink>(text), ' ', json::error_handler_t::replace);
+    const OnExit wipe_writer([serializer, &storage] {
+        std::destroy_at(serializer);
+        wipe_bytes(storage.data(), storage.size());
+    });
+    serializer->dump(value, false, false, 0);
     return text;
 }
 

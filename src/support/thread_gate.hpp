@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace pebblewick {
 
@@ -20,27 +22,46 @@ using SpawnThread = std::function<Result<void>(std::function<void()> body)>;
 // gate through a shared pointer, so the gate outlives the parts.
 class ThreadGate {
   public:
-    // Starts `body` through `spawn` as a thread of the gate: it runs only if the gate is still
+    // The threads still in their bodies when a close has run out of patience.
+    class Stragglers {
+      public:
+        // The names of those still in their bodies in the order they began, comma-separated:
+        // "game-input, character-drag"; empty once none is.
+        [[nodiscard]] std::string names() const;
+        // Waits at most `deadline` more; true once none is left in its body.
+        [[nodiscard]] bool wait_until_gone(std::chrono::milliseconds deadline);
+
+      private:
+        friend class ThreadGate;
+        explicit Stragglers(ThreadGate& gate) : m_gate(gate) {}
+
+        ThreadGate& m_gate;
+    };
+    using OnSlow = std::function<void(Stragglers&)>;
+
+    // Starts `body` through `spawn` as the gate's thread `name`: it runs only if the gate is still
     // open when the thread gets to it.
     [[nodiscard]] static Result<void> start(const std::shared_ptr<ThreadGate>& gate, const SpawnThread& spawn,
-                                            std::function<void()> body);
+                                            std::string name, std::function<void()> body);
     // Waits until every thread started so far is done, at most `deadline`; true when all are.
     [[nodiscard]] bool wait_until_done(std::chrono::milliseconds deadline);
     // Shuts the gate to every thread that has not begun its body yet, then waits until none is in
-    // its body. If one still is after `patience`, `on_slow` runs once and the wait goes on.
-    void close(std::chrono::milliseconds patience, const std::function<void()>& on_slow);
+    // its body. If one still is after `patience`, `on_slow` runs once, and the wait then goes on
+    // for as long as one is.
+    void close(std::chrono::milliseconds patience, const OnSlow& on_slow);
 
   private:
     void admit();
     void withdraw();
-    [[nodiscard]] bool enter();
-    void leave();
+    [[nodiscard]] bool enter(const std::string& name);
+    void leave(const std::string& name);
     void finish_one();
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_closed = false;
-    int m_inside = 0;
+    // The names of the threads in their bodies, one entry each.
+    std::vector<std::string> m_inside;
     int m_unfinished = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 // clang-format on
 #include "common/eventually.hpp"
+#include "common/stuck_threads.hpp"
 #include "drag/drag_hook_thread.hpp"
 #include "drag/spawn_hook_thread.hpp"
 #include "platform/gtk/drag_hook_x11.hpp"
@@ -14,7 +15,6 @@
 #include "records/control.hpp"
 
 #include <chrono>
-#include <iostream>
 #include <memory>
 
 namespace pebblewick::gtk::testing_support {
@@ -70,8 +70,7 @@ class DragHookRig {
     // However long the thread takes: what it uses goes with the rig.
     ~DragHookRig() {
         drag::stop_drag_thread(parts);
-        drag::close_drag_thread(thread, std::chrono::seconds(5),
-                                [] { std::cerr << "The drag hook thread has not ended after 5 s\n"; });
+        drag::close_drag_thread(thread, std::chrono::seconds(5), pebblewick::testing::end_test_when_stuck());
     }
 
     // Starts the thread; true once its hook is installed, within two seconds.

@@ -87,7 +87,7 @@ TEST(ExitProcessChild, DISABLED_RunsTheProgram) {
     auto* modules = new WiredHostModules(
         *runtime, [](platform::Application& app) { return gtk::make_host_services(app, app_identifier); },
         [runtime](std::function<void()> task) { runtime->pools.blocking.spawn(std::move(task)); },
-        overlay_window_entry());
+        overlay_window_entry(), report_slow_threads);
     auto hooks = make_app_hooks(*runtime, *modules);
     hooks.dispatch_command =
         [forward = std::move(hooks.dispatch_command)](platform::Application& app, const AccessTable& access,

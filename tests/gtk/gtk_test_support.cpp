@@ -76,6 +76,36 @@ TestHost::TestHost(const std::map<std::string, std::string>& pages, std::string 
                    std::optional<std::string> folder,
                    std::optional<std::chrono::milliseconds> first_page_paint_wait)
     : m_folder(folder.value_or(make_temp_folder())), m_owns_folder(!folder), m_assets(pages) {
+    start(
+        [this](platform::Application&, platform::PageMessage message,
+               std::unique_ptr<platform::CommandReply> reply) {
+            auto call = message.oversized ? Result<PageCall>(error(std::string(message_too_large)))
+                                          : read_page_message(message.text);
+            if (!call.ok() || !call.value().arguments.ok()) {
+                reply->reject(
+                    nlohmann::json(call.ok() ? call.value().arguments.error().text : call.error().text)
+                        .dump());
+                return;
+            }
+            nlohmann::json args(call.value().arguments.value());
+            const auto& name = call.value().command;
+            if (name == "fail") {
+                reply->reject(R"("MAIN_ONLY")");
+            } else {
+                reply->resolve(nlohmann::json{{"label", message.label}, {"args", args}}.dump());
+            }
+            m_received.push_back({message.label, name, std::move(args)});
+        },
+        std::move(policy), first_page_paint_wait);
+}
+
+TestHost::TestHost(const std::map<std::string, std::string>& pages, platform::CommandHandler on_command)
+    : m_folder(make_temp_folder()), m_owns_folder(true), m_assets(pages) {
+    start(std::move(on_command), test_page_policy, std::nullopt);
+}
+
+void TestHost::start(platform::CommandHandler on_command, std::string policy,
+                     std::optional<std::chrono::milliseconds> first_page_paint_wait) {
     platform::AppSettings settings{
         .identifier = "dev.pebblewick.test",
         .windows = {},
@@ -87,25 +117,7 @@ TestHost::TestHost(const std::map<std::string, std::string>& pages, std::string 
     };
     m_app = std::make_unique<GtkHostApplication>(
         std::move(settings), WebFolders{.data = m_folder + "/data", .cache = m_folder + "/cache"},
-        [this](platform::Application&, platform::PageMessage message,
-               std::unique_ptr<platform::CommandReply> reply) {
-            auto call = message.oversized ? Result<PageCall>(error(std::string(message_too_large)))
-                                          : read_page_message(message.text);
-            if (!call.ok() || !call.value().arguments.ok()) {
-                reply->reject(
-                    nlohmann::json(call.ok() ? call.value().arguments.error().text : call.error().text)
-                        .dump());
-                return;
-            }
-            auto args = call.value().arguments.value();
-            const auto& name = call.value().command;
-            if (name == "fail") {
-                reply->reject(R"("MAIN_ONLY")");
-            } else {
-                reply->resolve(nlohmann::json{{"label", message.label}, {"args", args}}.dump());
-            }
-            m_received.push_back({message.label, name, std::move(args)});
-        },
+        std::move(on_command),
         [this](platform::Application&, platform::Window& window, platform::WindowEvent& event) {
             static constexpr const char* kinds[] = {"close_requested", "destroyed", "focus_changed",
                                                     "moved",           "resized",   "page_load_started"};

@@ -62,6 +62,8 @@ class TestHost {
     explicit TestHost(const std::map<std::string, std::string>& pages, std::string policy = test_page_policy,
                       std::optional<std::string> folder = std::nullopt,
                       std::optional<std::chrono::milliseconds> first_page_paint_wait = std::nullopt);
+    // Serving `pages` with `on_command` in place of the recording receiver.
+    TestHost(const std::map<std::string, std::string>& pages, platform::CommandHandler on_command);
     ~TestHost();
 
     GtkHostApplication& app() { return *m_app; }
@@ -77,6 +79,9 @@ class TestHost {
                                             std::chrono::milliseconds deadline = page_deadline);
 
   private:
+    void start(platform::CommandHandler on_command, std::string policy,
+               std::optional<std::chrono::milliseconds> first_page_paint_wait);
+
     std::string m_folder;
     bool m_owns_folder;
     TestAssets m_assets;

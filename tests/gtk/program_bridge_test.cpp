@@ -1,21 +1,19 @@
 #include "bridge/access_table.hpp"
-#include "bridge/dispatch_command.hpp"
 #include "bridge/event_bridge.hpp"
 #include "gtk_test_support.hpp"
-#include "support/task_pool.hpp"
+#include "program_bridge_support.hpp"
 
 #include <gtest/gtest.h>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace pebblewick {
 namespace {
 
+using gtk::testing_support::program_bridge;
 using gtk::testing_support::pump_until;
-using gtk::testing_support::remove_test_folder;
-using gtk::testing_support::TestAssets;
+using gtk::testing_support::TestHost;
 using nlohmann::json;
 
 const char* const probe_page = R"(<!doctype html><html><head>
@@ -44,26 +42,7 @@ await report({ ready: true, refusal });
 class ProgramBridge : public ::testing::Test {
   protected:
     ProgramBridge() {
-        m_app = std::make_unique<gtk::GtkHostApplication>(
-            platform::AppSettings{.identifier = "dev.pebblewick.test",
-                                  .windows = {},
-                                  .content_security_policy = "default-src 'self'",
-                                  .deep_link_schemes = {"pebblewick"},
-                                  .assets = m_assets.table(),
-                                  .icon = {},
-                                  .first_page_paint_wait = std::nullopt},
-            gtk::WebFolders{.data = m_folder + "/data", .cache = m_folder + "/cache"},
-            [this](platform::Application& app, platform::PageMessage message,
-                   std::unique_ptr<platform::CommandReply> reply) {
-                dispatch_command(CommandBridge{.access = m_access,
-                                               .commands = m_commands,
-                                               .task_runtime = m_pool,
-                                               .diagnostics = app.diagnostics()},
-                                 std::move(message), std::move(reply));
-            },
-            nullptr, [] {});
-        m_events = std::make_unique<EventBridge>(m_app->events());
-        EXPECT_TRUE(m_events->add_commands(m_commands).ok());
+        EXPECT_TRUE(m_events.add_commands(m_commands).ok());
         for (const auto& [name, window] : {std::pair{"credential_write", WindowLabel::main},
                                            std::pair{"local_overlay_status", WindowLabel::overlay}}) {
             EXPECT_TRUE(m_commands
@@ -75,22 +54,8 @@ class ProgramBridge : public ::testing::Test {
                             .ok());
         }
     }
-    ~ProgramBridge() override {
-        m_app->destroy_windows();
-        pump_until([] { return false; }, std::chrono::milliseconds(50));
-        m_app.reset();
-        remove_test_folder(m_folder);
-    }
 
-    void open(const std::string& label) {
-        platform::WindowEntry entry;
-        entry.label = label;
-        entry.page = "probe.html?as=" + label;
-        entry.title = label;
-        entry.inner_size = {320, 240};
-        entry.visible = true;
-        ASSERT_TRUE(m_app->create_window(entry).ok());
-    }
+    void open(const std::string& label) { m_host.open(label, "probe.html?as=" + label); }
     [[nodiscard]] std::vector<json> reports_of(const std::string& label) const {
         std::vector<json> found;
         for (const auto& [from, args] : m_reports) {
@@ -107,15 +72,13 @@ class ProgramBridge : public ::testing::Test {
         pump_until([] { return false; }, std::chrono::milliseconds(300));
     }
 
-    std::string m_folder =
-        std::filesystem::temp_directory_path() / ("pebblewick-program-bridge-" + std::to_string(::getpid()));
-    TestAssets m_assets{{{"/probe.html", probe_page}, {"/probe.js", probe_script}}};
     AccessTable m_access = default_access_table();
     CommandRegistry m_commands;
     TaskPool m_pool{"task runtime", 2};
     std::vector<std::pair<std::string, json>> m_reports;
-    std::unique_ptr<gtk::GtkHostApplication> m_app;
-    std::unique_ptr<EventBridge> m_events;
+    TestHost m_host{{{"/probe.html", probe_page}, {"/probe.js", probe_script}},
+                    program_bridge(m_access, m_commands, m_pool)};
+    EventBridge m_events{m_host.app().events()};
 };
 
 TEST_F(ProgramBridge, RefusesByTheAccessTableAndDeliversEventsOnlyToTheirListeners) {
@@ -125,14 +88,14 @@ TEST_F(ProgramBridge, RefusesByTheAccessTableAndDeliversEventsOnlyToTheirListene
     EXPECT_EQ(reports_of("main")[0],
               (json{{"ready", true}, {"refusal", "Command local_overlay_status not allowed by ACL"}}));
 
-    ASSERT_TRUE(m_events->emit("overlay", "probe", "1").ok());
+    ASSERT_TRUE(m_events.emit("overlay", "probe", "1").ok());
     ASSERT_TRUE(reported("overlay", 2));
     settle();
     EXPECT_EQ(reports_of("main").size(), 1U) << "an event for the overlay reached the main page";
 
-    ASSERT_TRUE(m_events->emit(std::nullopt, "probe", "2").ok());
+    ASSERT_TRUE(m_events.emit(std::nullopt, "probe", "2").ok());
     ASSERT_TRUE(reported("main", 2) && reported("overlay", 3));
-    ASSERT_TRUE(m_events->emit(std::nullopt, "probe", "3").ok());
+    ASSERT_TRUE(m_events.emit(std::nullopt, "probe", "3").ok());
     ASSERT_TRUE(reported("overlay", 4));
     settle();
 

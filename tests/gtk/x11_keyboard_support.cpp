@@ -1,5 +1,6 @@
 #include "x11_keyboard_support.hpp"
 
+#include "common/stuck_threads.hpp"
 #include "keyboard/key_capture_control.hpp"
 #include "keyboard/spawn_capture_thread.hpp"
 
@@ -181,7 +182,7 @@ XKeyboardRig::XKeyboardRig()
 XKeyboardRig::~XKeyboardRig() {
     keyboard::stop_key_capture(keys);
     keyboard::close_capture_threads(threads, std::chrono::seconds(5),
-                                    [] { ADD_FAILURE() << "a capture thread has not ended after 5 s"; });
+                                    pebblewick::testing::end_test_when_stuck());
 }
 
 void XKeyboardRig::begin_play() {

@@ -1,11 +1,11 @@
 #include "bridge/access_table.hpp"
 #include "bridge_test_support.hpp"
 #include "common/credential_samples.hpp"
+#include "common/released_memory_watch.hpp"
 #include "credential/credential_commands.hpp"
 #include "credential/credential_file.hpp"
 #include "platform/fake/fake_data_protection.hpp"
 #include "platform/fake/fake_diagnostics.hpp"
-#include "released_memory_watch.hpp"
 #include "support/task_pool.hpp"
 #include "test_name.hpp"
 #include "test_program_folder.hpp"
@@ -347,20 +347,28 @@ INSTANTIATE_TEST_SUITE_P(Causes, CredentialProtectionFailure, ::testing::ValuesI
 // released by the call under watch.
 constexpr std::string_view watched_secret = "Wt8_Qs2-Ld5Xk9Rb3Vn7Ym1Hc6Jf4Ga0Pz-Ee_Ui3Oo8";
 
-std::string watched_map() {
-    return R"({"https://watch.example":{"deviceId":"9d3e1f2a-4b5c-4d6e-8f70-a1b2c3d4e5f6","secret":")" +
-           std::string(watched_secret) + R"("}})";
+std::string watched_entry() {
+    return R"("https://watch.example":{"deviceId":"9d3e1f2a-4b5c-4d6e-8f70-a1b2c3d4e5f6","secret":")" +
+           std::string(watched_secret) + R"("})";
 }
 
-// The page's call with `credential`. The JSON library's reader keeps a scratch copy of the last
-// text it read and releases it as it stands, out of the program's reach; a longer text after the
-// credential leaves that copy holding filler instead.
-std::string write_message(const std::string& credential) {
-    return json{
-        {"command", "credential_write"},
-        {"args", {{"credential", credential}, {"padding", std::string(2 * credential.size() + 64, '-')}}}}
-        .dump();
+std::string watched_map() {
+    return "{" + watched_entry() + "}";
 }
+
+// The watched server first: the text goes on well past its secret, so the reader's buffers
+// outgrow ones that held the whole of it.
+std::string two_server_map() {
+    return "{" + watched_entry() +
+           R"(,"https://other.example":{"deviceId":"0a1b2c3d-4e5f-4a6b-8c7d-e8f9a0b1c2d3","secret":")" +
+           std::string(90, 'z') + R"("}})";
+}
+
+// The page's calls, as its host script writes them.
+std::string write_message(const std::string& credential) {
+    return page_message_text("credential_write", json{{"credential", credential}}.dump());
+}
+const std::string read_message = page_message_text("credential_read", "{}");
 
 struct WatchedCallCase {
     enum class Before { nothing, keyring_locked, map_stored, every_window_allowed };
@@ -381,6 +389,7 @@ std::vector<WatchedCallCase> watched_call_cases() {
     const auto written = write_message(watched_map());
     return {
         {"a stored credential", "main", written, "null"},
+        {"a stored credential of two servers", "main", write_message(two_server_map()), "null"},
         {"a call the access table turns away", "overlay", written,
          json("Command credential_write not allowed by ACL").dump()},
         {"a call the window guard turns away", "overlay", written, rejection("MAIN_ONLY"),
@@ -389,7 +398,7 @@ std::vector<WatchedCallCase> watched_call_cases() {
          rejection("INVALID_CREDENTIAL")},
         {"a write while the keyring is locked", "main", written, rejection("CREDENTIAL_PROTECTION_FAILED"),
          WatchedCallCase::Before::keyring_locked},
-        {"a credential read back", "main", R"({"command":"credential_read"})", json(watched_map()).dump(),
+        {"a credential read back", "main", read_message, json(watched_map()).dump(),
          WatchedCallCase::Before::map_stored},
     };
 }

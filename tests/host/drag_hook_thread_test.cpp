@@ -1,4 +1,5 @@
 #include "common/eventually.hpp"
+#include "common/stuck_threads.hpp"
 #include "drag/drag_hook_thread.hpp"
 #include "drag/spawn_hook_thread.hpp"
 #include "drag_test_support.hpp"
@@ -37,8 +38,7 @@ class DragHookThread : public ::testing::Test, protected testing::DragFixture {
 
     ~DragHookThread() override {
         drag::stop_drag_thread(parts);
-        drag::close_drag_thread(thread, 5s,
-                                [] { ADD_FAILURE() << "the drag thread has not ended after 5 s"; });
+        drag::close_drag_thread(thread, 5s, testing::end_test_when_stuck());
     }
 
     void start() {

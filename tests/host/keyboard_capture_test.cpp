@@ -205,18 +205,19 @@ TEST(KeyboardCapture, AThreadThatRunsOnlyAfterThePartsWereLetGoReachesNothing) {
 }
 
 // No deadline ends the wait for a thread at work, since its owner frees what it uses right after:
-// the close reports it slow and goes on waiting until the thread is done.
+// the close reports it slow, by name, and goes on waiting until the thread is done.
 TEST(KeyboardCapture, ClosingWaitsForAThreadAtWorkHoweverLongButNotForOneYetToRun) {
     KeyboardRig rig;
     rig.begin_play();
-    std::promise<void> slow;
+    std::promise<std::string> slow;
     int sessions_at_return = -1;
     std::thread closing([&] {
-        keyboard::close_capture_threads(rig.threads, std::chrono::milliseconds(0),
-                                        [&slow] { slow.set_value(); });
+        keyboard::close_capture_threads(
+            rig.threads, std::chrono::milliseconds(0),
+            [&slow](ThreadGate::Stragglers& stragglers) { slow.set_value(stragglers.names()); });
         sessions_at_return = rig.capture.open_sessions();
     });
-    slow.get_future().wait();
+    EXPECT_EQ(slow.get_future().get(), "game-input");
     rig.hold_threads = true;
     EXPECT_TRUE(keyboard::start_key_capture(rig.keys).ok());
     closing.join();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/eventually.hpp"
+#include "common/stuck_threads.hpp"
 #include "keyboard/key_capture_control.hpp"
 #include "keyboard/keyboard.hpp"
 #include "keyboard/spawn_capture_thread.hpp"
@@ -43,8 +44,7 @@ class KeyboardRig {
     ~KeyboardRig() {
         release_threads();
         keyboard::stop_key_capture(keys);
-        keyboard::close_capture_threads(threads, std::chrono::seconds(5),
-                                        [] { ADD_FAILURE() << "a capture thread has not ended after 5 s"; });
+        keyboard::close_capture_threads(threads, std::chrono::seconds(5), testing::end_test_when_stuck());
     }
 
     [[nodiscard]] int count(const std::string& entry) const {

@@ -6,7 +6,6 @@
 namespace pebblewick {
 namespace {
 
-using nlohmann::json;
 using namespace std::string_literals;
 
 TEST(PageMessage, CarriesTheCommandAndItsArgumentsAsSent) {
@@ -15,15 +14,15 @@ TEST(PageMessage, CarriesTheCommandAndItsArgumentsAsSent) {
     ASSERT_TRUE(call.ok());
     EXPECT_EQ(call.value().command, "overlay_place");
     ASSERT_TRUE(call.value().arguments.ok());
-    EXPECT_EQ(call.value().arguments.value(), json::parse(R"({"label":"main","playerId":"p","x":1})"));
+    EXPECT_EQ(call.value().arguments.value(), PageJson::parse(R"({"label":"main","playerId":"p","x":1})"));
 }
 
 TEST(PageMessage, MissingArgumentsAreAnEmptyObjectAndOtherValuesPassThrough) {
-    EXPECT_EQ(read_page_message(R"({"command":"focus_read"})").value().arguments.value(), json::object());
+    EXPECT_EQ(read_page_message(R"({"command":"focus_read"})").value().arguments.value(), PageJson::object());
     EXPECT_EQ(read_page_message(R"({"command":"local_control","args":[1,2]})").value().arguments.value(),
-              json::array({1, 2}));
+              PageJson::array({1, 2}));
     EXPECT_EQ(read_page_message(R"({"args":null,"command":"local_control"})").value().arguments.value(),
-              json(nullptr));
+              PageJson(nullptr));
 }
 
 struct RefusalCase {

@@ -1,7 +1,10 @@
-#include "released_memory_watch.hpp"
+#include "common/released_memory_watch.hpp"
 #include "support/secret_json.hpp"
 
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,36 @@ TEST(DumpJsonWipingRelease, ZeroesEveryBufferTheTextOutgrows) {
 
     EXPECT_EQ(watch.blocks_holding_text(), 0U);
     EXPECT_EQ(text, value.dump());
+}
+
+// Runs `step` on a thread whose stack is `stack`, which the test can still read once the thread
+// is done: what the step's calls left in their frames shows there.
+void run_on_stack(std::vector<unsigned char>& stack, const std::function<void()>& step) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstack(&attributes, stack.data(), stack.size()), 0);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<const std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&step)), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(DumpJsonWipingStack, LeavesNoCopyOfTheTextInTheFramesItUsed) {
+    if (!testing::ReleasedMemoryWatch::available) {
+        GTEST_SKIP() << "a sanitizer keeps stack frames of its own";
+    }
+    const json value = watched;
+    std::vector<unsigned char> stack(256 * 1024);
+    std::string text;
+
+    run_on_stack(stack, [&] { text = dump_json_wiping(value); });
+
+    EXPECT_EQ(text, value.dump());
+    EXPECT_EQ(::memmem(stack.data(), stack.size(), watched.data(), watched.size()), nullptr);
 }
 
 TEST(WipeJson, ZeroesEveryTextAndKeyBeforeReleasingThem) {

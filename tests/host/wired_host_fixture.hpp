@@ -5,6 +5,7 @@
 #include "app/wired_host_modules.hpp"
 #include "bridge/dispatch_command.hpp"
 #include "bridge_test_support.hpp"
+#include "common/stuck_threads.hpp"
 #include "overlay_test_support.hpp"
 #include "platform/fake/fake_data_protection.hpp"
 #include "platform/fake/fake_drag_hook.hpp"
@@ -30,7 +31,11 @@ namespace pebblewick::testing {
 // do: the modules first, then the runtime.
 struct WiredHost {
     WiredHost(platform::MakeHostServices make_services, SpawnBlocking spawn_blocking)
-        : modules(runtime, std::move(make_services), std::move(spawn_blocking), overlay_window_entry()) {}
+        : modules(runtime, std::move(make_services), std::move(spawn_blocking), overlay_window_entry(),
+                  [](platform::Diagnostics& diagnostics, ThreadGate::Stragglers& stragglers) {
+                      report_slow_threads(diagnostics, stragglers);
+                      testing::end_test_when_stuck()(stragglers);
+                  }) {}
 
     HostRuntime runtime;
     WiredHostModules modules;

@@ -156,9 +156,11 @@ void GtkHostApplication::on_page_message(const std::string& label, JSCValue* mes
         return;
     }
     auto text = page_message_text(message, platform::max_page_message_bytes);
+    const bool oversized = !text.has_value();
+    // Moved on, not copied: the bridge zeroes the one copy of a text that may hold the credential.
     m_on_command(
         *this,
-        platform::PageMessage{.label = label, .text = text.value_or(""), .oversized = !text.has_value()},
+        platform::PageMessage{.label = label, .text = std::move(text).value_or(""), .oversized = oversized},
         std::move(answer));
 }
 

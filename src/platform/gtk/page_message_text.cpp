@@ -1,6 +1,5 @@
 #include "platform/gtk/page_message_text.hpp"
 
-#include "platform/gtk/gobject_ptr.hpp"
 #include "support/secret_bytes.hpp"
 
 namespace pebblewick::gtk {
@@ -16,18 +15,22 @@ double length_of(JSCValue* message) {
 
 } // namespace
 
+std::string take_secret_bytes(GBytesPtr bytes) {
+    gsize size = 0;
+    // Written through although GBytes are read-only by contract: these were made for the caller
+    // alone, and the last reference goes right after.
+    auto* data = static_cast<char*>(const_cast<void*>(g_bytes_get_data(bytes.get(), &size)));
+    std::string text(data == nullptr ? "" : data, size);
+    wipe_bytes(data, size);
+    return text;
+}
+
 std::optional<std::string> page_message_text(JSCValue* message, std::size_t max_units) {
     if (length_of(message) > static_cast<double>(max_units)) {
         return std::nullopt;
     }
-    // The message may carry the device credential: the converted bytes are taken over (the
-    // conversion made them for this call alone) and zeroed once copied.
-    gsize size = 0;
-    auto* data = static_cast<char*>(g_bytes_unref_to_data(jsc_value_to_string_as_bytes(message), &size));
-    std::string text(data == nullptr ? "" : data, size);
-    wipe_bytes(data, size);
-    g_free(data);
-    return text;
+    // The message may carry the device credential.
+    return take_secret_bytes(GBytesPtr(jsc_value_to_string_as_bytes(message)));
 }
 
 } // namespace pebblewick::gtk

@@ -1,4 +1,4 @@
-#include "released_memory_watch.hpp"
+#include "common/released_memory_watch.hpp"
 
 #include <atomic>
 #include <cstdlib>
