@@ -3,9 +3,10 @@
 // internet would, and the server's budgets per address stay at their defaults. The bystander
 // keeps 127.0.0.1, which no attacker uses.
 
-// Under every default budget of one address: REST's burst of 120 requests, 256 open realtime
-// connections and 600 handshakes a minute.
-export const clientsPerAddress = 100;
+// Under every default budget of one address: REST's burst of 120 requests, 64 plain HTTP
+// connections (a realtime connection is one until its upgrade is admitted, and an address's
+// clients connect at once), 256 open realtime connections and 600 handshakes a minute.
+export const clientsPerAddress = 50;
 
 export function attackerAddress(index: number): string {
   return `127.1.${Math.floor(index / 250)}.${(index % 250) + 1}`;
