@@ -28,6 +28,7 @@ import type { PlayerCommands } from "../rooms/playerCommands";
 import type { RoomHub } from "../rooms/roomHub";
 import type { Visit, VisitPeer } from "../rooms/visit";
 import { originAllowed } from "./allowOrigin";
+import { OneMessageAtATimeServer } from "./oneMessageAtATime";
 import { burstSeconds, guardConnections } from "./connectionBudgets";
 import { createConnectionLimits } from "./connectionLimits";
 import { eventLimits } from "./eventLimits";
@@ -68,6 +69,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     transports: ["websocket"],
     serveClient: false,
     maxHttpBufferSize: maxMessageBytes,
+    wsEngine: OneMessageAtATimeServer,
     allowRequest: (request, callback) => {
       if (!originAllowed(request, options.allowedOrigins)) {
         callback(null, false);
