@@ -21,6 +21,7 @@ const server = spawn(process.execPath, ["--import", "tsx", "src/main.ts"], {
     PEBBLEWICK_SERVER_ORIGIN: origin,
     PEBBLEWICK_SERVER_REST_PER_MINUTE: "100000",
     PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS: "100000",
+    PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS: "100000",
     PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE: "100000",
   },
   stdio: ["ignore", "pipe", "inherit"],
