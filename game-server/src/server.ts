@@ -116,8 +116,10 @@ export async function startGameServer(options: GameServerOptions = {}) {
   await new Promise<void>((resolve, reject) => {
     httpServer.once("error", reject);
     httpServer.listen(config.port, config.host, resolve);
-  }).catch((error: unknown) => {
-    // The database stays locked while it is open.
+  }).catch(async (error: unknown) => {
+    // A server that never listened must not outlive its start: the realtime layer's sweep would
+    // keep the process running, and the database stays locked while it is open.
+    await live.close();
     devices.close();
     throw error;
   });
