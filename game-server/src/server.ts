@@ -63,9 +63,6 @@ export async function startGameServer(options: GameServerOptions = {}) {
     refusalsPerMinute: config.restRefusalsPerMinute,
     refusals,
   });
-  httpServer.on("request", (request, response) => {
-    if (!(request.url ?? "").startsWith("/socket.io/")) handle(request, response);
-  });
   const live = attachRealtime(httpServer, {
     devices,
     hub,
@@ -84,6 +81,11 @@ export async function startGameServer(options: GameServerOptions = {}) {
     admitted: http.upgraded,
   });
   outlet.realtime = live;
+  // The realtime connection comes only as an upgrade, so every plain request is the REST
+  // handler's, one under /socket.io/ too: the realtime layer would answer those without end,
+  // past every budget of the client's address.
+  httpServer.removeAllListeners("request");
+  httpServer.on("request", handle);
 
   const controls = {
     faults,

@@ -34,7 +34,11 @@ async function answered(server: GameServer, localAddress: string): Promise<boole
 }
 
 describe("the REST budget of refusals", () => {
-  it("answers up to it, then closes a kept-alive connection that pipelines more, and sums the refusals up in the log", async () => {
+  // The realtime path takes only upgrades; a plain request for it is one more request.
+  it.each([
+    { label: "REST requests", path: "/v1/rooms/me", answered: 401 },
+    { label: "plain requests for the realtime path", path: "/socket.io/?EIO=4&transport=polling", answered: 404 },
+  ])("answers $label up to it, then closes a kept-alive connection that pipelines more, and sums the refusals up in the log", async ({ path, answered }) => {
     const lines: string[] = [];
     // A clock that stands still: no request or refusal is earned back while the test runs.
     const settings = { restRequestsPerMinute: 5, restRefusalsPerMinute: 10, refusalLogMs: 1000, clock: () => 0 };
@@ -42,13 +46,13 @@ describe("the REST budget of refusals", () => {
     const connection = rawConnection(server, "");
 
     for (let answers = 1; answers <= 15; answers += 1) {
-      connection.send(request("/v1/rooms/me"));
+      connection.send(request(path));
       await waitFor(() => (connection.statuses().length === answers ? true : undefined));
     }
-    connection.send(request("/v1/rooms/me").repeat(300));
+    connection.send(request(path).repeat(300));
     await connection.ended;
 
-    expect(connection.statuses()).toEqual([...Array<number>(5).fill(401), ...Array<number>(10).fill(429)]);
+    expect(connection.statuses()).toEqual([...Array<number>(5).fill(answered), ...Array<number>(10).fill(429)]);
     const refusals = await waitFor(() => lines.find((line) => line.includes("requests refused")), 5000);
     expect(refusals).toMatch(/^from 127\.0\.0\.1 in the last 1 s: \d+ requests refused$/);
     expect(lines.filter((line) => line.includes(" 429 "))).toEqual([]);
