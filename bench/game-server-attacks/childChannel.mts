@@ -40,8 +40,6 @@ export function startChild(file: URL, argument: unknown) {
   }
 
   return {
-    expect,
-    send: (message: Message) => void child.send(message),
     // Sends a message and waits for the child's answer of the same type.
     ask(message: Message): Promise<Message> {
       child.send(message);
@@ -53,8 +51,6 @@ export function startChild(file: URL, argument: unknown) {
     },
   };
 }
-
-export type Child = ReturnType<typeof startChild>;
 
 // The child's side: a handler for each type of message from the parent, made from the child's
 // argument; what a handler returns goes back as the answer of the same type. A failure reaches the

@@ -1,7 +1,7 @@
 import type { AttackResult } from "./runAttack.mts";
 import type { GapFigures } from "./snapshotGaps.mts";
 
-export const goals = { memoryMiB: 400, worstGapMs: 200 };
+const goals = { memoryMiB: 400, worstGapMs: 200 };
 
 // No gap at all comes back from the bystander's process as null, JSON's word for NaN.
 const milliseconds = (value: number) => (!Number.isFinite(value) ? "-" : value >= 10_000 ? `${(value / 1000).toFixed(1)} s` : `${value.toFixed(0)}`);
