@@ -1,6 +1,7 @@
 import { randomUUID } from "node:crypto";
 import { shareOf, type AttackRole } from "./attackRole.mts";
 import { cutAll, openClients } from "./attackerClients.mts";
+import { floodOf } from "./rawRealtime.mts";
 import { registerDevices } from "./registerDevices.mts";
 
 const eventsPerWrite = 100;
@@ -15,7 +16,7 @@ export function eventFlood(connections: number): AttackRole {
   return async ({ origin, part, parts }) => {
     const { first, count } = shareOf(connections, part, parts);
     const clients = await openClients(origin, await registerDevices(origin, first, count), first);
-    const flood = clients[0]?.floodOf("player:input", { visitId: randomUUID(), seq: 1, movement: { x: 1, y: 0 } }, eventsPerWrite);
+    const flood = floodOf("player:input", { visitId: randomUUID(), seq: 1, movement: { x: 1, y: 0 } }, eventsPerWrite);
     const senders = clients.map((client) => ({ client, sent: 0, blocked: false }));
     let pacing: NodeJS.Timeout | undefined;
     return {
@@ -25,7 +26,7 @@ export function eventFlood(connections: number): AttackRole {
         pacing = setInterval(() => {
           const due = ((performance.now() - startedAt) / 1000) * eventsPerSecond;
           for (const sender of senders) {
-            while (flood !== undefined && !sender.blocked && sender.sent + eventsPerWrite <= due) {
+            while (!sender.blocked && sender.sent + eventsPerWrite <= due) {
               sender.sent += eventsPerWrite;
               if (sender.client.socket.write(flood)) continue;
               sender.blocked = true;

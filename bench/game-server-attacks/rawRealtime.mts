@@ -14,6 +14,12 @@ const answerTimeoutMs = 10_000;
 // The id the flood's events carry: the server answers each, and no request waits for it.
 const floodAckId = 999_999_999;
 
+// `count` copies of an event asking for an answer, to be written together on any connection as
+// often as wanted.
+export function floodOf(event: string, payload: unknown, count: number): Buffer {
+  return Buffer.concat(Array.from({ length: count }, () => clientFrame(`42${floodAckId}${JSON.stringify([event, payload])}`)));
+}
+
 // A realtime client written out by hand, speaking what the pages' client library speaks (socket.io
 // packets in engine.io packets over one WebSocket), so that it can do what that library never
 // would: stop reading, send a thousand events in one write, or answer a ping never heard.
@@ -83,9 +89,6 @@ export async function openRawRealtime(origin: string, accessToken: string, local
         });
       });
     },
-    // `count` copies of an event asking for an answer, to be written together as often as wanted.
-    floodOf: (event: string, payload: unknown, count: number): Buffer =>
-      Buffer.concat(Array.from({ length: count }, () => clientFrame(`42${floodAckId}${JSON.stringify([event, payload])}`))),
     answers: () => answers,
     // The kernel's receive buffer fills, and then the server's send buffer: the server must keep
     // what it sends to this client itself, or drop the client.
