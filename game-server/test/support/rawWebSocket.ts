@@ -1,4 +1,4 @@
-import { closeAfterTest } from "./harness";
+import { closeAfterTest, waitFor } from "./harness";
 import { clientFrame, serverFrameReader, upgradedSocket } from "./webSocketFrames";
 
 const textOpcode = 0x1;
@@ -41,10 +41,8 @@ export type RawWebSocket = Awaited<ReturnType<typeof openRawWebSocket>>;
 export async function openRawSocketIo(origin: string, auth: unknown): Promise<RawWebSocket> {
   const raw = await openRawWebSocket(origin);
   raw.sendTogether([`40${JSON.stringify(auth)}`]);
-  const deadline = Date.now() + 3000;
-  while (!raw.texts().some((text) => text.startsWith("40{"))) {
-    if (Date.now() > deadline) throw new Error(`No namespace connection: ${raw.texts().join(" | ")}`);
-    await new Promise((resolve) => setTimeout(resolve, 10));
-  }
+  await waitFor(() => raw.texts().find((text) => text.startsWith("40{"))).catch(() => {
+    throw new Error(`No namespace connection: ${raw.texts().join(" | ")}`);
+  });
   return raw;
 }
