@@ -1,5 +1,6 @@
 import { createServer } from "node:http";
 import type { Socket } from "node:net";
+import { clientAddress } from "./clientAddress";
 import { createOpenConnections } from "./openConnections";
 import type { RefusalLog } from "./refusalLog";
 
@@ -17,7 +18,7 @@ export function createHttpServer({ httpConnectionsPerAddress, requestTimeoutMs, 
   const plain = createOpenConnections(httpConnectionsPerAddress);
   server.on("connection", (socket: Socket) => {
     if (plain.admit(socket)) return;
-    refusals.note(socket.remoteAddress ?? "an unknown address", "connections refused");
+    refusals.note(clientAddress(socket), "connections refused");
     socket.destroy();
   });
   return {

@@ -1,4 +1,5 @@
 import type { Socket } from "node:net";
+import { clientAddress } from "./clientAddress";
 
 // How many connections each client address holds, each counted from its admission until its
 // TCP connection closes or it is let go, so that no way out of a connection leaves a count behind.
@@ -19,7 +20,7 @@ export function createOpenConnections(perAddress: number) {
   return {
     // A socket already closed would never say so again, so it is not counted.
     admit(socket: Socket): boolean {
-      const address = socket.remoteAddress ?? "";
+      const address = clientAddress(socket);
       const count = open.get(address) ?? 0;
       if (count >= perAddress || socket.destroyed) return false;
       open.set(address, count + 1);

@@ -17,6 +17,7 @@ import {
   visitKickSchema,
   visitLeaveSchema,
 } from "../../../pages/net";
+import { clientAddress } from "../clientAddress";
 import type { DeviceRegistry } from "../devices";
 import type { Faults } from "../faults";
 import type { Trace } from "../trace";
@@ -74,7 +75,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       if (!originAllowed(request, options.allowedOrigins)) {
         callback(null, false);
       } else if (!limits.admitConnection(request)) {
-        refusals.note(request.socket.remoteAddress ?? "an unknown address", "realtime connections refused");
+        refusals.note(clientAddress(request.socket), "realtime connections refused");
         callback(null, false);
       } else {
         options.admitted(request.socket);

@@ -1,5 +1,6 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
 import { createAddressLimiters } from "../addressLimiters";
+import { clientAddress } from "../clientAddress";
 import type { DeviceRegistry } from "../devices";
 import type { Faults } from "../faults";
 import type { Log } from "../log";
@@ -36,7 +37,7 @@ export function createRestHandler(options: RestOptions) {
     if (method === "OPTIONS") return { status: 204 };
     const fault = faults.takeRest(method, path);
     if (fault !== undefined) return fault.code === undefined ? { status: fault.status } : failure(fault.status, fault.code);
-    if (!limiters.take(addressOf(request))) return overBudget;
+    if (!limiters.take(clientAddress(request.socket))) return overBudget;
     const samePath = routes.filter((route) => route.path === path);
     const route = samePath.find((candidate) => candidate.method === method);
     if (route === undefined) return failure(samePath.length === 0 ? 404 : 405, "INVALID_INPUT");
@@ -72,7 +73,7 @@ export function createRestHandler(options: RestOptions) {
   // that keeps asking (pipelining on a kept-alive connection, say) loses the connection instead:
   // each answer would cost the server as much as the request costs the client.
   function refuse(request: IncomingMessage, response: ServerResponse): void {
-    const address = addressOf(request);
+    const address = clientAddress(request.socket);
     refusals.note(address, "requests refused");
     if (refusalBudgets.take(address)) answerWith(request, response, overBudget);
     else request.socket.destroy();
@@ -112,10 +113,6 @@ function send(response: ServerResponse, reply: Reply): void {
   const body = JSON.stringify(reply.body);
   response.writeHead(reply.status, { "Content-Type": "application/json; charset=utf-8" });
   response.end(body);
-}
-
-function addressOf(request: IncomingMessage): string {
-  return request.socket.remoteAddress ?? "";
 }
 
 function bearerToken(request: IncomingMessage): string | undefined {
