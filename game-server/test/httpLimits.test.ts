@@ -1,3 +1,4 @@
+import { once } from "node:events";
 import { connect as connectTcp } from "node:net";
 import { describe, expect, it } from "vitest";
 import type { GameServer } from "../src/server";
@@ -100,5 +101,22 @@ describe("a request that does not all come", () => {
     expect(performance.now() - started).toBeLessThan(2000);
     expect(connection.statuses()).toEqual([408]);
     expect(await answered(server, "127.0.0.1")).toBe(true);
+  });
+});
+
+describe("an upgrade for a path that is not the realtime connection's", () => {
+  it("is closed at once, so a client that keeps its own side open holds up neither a descriptor nor the server's close", async () => {
+    const server = await testServer();
+    const { hostname, port } = new URL(server.origin);
+    const socket = connectTcp({ port: Number(port), host: hostname, allowHalfOpen: true });
+    socket.on("error", () => undefined);
+    closeAfterTest({ close: () => socket.destroy() });
+    const started = performance.now();
+
+    socket.write("GET /elsewhere HTTP/1.1\r\nHost: server\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n");
+    await once(socket.resume(), "end");
+    await server.close();
+
+    expect(performance.now() - started).toBeLessThan(900);
   });
 });

@@ -1,5 +1,6 @@
-import type { Server as HttpServer } from "node:http";
+import type { IncomingMessage, Server as HttpServer } from "node:http";
 import type { Socket as TcpSocket } from "node:net";
+import type { Duplex } from "node:stream";
 import { Server, type Socket } from "socket.io";
 import type { z } from "zod";
 import {
@@ -59,6 +60,7 @@ type Answer = AckResult | EnterResult;
 // Payloads are small records; anything larger is not a client of this server.
 const maxMessageBytes = 16 * 1024;
 
+const path = "/socket.io";
 const features = { workDrag: true };
 const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
 
@@ -66,7 +68,9 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   const { devices, hub, commands, faults, log, trace, clock, refusals } = options;
   const limits = createConnectionLimits(options);
   const io = new Server(httpServer, {
-    path: "/socket.io",
+    path,
+    // Upgrades for other paths are left to the listener below.
+    destroyUpgrade: false,
     transports: ["websocket"],
     serveClient: false,
     maxHttpBufferSize: maxMessageBytes,
@@ -82,6 +86,12 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
         callback(null, true);
       }
     },
+  });
+  // An upgrade for another path is closed at once. The WebSocket engine would only half-close it
+  // after a second, and a client that never closed its own side would then hold it, and the
+  // server's close, for good.
+  httpServer.on("upgrade", (request: IncomingMessage, socket: Duplex) => {
+    if (!(request.url ?? "").startsWith(`${path}/`)) socket.destroy();
   });
   const guard = guardConnections(io, options);
   io.use((socket, next) => {
