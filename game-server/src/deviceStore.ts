@@ -43,18 +43,14 @@ export function deviceStore(database: Database.Database, log: Log, durable: () =
       return row === undefined ? undefined : { id: row.id, nickname: row.nickname_utf16le.toString("utf16le"), secretDigest: row.secret_sha256 };
     },
 
+    // A row whose commit did not reach the disk may stay behind, unused: its secret is never
+    // handed out.
     async insert(device) {
       try {
         insert(device);
-      } catch (error) {
-        log(`could not save device ${device.id}: ${String(error)}`);
-        return false;
-      }
-      try {
         await durable();
         return true;
       } catch (error) {
-        // The row may stay behind, unused: its secret is never handed out.
         log(`could not save device ${device.id}: ${String(error)}`);
         return false;
       }
