@@ -10,6 +10,8 @@ if [ "$#" -eq 0 ]; then
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/wait.sh
+. "$here/lib/wait.sh"
 export NO_AT_BRIDGE=1
 export GDK_BACKEND=x11
 xvfb_pid=""
@@ -23,11 +25,7 @@ run_on_fresh_display() {
     display_file=$(mktemp)
     Xvfb -displayfd 3 -screen 0 "${PEBBLEWICK_SCREEN:-1280x800x24}" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$display_file" ] && break
-        sleep 0.05
-    done
-    if [ ! -s "$display_file" ]; then
+    if ! wait_while_alive "$xvfb_pid" 5 test -s "$display_file"; then
         echo "Xvfb did not start" >&2
         kill "$xvfb_pid" 2>/dev/null
         rm -f "$display_file"

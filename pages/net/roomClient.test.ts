@@ -256,6 +256,21 @@ describe("a dropped transport", () => {
     expect(probe.fatals).toEqual([]);
   });
 
+  // A new visit begins with input flowing, as a pause of the one before belonged to that visit;
+  // a drop of the new one must not bring the old pause back.
+  it("recovers a visit with input flowing when only the visit before was paused", async () => {
+    const { probe } = await hostPlaying();
+    probe.client.pauseInput();
+    await probe.client.leave();
+    await probe.client.enter("room:host", { version: 2, bounds });
+    probe.client.chat("전", "");
+    await waitFor(() => probe.sentOf("player:chat")[0]);
+    await dropAndRecover(probe);
+    probe.client.chat("다시", "");
+    expect((await waitFor(() => probe.sentOf("player:chat")[1])).payload["current"]).toBe("다시");
+    expect(probe.fatals).toEqual([]);
+  });
+
   const endingCodes = ["KICKED", "SESSION_ENDED", "HOST_OFFLINE"] as const;
   it.each(endingCodes)("ends on a resume answered %s, with the code", async (code) => {
     const { probe } = await hostPlaying();

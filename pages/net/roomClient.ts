@@ -71,7 +71,7 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
   let focused = false;
   let paused = false;
   // Paused by the owner (its pause, focus mode) rather than by a dropped transport: an answer to
-  // a resume that was on its way meanwhile must not undo it.
+  // a resume that was on its way meanwhile must not undo it. It belongs to the visit it was made in.
   let pausedByOwner = false;
   let reconnecting = false;
   // The running resume; only a drop, a leave or the end makes its answer stale.
@@ -295,6 +295,7 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
     blockedUntil = 0;
     lastActionAt = { melee: -Infinity, stone: -Infinity };
     focused = "focused" in request && request.focused === true;
+    pausedByOwner = false;
     paused = focused;
     changeMode(false);
     publishSnapshot();

@@ -1,23 +1,14 @@
 #include "drag/spawn_hook_thread.hpp"
 
 #include "drag/drag_hook_thread.hpp"
+#include "support/named_thread.hpp"
 
-#include <pthread.h>
-#include <system_error>
-#include <thread>
+#include <utility>
 
 namespace pebblewick::drag {
 
 Result<void> spawn_hook_thread(std::function<void()> body) {
-    try {
-        std::thread([body = std::move(body)] {
-            pthread_setname_np(pthread_self(), drag_thread_name);
-            body();
-        }).detach();
-        return {};
-    } catch (const std::system_error& failure) {
-        return error(failure.what());
-    }
+    return spawn_named_thread(drag_thread_name, std::move(body));
 }
 
 } // namespace pebblewick::drag

@@ -4,6 +4,7 @@
 #include "network/network_publish.hpp"
 
 #include <string>
+#include <utility>
 
 namespace pebblewick::network {
 
@@ -30,7 +31,7 @@ CommandResult network_bounds(platform::Application& app) {
 Result<void> add_network_commands(CommandRegistry& commands, NetworkRelay& relay) {
     if (auto added = commands.add_whole_arguments(
             CommandSpec{"network_publish", WindowLabel::main, Runs::main_thread},
-            [&relay](const Caller&, const json& record) { return network_publish(relay, record); });
+            [&relay](const Caller&, json record) { return network_publish(relay, std::move(record)); });
         !added.ok()) {
         return added;
     }

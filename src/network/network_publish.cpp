@@ -18,7 +18,7 @@ bool changes_room(const NetworkRecordView& stored, const NetworkRecordView& inco
 
 // Stores the record, and only after the lock is released runs the clean-up of a change of room
 // and relays the text to the overlay.
-CommandResult store_and_relay(NetworkRelay& relay, const json& record, std::string text) {
+CommandResult store_and_relay(NetworkRelay& relay, const NetworkRecordView& incoming, std::string text) {
     bool changed = false;
     {
         auto stored = relay.state.text.lock();
@@ -29,7 +29,7 @@ CommandResult store_and_relay(NetworkRelay& relay, const json& record, std::stri
         if (!previous) {
             return error_codes::network_state_failed;
         }
-        changed = changes_room(*previous, NetworkRecordView(record));
+        changed = changes_room(*previous, incoming);
         *stored.value() = text;
     }
     if (changed) {
@@ -45,16 +45,16 @@ CommandResult store_and_relay(NetworkRelay& relay, const json& record, std::stri
 
 } // namespace
 
-CommandResult network_publish(NetworkRelay& relay, const json& record) {
+CommandResult network_publish(NetworkRelay& relay, json record) {
     auto text = accept_network_record(record);
     if (!text.ok()) {
         return error_codes::invalid_network_state;
     }
-    return store_and_relay(relay, record, std::move(text).value());
+    return store_and_relay(relay, NetworkRecordView(std::move(record)), std::move(text).value());
 }
 
 void reset_network_state_on_main_load(NetworkRelay& relay) {
-    const auto initial = json::parse(initial_network_text);
+    const NetworkRecordView initial(json::parse(initial_network_text));
     if (const auto reset = store_and_relay(relay, initial, std::string(initial_network_text)); !reset.ok()) {
         relay.app.diagnostics().write_line("Network state reset failed: " + std::string(reset.code().text()));
     }

@@ -8,8 +8,9 @@
 namespace pebblewick::network {
 
 // The body of "network_publish": stores an accepted record and relays it to the overlay; a
-// change of room first clears the drag regions, closes chat and stops local play.
-[[nodiscard]] CommandResult network_publish(NetworkRelay& relay, const nlohmann::json& record);
+// change of room first clears the drag regions, closes chat and stops local play. The record is
+// taken, not copied: it is a whole snapshot, published many times a second.
+[[nodiscard]] CommandResult network_publish(NetworkRelay& relay, nlohmann::json record);
 
 // A main page that starts loading (a reload, or a new page after its web process crashed) has
 // no room any more: the record returns to its start value, with the clean-up and the event of

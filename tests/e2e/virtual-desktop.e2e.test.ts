@@ -56,6 +56,21 @@ describe("scripts/with-display.sh", () => {
     expect(run.stderr).toMatch(/no display for me/);
     expect(run.stderr).toMatch(/the desktop did not come up in 3 attempts/);
   });
+
+  it("gives up at once when the display server ends before it has a display, and never runs the command", () => {
+    const runs = join(home, "runs");
+    const started = performance.now();
+    const run = spawnSync(join(scripts, "with-display.sh"), ["bash", "-c", 'echo ran >>"$0"', runs], {
+      encoding: "utf8",
+      timeout: 60_000,
+      env: commandInFront("Xvfb", "exit 1"),
+    });
+    expect(run.status).toBe(1);
+    expect(run.stderr).toMatch(/Xvfb did not start/);
+    expect(linesOf(runs)).toHaveLength(0);
+    // Its wait for a display is 5 s, which only a server still running needs.
+    expect(performance.now() - started).toBeLessThan(4000);
+  });
 });
 
 // Whether the default keyring of the session's Secret Service is unlocked, asked without a prompt.
