@@ -1,7 +1,17 @@
+import { burstRestPace, steadyRestPace } from "./addressPace.mts";
+import { fleetFigures, floodFigures, halfSentFigures, pacedRestFigures, perSecond, pipelineFigures, roomFigures } from "./attackFigures.mts";
 import type { AttackCounters, AttackRole } from "./attackRole.mts";
 import { eventFlood } from "./eventFlood.mts";
+import { frameFlood } from "./frameFlood.mts";
+import { halfSentMany } from "./halfSentMany.mts";
 import { halfSentRequests } from "./halfSentRequests.mts";
+import { largeMessage, pingFrames, pingsPerWrite, smallMessages, smallMessagesPerWrite } from "./floodFrames.mts";
+import { manyRooms } from "./manyRooms.mts";
+import { massDrop } from "./massDrop.mts";
 import { nicknameChanges } from "./nicknameChanges.mts";
+import { pacedRest } from "./pacedRest.mts";
+import { pipelinedRequests } from "./pipelinedRequests.mts";
+import { registering, sessionOpening } from "./restFloods.mts";
 import { restPipeline } from "./restPipeline.mts";
 import { stalledReaders } from "./stalledReaders.mts";
 
@@ -18,8 +28,6 @@ export type AttackPlan = {
   // The attacker's own figures, from its counters over the attack's length.
   describe: (counters: AttackCounters, seconds: number) => string;
 };
-
-const perSecond = (count: number | undefined, seconds: number) => `${Math.round((count ?? 0) / seconds)}/s`;
 
 // The ways one client on the internet was seen to stop or freeze the server, as they were run.
 export const attackPlans: readonly AttackPlan[] = [
@@ -84,5 +92,105 @@ export const attackPlans: readonly AttackPlan[] = [
     describe: (c) =>
       `${c["peakOpen"]} connections open at the most (aim ${c["target"]}), ${c["heldAtEnd"]} at the end, ${c["failedToConnect"]} failed to connect;` +
       ` of the ${c.closedByServer} the server closed, ${c["closedAtOnce"]} within a second of opening`,
+  },
+  {
+    name: "rest-options",
+    what: "one address pipelines OPTIONS /v1/devices on 4 kept-alive connections",
+    seconds: 10,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: pipelinedRequests("OPTIONS /v1/devices", 4),
+    describe: pipelineFigures,
+  },
+  {
+    name: "rest-bad-target",
+    what: "one address pipelines GET //a:99999, a target no URL can hold, on 4 kept-alive connections",
+    seconds: 10,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: pipelinedRequests("GET //a:99999", 4),
+    describe: pipelineFigures,
+  },
+  {
+    name: "ping-flood",
+    what: "4,000 connections from 80 addresses flood WebSocket pings (control frames), up to 10,000 a second each",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 4,
+    limitsDescriptors: false,
+    role: frameFlood(4000, { frames: pingFrames, messagesPerWrite: pingsPerWrite, perSecond: 10_000 }),
+    describe: floodFigures,
+  },
+  {
+    name: "large-messages",
+    what: "4,000 connections from 80 addresses send 16 KB chat lines at 90 a second each, inside a connection's budget",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 4,
+    limitsDescriptors: false,
+    role: frameFlood(4000, { frames: largeMessage, messagesPerWrite: 1, perSecond: 90 }),
+    describe: floodFigures,
+  },
+  {
+    name: "message-flood",
+    what: "2,000 connections from 40 addresses send 400 small events a second each, asking no answer",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 2,
+    limitsDescriptors: false,
+    role: frameFlood(2000, { frames: smallMessages, messagesPerWrite: smallMessagesPerWrite, perSecond: 400 }),
+    describe: floodFigures,
+  },
+  {
+    name: "mass-drop",
+    what: "18,000 signed-in connections from 90 addresses are held, then all dropped at once",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 4,
+    limitsDescriptors: false,
+    role: massDrop(90),
+    describe: fleetFigures,
+  },
+  {
+    name: "half-sent-many",
+    what: "350 addresses hold 60 HTTP requests each whose head never ends, 21,000 in all, past the server's descriptors",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 5,
+    limitsDescriptors: false,
+    role: halfSentMany(350),
+    describe: halfSentFigures,
+  },
+  {
+    name: "session-opens",
+    what: "1,000 addresses, a device each, open sessions at their REST budget's steady rate, 2 a second",
+    seconds: 150,
+    afterSeconds: 10,
+    attackerProcesses: 2,
+    limitsDescriptors: false,
+    role: pacedRest(1000, steadyRestPace, sessionOpening),
+    describe: pacedRestFigures,
+  },
+  {
+    name: "registrations",
+    what: "500 addresses register devices inside their REST budget, 8 under way at once: its burst of 110 first, then 2 a second",
+    seconds: 60,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: pacedRest(500, burstRestPace, registering),
+    describe: pacedRestFigures,
+  },
+  {
+    name: "many-rooms",
+    what: "3,000 devices from 60 addresses each host a room",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 2,
+    limitsDescriptors: false,
+    role: manyRooms(3000),
+    describe: roomFigures,
   },
 ];

@@ -3,6 +3,15 @@ import { Agent, request } from "node:http";
 // Keeps one connection open per client address, as a client that registers device after device would.
 const agent = new Agent({ keepAlive: true });
 
+// A refusal for load may come with a body that is not JSON; it is kept as it came.
+function jsonOrText(text: string): unknown {
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    return text;
+  }
+}
+
 type Sent = { body?: unknown; accessToken?: string };
 
 // A POST to the REST interface from `localAddress`, with a JSON body or none: the answer's status
@@ -19,7 +28,7 @@ export function post(origin: string, path: string, localAddress: string, { body,
       incoming.on("data", (chunk: Buffer) => chunks.push(chunk));
       incoming.on("end", () => {
         const answer = Buffer.concat(chunks).toString("utf8");
-        resolve({ status: incoming.statusCode ?? 0, body: answer === "" ? undefined : (JSON.parse(answer) as unknown) });
+        resolve({ status: incoming.statusCode ?? 0, body: answer === "" ? undefined : jsonOrText(answer) });
       });
       incoming.on("error", reject);
     });

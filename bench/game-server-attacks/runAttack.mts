@@ -30,6 +30,9 @@ export type AttackResult = {
   closedByServer?: number;
   logKiBPerSecond: number;
   logLinesPerSecond: number;
+  // What the server logged from the attack's start to the watch's end: a server that logs faster
+  // than its output is read keeps the rest in memory and writes it out later.
+  logGrowth?: { bytes: number; lines: number };
   prepared: string[];
   figures?: string;
   loadAtStart: number;
@@ -121,6 +124,8 @@ export async function runAttack(plan: AttackPlan, options: BenchOptions, progres
       await bystander.ask({ type: "phase", phase: "after" });
       await whileServerRuns(server, afterSeconds);
     }
+    const logAtEnd = server.logSize();
+    result.logGrowth = { bytes: logAtEnd.bytes - logAtStart.bytes, lines: logAtEnd.lines - logAtStart.lines };
     const report = await bystander.ask({ type: "report" });
     result.gaps = { attack: report["attack"] as GapFigures, after: report["after"] as GapFigures };
     result.gaveUp = report["gaveUp"] as string[];

@@ -72,7 +72,10 @@ export function summaryLines(results: readonly AttackResult[]): string[] {
       ...(result.figures === undefined ? [] : [`attacker: ${result.figures}`]),
       ...result.prepared,
       ...(result.gaps === undefined ? [] : [`the bystander's gaps between snapshots: ${result.gaps.attack.gaps} begun in the attack, ${result.gaps.after.gaps} after the cut`]),
-      `RSS when the attack was cut: ${result.memoryAtStopMiB.toFixed(0)} MiB; log ${result.logLinesPerSecond.toFixed(0)} lines/s during the attack`,
+      `RSS when the attack was cut: ${result.memoryAtStopMiB.toFixed(0)} MiB; log ${result.logLinesPerSecond.toFixed(0)} lines/s during the attack` +
+        (result.logGrowth === undefined
+          ? ""
+          : `, ${(result.logGrowth.bytes / 1024 / 1024).toFixed(1)} MiB (${result.logGrowth.lines} lines) from its start to the watch's end`),
       ...(result.descriptorLimit === undefined
         ? []
         : [`the server ran under a descriptor limit of ${result.descriptorLimit} (prlimit --nofile); it held ${result.peakDescriptors} at the most`]),

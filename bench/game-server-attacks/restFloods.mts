@@ -1,0 +1,17 @@
+import type { Request } from "./pacedRest.mts";
+import { registerDevice } from "./registerDevices.mts";
+import { post } from "./restRequests.mts";
+
+// What each address of the paced REST attacks sends.
+
+// A device of the address's own, registered once, opening session after session with its secret.
+export async function sessionOpening(origin: string, address: string): Promise<Request> {
+  const { deviceId, secret } = await registerDevice(origin, address, `attacker ${address}`);
+  return () => post(origin, "/v1/devices/session", address, { body: { deviceId, secret } });
+}
+
+// A new device every time.
+export async function registering(origin: string, address: string): Promise<Request> {
+  let registered = 0;
+  return () => post(origin, "/v1/devices", address, { body: { nickname: `attacker ${address} ${(registered += 1)}` } });
+}
