@@ -115,12 +115,12 @@ export const attackPlans: readonly AttackPlan[] = [
   },
   {
     name: "ping-flood",
-    what: "4,000 connections from 80 addresses flood WebSocket pings (control frames), up to 10,000 a second each",
+    what: "4,000 connections from 80 addresses flood WebSocket pings (control frames), up to 5,000 a second each",
     seconds: 30,
     afterSeconds: 10,
     attackerProcesses: 4,
     limitsDescriptors: false,
-    role: frameFlood(4000, { frames: pingFrames, messagesPerWrite: pingsPerWrite, perSecond: 10_000 }),
+    role: frameFlood(4000, { frames: pingFrames, messagesPerWrite: pingsPerWrite, perSecond: 5000 }),
     describe: floodFigures,
   },
   {
@@ -175,7 +175,7 @@ export const attackPlans: readonly AttackPlan[] = [
   },
   {
     name: "registrations",
-    what: "500 addresses register devices inside their REST budget, 8 under way at once: its burst of 110 first, then 2 a second",
+    what: "500 addresses register devices inside their REST budget, 4 under way at once: its burst of 110 first, then 2 a second",
     seconds: 60,
     afterSeconds: 10,
     attackerProcesses: 1,

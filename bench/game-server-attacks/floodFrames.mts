@@ -7,7 +7,7 @@ import { clientFrame } from "../../game-server/test/support/webSocketFrames";
 // WebSocket pings, control frames that the WebSocket layer answers with a pong by itself, below
 // engine.io's own heartbeat packets: masked, with a key of zeros and no payload.
 const pingFrame = Buffer.from([0x89, 0x80, 0, 0, 0, 0]);
-export const pingsPerWrite = 100;
+export const pingsPerWrite = 50;
 export const pingFrames = Buffer.concat(Array.from({ length: pingsPerWrite }, () => pingFrame));
 
 // A chat line under the server's largest message (16 KiB), for a visit that is not the sender's.

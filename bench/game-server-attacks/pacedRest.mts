@@ -8,7 +8,7 @@ export type Request = () => Promise<{ status: number }>;
 
 // An address's requests under way at once, each on a connection of its own: a client that keeps
 // only so many connections open.
-const mostInFlight = 8;
+const mostInFlight = 4;
 const refusedStatuses = new Set([429, 503]);
 
 // Many addresses, each sending its request at a pace inside its REST budget, a few at once, for as

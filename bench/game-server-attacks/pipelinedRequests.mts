@@ -38,7 +38,7 @@ export function pipelinedRequests(requestLine: string, connections: number): Att
         open.delete(socket);
         if (stopped) return;
         closedByServer += 1;
-        setTimeout(() => void openOne(), reopenMs);
+        setTimeout(() => void (stopped || openOne()), reopenMs);
       });
       socket.once("connect", () => {
         open.add(socket);
