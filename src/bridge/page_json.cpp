@@ -6,10 +6,10 @@ namespace pebblewick {
 namespace {
 
 // One character of a message as the JSON reader takes it in. The reader keeps the raw characters
-// of the token it is at in a vector of these, for its error texts, and that vector takes its memory
-// from the default allocator; a character that zeroes itself when it is destroyed leaves nothing
-// behind in it, since the vector destroys each one before it lets the memory go, whether it
-// clears, grows or ends.
+// it has read since the last text or number began in a vector of these, to quote in its error
+// texts, and that vector takes its memory from the default allocator; a character that zeroes
+// itself when it is destroyed leaves nothing behind in it, since the vector destroys each one
+// before it lets the memory go, whether it clears, grows or ends.
 class WipedChar {
   public:
     explicit WipedChar(char value) : m_value(value) {}
@@ -60,6 +60,22 @@ class WipedInput {
     std::string_view::iterator m_next;
     std::string_view::iterator m_end;
 };
+
+} // namespace
+} // namespace pebblewick
+
+// The characters the reader's error texts quote: all it has read since the last text or number
+// began, so after a fault in or behind the credential's text, the secret. The library would copy
+// them into a std::string, then into each error text and exception message built from it, and
+// release every one of those unzeroed. Nothing shows those texts to anyone, and what a refusal
+// tells the page never rests on the quote, so they quote nothing.
+template <>
+std::string nlohmann::detail::lexer<pebblewick::PageJson, pebblewick::WipedInput>::get_token_string() const {
+    return {};
+}
+
+namespace pebblewick {
+namespace {
 
 // The library's own entry points build their input from a text of char, and its sax_parse also
 // brings in the binary formats' readers, which take no string type but std::string.

@@ -15,8 +15,12 @@ namespace pebblewick {
 using PageJson = nlohmann::basic_json<std::map, std::vector, WipingString, bool, std::int64_t, std::uint64_t,
                                       double, WipingAllocator>;
 
-// The two readings the bridge makes of a page's message. Each buffer they go through, the reader's
-// own copies of the token it is at included, is zeroed before it is released.
+// The two readings the bridge makes of a page's message. Each buffer they take from the heap, the
+// reader's own copies of the token it is at included, is zeroed before it is released, and the
+// texts of the faults they meet, which the library keeps in plain strings, quote nothing of the
+// message. Not zeroed: what the reader keeps in its own fields on the stack of the call, the
+// character at hand and the first bytes of a text, which a string holds inside itself until it
+// outgrows them; they stay there until the stack is used again.
 
 // Hands `text` to `events` one JSON event at a time, building nothing; false when the reading
 // stopped early, at an event refused or at the first fault in the text.

@@ -370,6 +370,18 @@ std::string write_message(const std::string& credential) {
 }
 const std::string read_message = page_message_text("credential_read", "{}");
 
+// The page's write of the watched map, no JSON from right after the secret on: there `rest`
+// follows instead of what the host script wrote, still inside the credential's text.
+std::string write_broken_after_secret(std::string_view rest) {
+    const auto written = write_message(watched_map());
+    return written.substr(0, written.find(watched_secret) + watched_secret.size()) + std::string(rest);
+}
+
+std::string arguments_refusal(std::string_view description) {
+    return json("invalid args `args` for command `credential_write`: payload " + std::string(description))
+        .dump();
+}
+
 struct WatchedCallCase {
     enum class Before { nothing, keyring_locked, map_stored, every_window_allowed };
     std::string description;
@@ -400,11 +412,20 @@ std::vector<WatchedCallCase> watched_call_cases() {
          WatchedCallCase::Before::keyring_locked},
         {"a credential read back", "main", read_message, json(watched_map()).dump(),
          WatchedCallCase::Before::map_stored},
+        {"a message cut off after the secret", "main", write_broken_after_secret(""),
+         arguments_refusal("is not valid JSON")},
+        {"a bad escape after the secret", "main", write_broken_after_secret(R"(\q\"}}"}})"),
+         arguments_refusal("is not valid JSON")},
+        {"a lone surrogate after the secret", "main", write_broken_after_secret(R"(\ud800\"}}"}})"),
+         arguments_refusal("holds a lone surrogate")},
+        {"a stray word after the arguments", "main", written.substr(0, written.size() - 1) + " x}",
+         arguments_refusal("is not valid JSON")},
     };
 }
 
 // Every buffer that held the credential in the clear is zeroed before it is released, whichever
-// way the call ends: the message, its parsed arguments, the decoded text, the answer and the
+// way the call ends, a message that stops being JSON past the secret included: the message, the
+// reader's buffers and error texts, its parsed arguments, the decoded text, the answer and the
 // text of the reply. Only the page's answer itself, which the test holds, still has it.
 TEST_P(CredentialCopies, ReleaseNoBufferHoldingTheCredential) {
     if (!ReleasedMemoryWatch::available) {
