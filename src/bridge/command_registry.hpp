@@ -82,8 +82,9 @@ class CommandRegistry {
 
     // For the commands that check their arguments themselves: the body receives the argument
     // value exactly as the page sent it, whatever its type: CommandResult body(const Caller&, json).
-    // The value is a copy in plain JSON, the body's to release: none of these commands receives a
-    // secret, so the copy need not zero itself.
+    // The value is a plain-JSON copy of the whole of the page's arguments, converted node by node
+    // from the zeroing value the reader built, on every call and before the window guard; the body
+    // may move it on. None of these commands receives a secret, so the copy need not zero itself.
     template <typename Body>
     [[nodiscard]] Result<void> add_whole_arguments(const CommandSpec& spec, Body body) {
         auto window = spec.window;

@@ -9,7 +9,9 @@ namespace pebblewick::network {
 
 // The body of "network_publish": stores an accepted record and relays it to the overlay; a
 // change of room first clears the drag regions, closes chat and stops local play. The record is
-// taken, not copied: it is a whole snapshot, published many times a second.
+// the plain-JSON copy the bridge makes of the page's arguments on every call, node by node; from
+// there it is moved, never copied again, since it is a whole snapshot published many times a
+// second.
 [[nodiscard]] CommandResult network_publish(NetworkRelay& relay, nlohmann::json record);
 
 // A main page that starts loading (a reload, or a new page after its web process crashed) has
