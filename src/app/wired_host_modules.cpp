@@ -46,6 +46,15 @@ namespace {
 
 constexpr std::chrono::seconds thread_end_patience{2};
 
+// A patience as the log line reads it: "2 s" when it is whole seconds, "0 ms" or "1500 ms" else.
+std::string spoken_patience(std::chrono::milliseconds patience) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience);
+    if (patience.count() > 0 && seconds == patience) {
+        return std::to_string(seconds.count()) + " s";
+    }
+    return std::to_string(patience.count()) + " ms";
+}
+
 template <typename Record> std::shared_ptr<Record> registered(const ManagedState& state) {
     auto record = state.find<Record>();
     if (!record) {
@@ -247,8 +256,8 @@ void report_slow_threads(platform::Diagnostics& diagnostics, ThreadGate::Straggl
     if (names.empty()) {
         return;
     }
-    diagnostics.write_line("Thread " + names + " has not ended " +
-                           std::to_string(thread_end_patience.count()) + " s after its stop; waiting for it");
+    diagnostics.write_line("Thread " + names + " has not ended " + spoken_patience(stragglers.patience()) +
+                           " after its stop; waiting for it");
 }
 
 WiredHostModules::WiredHostModules(HostRuntime& runtime, platform::MakeHostServices make_services,

@@ -19,7 +19,7 @@ namespace pebblewick {
 using OnSlowThreads =
     std::function<void(platform::Diagnostics& diagnostics, ThreadGate::Stragglers& stragglers)>;
 
-// The program's: one line on standard error naming the threads.
+// The program's: one line on standard error naming the threads and how long the close waited.
 void report_slow_threads(platform::Diagnostics& diagnostics, ThreadGate::Stragglers& stragglers);
 
 // The host modules built so far, joined to each other and to the shared records; the modules not

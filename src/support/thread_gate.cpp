@@ -60,7 +60,7 @@ void ThreadGate::close(std::chrono::milliseconds patience, const OnSlow& on_slow
     }
     // Unlocked: a report may take its time, and a thread that leaves meanwhile needs the lock.
     lock.unlock();
-    Stragglers stragglers(*this);
+    Stragglers stragglers(*this, patience);
     on_slow(stragglers);
     lock.lock();
     m_changed.wait(lock, none_inside);

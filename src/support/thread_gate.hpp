@@ -30,12 +30,16 @@ class ThreadGate {
         [[nodiscard]] std::string names() const;
         // Waits at most `deadline` more; true once none is left in its body.
         [[nodiscard]] bool wait_until_gone(std::chrono::milliseconds deadline);
+        // How long the close waited for them before it gave up on its patience.
+        [[nodiscard]] std::chrono::milliseconds patience() const { return m_patience; }
 
       private:
         friend class ThreadGate;
-        explicit Stragglers(ThreadGate& gate) : m_gate(gate) {}
+        Stragglers(ThreadGate& gate, std::chrono::milliseconds patience)
+            : m_gate(gate), m_patience(patience) {}
 
         ThreadGate& m_gate;
+        std::chrono::milliseconds m_patience;
     };
     using OnSlow = std::function<void(Stragglers&)>;
 
