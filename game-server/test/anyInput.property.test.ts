@@ -92,7 +92,8 @@ describe("any REST body", () => {
     const paths = ["/v1/devices", "/v1/devices/session", "/v1/rooms/me/invites"];
     await fc.assert(
       fc.asyncProperty(fc.constantFrom(...paths), fc.oneof(fc.string(), fc.json()), async (path, body) => {
-        const response = await fetch(`${server.origin}${path}`, { method: "POST", body });
+        const headers = { "Content-Type": "application/json" };
+        const response = await fetch(`${server.origin}${path}`, { method: "POST", headers, body });
         const json: unknown = await response.json();
         if (response.status >= 300) expect(errorResultSchema.safeParse(json).success).toBe(true);
         expect(response.status).not.toBe(500);

@@ -25,7 +25,7 @@ function rawConnection(server: GameServer, text: string, localAddress = "127.0.0
   };
 }
 
-const request = (path: string) => `GET ${path} HTTP/1.1\r\nHost: server\r\n\r\n`;
+const request = (path: string, method = "GET") => `${method} ${path} HTTP/1.1\r\nHost: server\r\n\r\n`;
 
 // Whether a plain request from `localAddress` is answered.
 async function answered(server: GameServer, localAddress: string): Promise<boolean> {
@@ -37,9 +37,11 @@ async function answered(server: GameServer, localAddress: string): Promise<boole
 describe("the REST budget of refusals", () => {
   // The realtime path takes only upgrades; a plain request for it is one more request.
   it.each([
-    { label: "REST requests", path: "/v1/rooms/me", answered: 401 },
-    { label: "plain requests for the realtime path", path: "/socket.io/?EIO=4&transport=polling", answered: 404 },
-  ])("answers $label up to it, then closes a kept-alive connection that pipelines more, and sums the refusals up in the log", async ({ path, answered }) => {
+    { label: "REST requests", method: "GET", path: "/v1/rooms/me", answered: 401 },
+    { label: "plain requests for the realtime path", method: "GET", path: "/socket.io/?EIO=4&transport=polling", answered: 404 },
+    { label: "preflight requests", method: "OPTIONS", path: "/v1/devices", answered: 204 },
+    { label: "requests for a target no URL can hold", method: "GET", path: "//a:99999", answered: 400 },
+  ])("answers $label up to it, then closes a kept-alive connection that pipelines more, and sums the refusals up in the log", async ({ method, path, answered }) => {
     const lines: string[] = [];
     // A clock that stands still: no request or refusal is earned back while the test runs.
     const settings = { restRequestsPerMinute: 5, restRefusalsPerMinute: 10, refusalLogMs: 1000, clock: () => 0 };
@@ -47,10 +49,10 @@ describe("the REST budget of refusals", () => {
     const connection = rawConnection(server, "");
 
     for (let answers = 1; answers <= 15; answers += 1) {
-      connection.send(request(path));
+      connection.send(request(path, method));
       await waitFor(() => (connection.statuses().length === answers ? true : undefined));
     }
-    connection.send(request(path).repeat(300));
+    connection.send(request(path, method).repeat(300));
     await connection.ended;
 
     expect(connection.statuses()).toEqual([...Array<number>(5).fill(answered), ...Array<number>(10).fill(429)]);
@@ -90,7 +92,7 @@ describe("a request that does not all come", () => {
   it.each([
     { label: "nothing at all", text: "" },
     { label: "half its headers", text: "GET /v1/rooms/me HTTP/1.1\r\nHost: ser" },
-    { label: "part of its body", text: 'POST /v1/devices HTTP/1.1\r\nHost: server\r\nContent-Length: 30\r\n\r\n{"nickname":' },
+    { label: "part of its body", text: 'POST /v1/devices HTTP/1.1\r\nHost: server\r\nContent-Type: application/json\r\nContent-Length: 30\r\n\r\n{"nickname":' },
   ])("is cut when it has sent $label by the deadline", async ({ text }) => {
     const server = await testServer({ requestTimeoutMs: 300 });
     const started = performance.now();

@@ -29,6 +29,7 @@ describe("the pages' REST client", () => {
     const server = await testServer();
     await fetch(`${server.origin}/test/faults/rest`, {
       method: "POST",
+      headers: { "Content-Type": "application/json" },
       body: JSON.stringify({ method: "POST", path: "/v1/devices", ...fault }),
     });
     const client = createRestClient(createRequestJson(server.origin));

@@ -56,6 +56,17 @@ describe("the REST requests", () => {
     { label: "an unknown key", call: { method: "POST", path: "/v1/devices", body: { nickname: "a", more: 1 } }, status: 400, code: "INVALID_INPUT" },
     { label: "a body that is not JSON", call: { method: "POST", path: "/v1/devices", body: "{nick" }, status: 400, code: "INVALID_INPUT" },
     { label: "a body too large", call: { method: "POST", path: "/v1/devices", body: { nickname: "a".repeat(20_000) } }, status: 413, code: "INVALID_INPUT" },
+    // A web page can send these to any server without asking first.
+    ...[
+      { label: "a registration sent as plain text", path: "/v1/devices", type: "text/plain;charset=UTF-8" },
+      { label: "a registration sent as a form", path: "/v1/devices", type: "application/x-www-form-urlencoded" },
+      { label: "a session sent as plain text", path: "/v1/devices/session", type: "text/plain" },
+    ].map(({ label, path, type }) => ({
+      label,
+      call: { method: "POST", path, body: { nickname: "a" }, headers: { "Content-Type": type } },
+      status: 415,
+      code: "INVALID_INPUT",
+    })),
     { label: "a wrong secret", call: { method: "POST", path: "/v1/devices/session", body: "wrong-secret" }, status: 401, code: "UNAUTHORIZED" },
     { label: "no access token", call: { method: "GET", path: "/v1/rooms/me" }, status: 401, code: "UNAUTHORIZED" },
     { label: "an unknown access token", call: { method: "POST", path: "/v1/rooms/me/invites", bearer: "nope" }, status: 401, code: "UNAUTHORIZED" },

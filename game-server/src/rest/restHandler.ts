@@ -26,6 +26,13 @@ type RestOptions = {
 // A request past its address's budget.
 const overBudget = failure(429, "RATE_LIMITED");
 
+// The pages send every body as JSON. A body of a type that a form may send, text/plain say, would
+// let any web page its user visits register devices on the user's server without asking first.
+function isJson(request: IncomingMessage): boolean {
+  const type = request.headers["content-type"]?.split(";")[0]?.trim().toLowerCase();
+  return type === "application/json";
+}
+
 // Answers every request that is not the realtime connection, and logs one line for each one not
 // refused for its rate. Nothing a request does may end the process: every room lives in it.
 export function createRestHandler(options: RestOptions) {
@@ -37,13 +44,13 @@ export function createRestHandler(options: RestOptions) {
     if (method === "OPTIONS") return { status: 204 };
     const fault = faults.takeRest(method, path);
     if (fault !== undefined) return fault.code === undefined ? { status: fault.status } : failure(fault.status, fault.code);
-    if (!limiters.take(clientAddress(request.socket))) return overBudget;
     const samePath = routes.filter((route) => route.path === path);
     const route = samePath.find((candidate) => candidate.method === method);
     if (route === undefined) return failure(samePath.length === 0 ? 404 : 405, "INVALID_INPUT");
     const device = route.authenticated ? devices.authenticate(bearerToken(request) ?? "") : undefined;
     if (route.authenticated && device === undefined) return failure(401, "UNAUTHORIZED");
     if (!route.readsBody) return route.run({ device, body: undefined });
+    if (!isJson(request)) return failure(415, "INVALID_INPUT");
     const body = await readJsonBody(request);
     if (body.kind === "too-large") return failure(413, "INVALID_INPUT");
     if (body.kind !== "json") return failure(400, "INVALID_INPUT");
@@ -52,6 +59,11 @@ export function createRestHandler(options: RestOptions) {
 
   async function serve(request: IncomingMessage, response: ServerResponse, method: string, target: string) {
     const started = performance.now();
+    // Before anything else about the request, so that no kind of it is answered past the budget.
+    if (!limiters.take(clientAddress(request.socket))) {
+      refuse(request, response);
+      return;
+    }
     const path = pathOf(target);
     const shown = path ?? target;
     let reply: Reply;
@@ -60,10 +72,6 @@ export function createRestHandler(options: RestOptions) {
     } catch (error) {
       log(`${method} ${shown} failed: ${String(error)}`);
       reply = failure(500, "INTERNAL_ERROR");
-    }
-    if (reply === overBudget) {
-      refuse(request, response);
-      return;
     }
     answerWith(request, response, reply);
     log(`${method} ${shown} ${reply.status} ${(performance.now() - started).toFixed(1)}ms`);
