@@ -6,21 +6,48 @@ import { matchesDigest, newOpaqueToken, secretDigest } from "./tokens";
 
 export type DeviceSession = { deviceId: string; accessToken: string; expiresAt: number };
 
+// The program keeps one session and opens the next a minute before it expires, so two overlap;
+// each start of the program on the user's machine opens one more, and the one before it dies
+// with the program that held it. Four leave room for a few restarts within a token's lifetime,
+// while a client that opens sessions without end keeps no more than these.
+const sessionsPerDevice = 4;
+
 // Devices and their access tokens. The access tokens live in memory only: after a restart a
 // device opens a new session with its secret.
 export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number, store: DeviceStore) {
+  // In the order they were opened, which is the order they expire in while the clock goes on.
   const sessions = new Map<string, DeviceSession>();
+  const sessionsOfDevice = new Map<string, Set<DeviceSession>>();
 
-  // A client opens a new session whenever its token nears expiry, so expired ones are dropped
-  // as new ones come rather than kept for the life of the process.
+  function end(session: DeviceSession): void {
+    sessions.delete(session.accessToken);
+    const own = sessionsOfDevice.get(session.deviceId);
+    own?.delete(session);
+    if (own?.size === 0) sessionsOfDevice.delete(session.deviceId);
+  }
+
+  // Stops at the first session still open, so each request pays only for those it drops. After
+  // the clock steps back a later session may expire before an earlier one; it stays until those
+  // before it go, and `authenticate` refuses it meanwhile.
   function dropExpired(now: number): void {
-    for (const [token, session] of sessions) if (now >= session.expiresAt) sessions.delete(token);
+    for (const session of sessions.values()) {
+      if (now < session.expiresAt) return;
+      end(session);
+    }
   }
 
   function openSession(deviceId: string): DeviceSession {
-    dropExpired(clock());
-    const session = { deviceId, accessToken: newOpaqueToken(), expiresAt: clock() + accessTokenLifetimeMs };
+    const now = clock();
+    dropExpired(now);
+    const own = sessionsOfDevice.get(deviceId) ?? new Set<DeviceSession>();
+    for (const oldest of own) {
+      if (own.size < sessionsPerDevice) break;
+      end(oldest);
+    }
+    sessionsOfDevice.set(deviceId, own);
+    const session = { deviceId, accessToken: newOpaqueToken(), expiresAt: now + accessTokenLifetimeMs };
     sessions.set(session.accessToken, session);
+    own.add(session);
     return session;
   }
 
@@ -48,14 +75,15 @@ export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number
     },
 
     authenticate(accessToken: string): Device | undefined {
+      const now = clock();
+      dropExpired(now);
       const session = sessions.get(accessToken);
-      if (session === undefined) return undefined;
-      if (clock() >= session.expiresAt) {
-        sessions.delete(accessToken);
-        return undefined;
-      }
+      if (session === undefined || now >= session.expiresAt) return undefined;
       return find(session.deviceId);
     },
+
+    // How many sessions are kept, expired ones not yet dropped included.
+    sessionCount: () => sessions.size,
 
     find,
 
