@@ -2,6 +2,7 @@ import type Database from "better-sqlite3";
 import { open } from "node:fs/promises";
 import { dirname, resolve } from "node:path";
 import { deviceInserter, encodeNickname, openDevicesDatabase, openDevicesInMemory } from "./deviceDatabase";
+import { groupedSyncs } from "./groupedSyncs";
 import type { Log } from "./log";
 import type { StoredDevice } from "./storedDevice";
 
@@ -29,8 +30,9 @@ export function openDeviceStore(path: string, log: Log): DeviceStore {
   });
 }
 
-// `durable` resolves once every commit so far is on the disk.
-export function deviceStore(database: Database.Database, log: Log, durable: () => Promise<void>): DeviceStore {
+// `sync` resolves once every commit made before it began is on the disk.
+export function deviceStore(database: Database.Database, log: Log, sync: () => Promise<void>): DeviceStore {
+  const durable = groupedSyncs(sync);
   const select = database.prepare<[string], Row>("SELECT id, nickname_utf16le, secret_sha256 FROM devices WHERE id = ?");
   const insert = deviceInserter(database);
   const rename = database.prepare<{ id: string; nickname: Buffer }>(
