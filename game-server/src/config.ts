@@ -24,6 +24,13 @@ export type ServerConfig = {
   httpConnectionsPerAddress: number;
   connectionsPerAddress: number;
   handshakesPerMinute: number;
+  // From every address together: open plain HTTP connections (a request half sent included), open
+  // realtime connections and open rooms. Past the first a connection is answered 503 at once, past
+  // the second refused with "RATE_LIMITED" (but for a member coming back to its room), past the
+  // third a room that is not open yet is refused with "RATE_LIMITED"; the rooms open keep ticking.
+  httpConnections: number;
+  realtimeConnections: number;
+  rooms: number;
   // A request whose headers and body have not all come by then is cut; the program itself gives
   // up on a request after 8 s.
   requestTimeoutMs: number;
@@ -32,9 +39,15 @@ export type ServerConfig = {
   // message of each continuous kind per 50 ms tick and holds back a second after "RATE_LIMITED".
   messagesPerSecond: number;
   refusalsPerSecond: number;
+  // Per realtime connection: bytes a second, counted as they are read, with the same burst. The
+  // program sends at most a few hundred bytes a tick.
+  bytesPerSecond: number;
   // A realtime connection that has not taken what it was sent for this long is cut; the program
   // gives up on an answer after 5 s.
   writeStallMs: number;
+  // How long a stopping server waits for its clients to finish closing before it ends their
+  // connections itself.
+  closeGraceMs: number;
   // How often the refusals are summed up in the log, a line per address.
   refusalLogMs: number;
   // Marks the road of each input to its snapshot for the benchmarks (PEBBLEWICK_TRACE=1).
@@ -60,10 +73,15 @@ export const defaultConfig: ServerConfig = {
   httpConnectionsPerAddress: 64,
   connectionsPerAddress: 256,
   handshakesPerMinute: 600,
+  httpConnections: 2000,
+  realtimeConnections: 2000,
+  rooms: 500,
   requestTimeoutMs: 8000,
   messagesPerSecond: 100,
   refusalsPerSecond: 10,
+  bytesPerSecond: 32 * 1024,
   writeStallMs: 5000,
+  closeGraceMs: 3000,
   refusalLogMs: 10_000,
   trace: false,
 };
@@ -108,7 +126,12 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   config.httpConnectionsPerAddress = positive("PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS", config.httpConnectionsPerAddress);
   config.messagesPerSecond = positive("PEBBLEWICK_SERVER_MESSAGES_PER_SECOND", config.messagesPerSecond);
   config.refusalsPerSecond = positive("PEBBLEWICK_SERVER_REFUSALS_PER_SECOND", config.refusalsPerSecond);
-  const milliseconds = (name: string, fallback: number) => positive(name, fallback / 1000) * 1000;
+  config.bytesPerSecond = positive("PEBBLEWICK_SERVER_BYTES_PER_SECOND", config.bytesPerSecond);
+  config.httpConnections = positive("PEBBLEWICK_SERVER_HTTP_CONNECTIONS", config.httpConnections);
+  config.realtimeConnections = positive("PEBBLEWICK_SERVER_REALTIME_CONNECTIONS", config.realtimeConnections);
+  config.rooms = positive("PEBBLEWICK_SERVER_ROOMS", config.rooms);
+  // Node's timers take whole milliseconds; a fraction of one stops the server at its start.
+  const milliseconds = (name: string, fallback: number) => Math.max(1, Math.round(positive(name, fallback / 1000) * 1000));
   config.requestTimeoutMs = milliseconds("PEBBLEWICK_SERVER_REQUEST_TIMEOUT_SECONDS", config.requestTimeoutMs);
   config.writeStallMs = milliseconds("PEBBLEWICK_SERVER_WRITE_STALL_SECONDS", config.writeStallMs);
   return config;

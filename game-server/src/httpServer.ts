@@ -1,29 +1,68 @@
 import { createServer } from "node:http";
 import type { Socket } from "node:net";
 import { clientAddress } from "./clientAddress";
+import { answerOverdue, answerUnreadable } from "./clientErrors";
 import { createOpenConnections } from "./openConnections";
 import type { RefusalLog } from "./refusalLog";
+import { createSpreadWork } from "./spreadWork";
 
-type HttpLimits = { httpConnectionsPerAddress: number; requestTimeoutMs: number; refusals: RefusalLog };
+type HttpLimits = {
+  httpConnectionsPerAddress: number;
+  httpConnections: number;
+  requestTimeoutMs: number;
+  refusals: RefusalLog;
+};
+
+// What a client whose connection the server has no room for is told, before it has said anything.
+const atCapacity = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 10\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 // The HTTP server both interfaces share. A client that opens connections and never finishes a
 // request would otherwise hold a descriptor each, until the process had none left for anyone.
-export function createHttpServer({ httpConnectionsPerAddress, requestTimeoutMs, refusals }: HttpLimits) {
+export function createHttpServer({ httpConnectionsPerAddress, httpConnections, requestTimeoutMs, refusals }: HttpLimits) {
   const server = createServer({
     headersTimeout: requestTimeoutMs,
     requestTimeout: requestTimeoutMs,
     // Node looks for overdue requests only this often, every 30 s unless told.
-    connectionsCheckingInterval: Math.min(1000, requestTimeoutMs / 2),
+    connectionsCheckingInterval: Math.max(1, Math.floor(Math.min(1000, requestTimeoutMs / 2))),
   });
-  const plain = createOpenConnections(httpConnectionsPerAddress);
+  const plain = createOpenConnections(httpConnectionsPerAddress, httpConnections);
+  // Every TCP connection, upgraded ones too, so that a stop need not wait for any client.
+  const everyConnection = new Set<Socket>();
   server.on("connection", (socket: Socket) => {
-    if (plain.admit(socket)) return;
-    refusals.note(clientAddress(socket), "connections refused");
+    everyConnection.add(socket);
+    socket.once("close", () => everyConnection.delete(socket));
+    const admission = plain.admit(socket);
+    if (admission === "admitted") return;
+    const address = clientAddress(socket);
+    if (admission === "server full") {
+      refusals.note(address, "connections refused at capacity");
+      socket.end(atCapacity, () => socket.destroy());
+      return;
+    }
+    refusals.note(address, "connections refused");
     socket.destroy();
+  });
+  // Node finds every overdue request in one pass; thousands of them ended there at once held the
+  // rooms' ticks up. Each is ended in turn instead, a share at every turn of the loop, as are the
+  // ends of realtime connections.
+  const spread = createSpreadWork();
+  server.on("clientError", (error: NodeJS.ErrnoException, socket: Socket) => {
+    if (error.code === "ERR_HTTP_REQUEST_TIMEOUT") {
+      refusals.note(clientAddress(socket), "requests cut unfinished");
+      spread.add(() => answerOverdue(socket));
+    } else {
+      answerUnreadable(error, socket);
+    }
   });
   return {
     server,
     // An upgraded connection counts as a realtime connection from then on, against that limit.
     upgraded: (socket: Socket) => plain.letGo(socket),
+    spread,
+    // Ends every connection still open, whatever its client does.
+    endConnections(): void {
+      spread.finish();
+      for (const socket of everyConnection) socket.destroy();
+    },
   };
 }

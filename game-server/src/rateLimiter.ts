@@ -1,23 +1,24 @@
 export type Clock = () => number;
 
 export type RateLimiter = {
-  take: () => boolean;
+  // Takes `count` tokens, or none when fewer are left.
+  take: (count?: number) => boolean;
   // Refilled to its burst: the bucket remembers nothing a fresh one would not.
   idle: () => boolean;
 };
 
-// A token bucket: a burst of `burst` requests, refilled at `perSecond`.
+// A token bucket: a burst of `burst` tokens, refilled at `perSecond`.
 export function createRateLimiter(burst: number, perSecond: number, clock: Clock): RateLimiter {
   let tokens = burst;
   let refilledAt = clock();
   const tokensAt = (now: number) => Math.min(burst, tokens + ((now - refilledAt) / 1000) * perSecond);
   return {
-    take() {
+    take(count = 1) {
       const now = clock();
       tokens = tokensAt(now);
       refilledAt = now;
-      if (tokens < 1) return false;
-      tokens -= 1;
+      if (tokens < count) return false;
+      tokens -= count;
       return true;
     },
     idle: () => tokensAt(clock()) >= burst,

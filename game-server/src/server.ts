@@ -43,6 +43,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     log,
     tickMs: config.tickMs,
     resumeGraceMs: config.resumeGraceMs,
+    rooms: config.rooms,
   });
   const commands = createPlayerCommands(hub, broadcast, devices.rename);
   const bots: Bot[] = [];
@@ -74,10 +75,13 @@ export async function startGameServer(options: GameServerOptions = {}) {
     allowedOrigins: config.allowedOrigins,
     refusals,
     connectionsPerAddress: config.connectionsPerAddress,
+    realtimeConnections: config.realtimeConnections,
     handshakesPerMinute: config.handshakesPerMinute,
     messagesPerSecond: config.messagesPerSecond,
+    bytesPerSecond: config.bytesPerSecond,
     refusalsPerSecond: config.refusalsPerSecond,
     writeStallMs: config.writeStallMs,
+    spread: http.spread,
     admitted: http.upgraded,
   });
   outlet.realtime = live;
@@ -140,7 +144,13 @@ export async function startGameServer(options: GameServerOptions = {}) {
     async close(): Promise<void> {
       stopTicker();
       for (const bot of bots) bot.stop();
-      await live.close();
+      // A polite close waits for each client to finish closing its side, which a client may never do.
+      const closed = live.close();
+      let grace: NodeJS.Timeout | undefined;
+      await Promise.race([closed, new Promise((resolve) => (grace = setTimeout(resolve, config.closeGraceMs)))]);
+      clearTimeout(grace);
+      http.endConnections();
+      await closed;
       // After the connections, whose ends start the resume waits that this clears.
       hub.dispose();
       refusals.flush();

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { configFromEnvironment, defaultConfig } from "../src/config";
+import { testServer } from "./support/harness";
 
 describe("the server's settings from the environment", () => {
   it.each([
@@ -47,6 +48,10 @@ describe("the server's settings from the environment", () => {
       PEBBLEWICK_SERVER_MESSAGES_PER_SECOND: "200",
       PEBBLEWICK_SERVER_REFUSALS_PER_SECOND: "5",
       PEBBLEWICK_SERVER_WRITE_STALL_SECONDS: "20",
+      PEBBLEWICK_SERVER_BYTES_PER_SECOND: "65536",
+      PEBBLEWICK_SERVER_HTTP_CONNECTIONS: "300",
+      PEBBLEWICK_SERVER_REALTIME_CONNECTIONS: "400",
+      PEBBLEWICK_SERVER_ROOMS: "50",
       PEBBLEWICK_TRACE: "1",
     });
     expect(config).toMatchObject({
@@ -62,6 +67,10 @@ describe("the server's settings from the environment", () => {
       messagesPerSecond: 200,
       refusalsPerSecond: 5,
       writeStallMs: 20_000,
+      bytesPerSecond: 65_536,
+      httpConnections: 300,
+      realtimeConnections: 400,
+      rooms: 50,
       trace: true,
     });
     expect(configFromEnvironment({})).toMatchObject({
@@ -97,8 +106,27 @@ describe("the server's settings from the environment", () => {
       "PEBBLEWICK_SERVER_MESSAGES_PER_SECOND",
       "PEBBLEWICK_SERVER_REFUSALS_PER_SECOND",
       "PEBBLEWICK_SERVER_WRITE_STALL_SECONDS",
+      "PEBBLEWICK_SERVER_BYTES_PER_SECOND",
+      "PEBBLEWICK_SERVER_HTTP_CONNECTIONS",
+      "PEBBLEWICK_SERVER_REALTIME_CONNECTIONS",
+      "PEBBLEWICK_SERVER_ROOMS",
     ].flatMap((name) => ["none", "0", "-5"].map((value) => ({ name, value }))),
   )("refuses $name of $value", ({ name, value }) => {
     expect(() => configFromEnvironment({ [name]: value })).toThrow(new RegExp(`${name} must be a positive`));
+  });
+
+  // Node's timers take whole milliseconds, and its check for overdue requests runs at half the
+  // timeout: a fraction of a millisecond in either stopped the server at its start.
+  it.each([
+    { seconds: "16.1", milliseconds: 16_100 },
+    { seconds: "8.05", milliseconds: 8050 },
+    { seconds: "1.001", milliseconds: 1001 },
+    { seconds: "0.0001", milliseconds: 1 },
+  ])("reads a request timeout of $seconds s as $milliseconds ms, which a server starts with", async ({ seconds, milliseconds }) => {
+    const config = configFromEnvironment({ PEBBLEWICK_SERVER_REQUEST_TIMEOUT_SECONDS: seconds, PEBBLEWICK_SERVER_WRITE_STALL_SECONDS: seconds });
+    expect([config.requestTimeoutMs, config.writeStallMs]).toEqual([milliseconds, milliseconds]);
+
+    const server = await testServer({ requestTimeoutMs: config.requestTimeoutMs, writeStallMs: config.writeStallMs });
+    expect(server.origin).toMatch(/^http:/);
   });
 });

@@ -53,19 +53,29 @@ describe("a connection flooding the realtime interface", () => {
     await stillPlaying(room);
   });
 
+  const ping = 0x9;
+  const bigEvent = `42${JSON.stringify(["nothing", "a".repeat(8000)])}`;
+
   it.each([
-    { label: "unknown events", handshake: true, message: '42["nothing",1]' },
-    { label: "events that ask for no answer", handshake: true, message: '42["player:input",{}]' },
-    { label: "answers to heartbeats never sent", handshake: true, message: "3" },
-    { label: "answers to heartbeats before its handshake", handshake: false, message: "3" },
-  ])("is cut for $label past its budget of messages", async ({ handshake, message }) => {
+    { label: "unknown events", handshake: true, message: '42["nothing",1]', count: flood, budget: "messages" },
+    { label: "events that ask for no answer", handshake: true, message: '42["player:input",{}]', count: flood, budget: "messages" },
+    { label: "answers to heartbeats never sent", handshake: true, message: "3", count: flood, budget: "messages" },
+    { label: "answers to heartbeats before its handshake", handshake: false, message: "3", count: flood, budget: "messages" },
+    // Answered by the WebSocket layer itself, below every handler.
+    { label: "pings", handshake: true, message: "", opcode: ping, count: flood, budget: "messages" },
+    // Well within its messages, but 8 KB each.
+    { label: "large messages", handshake: true, message: bigEvent, count: 30, budget: "bytes" },
+  ])("is cut for $label past its budget of $budget", async ({ handshake, message, opcode, count, budget }) => {
     const { server, lines, room } = await serverWithRoom({ messagesPerSecond: 20 });
     const raw = handshake ? await rawClient(server) : await openRawWebSocket(server.origin);
 
-    raw.sendTogether(Array.from({ length: flood }, () => message));
+    raw.sendTogether(
+      Array.from({ length: count }, () => message),
+      opcode,
+    );
 
     await raw.ended();
-    await waitFor(() => lines.find((line) => line.endsWith(": 1 connections cut past their budget of messages")));
+    await waitFor(() => lines.find((line) => line.endsWith(`: 1 connections cut past their budget of ${budget}`)));
     await stillPlaying(room);
   });
 });

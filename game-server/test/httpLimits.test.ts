@@ -3,6 +3,7 @@ import { connect as connectTcp } from "node:net";
 import { describe, expect, it } from "vitest";
 import type { GameServer } from "../src/server";
 import { closeAfterTest, opened, openSocket, register, testServer, waitFor } from "./support/harness";
+import { openRawSocketIo } from "./support/rawWebSocket";
 
 // A TCP connection to the server that sends `text` as given and keeps what comes back.
 function rawConnection(server: GameServer, text: string, localAddress = "127.0.0.1") {
@@ -120,5 +121,21 @@ describe("an upgrade for a path that is not the realtime connection's", () => {
     await server.close();
 
     expect(performance.now() - started).toBeLessThan(900);
+  });
+});
+
+describe("a stopping server", () => {
+  it("ends the connections whose clients do not finish closing, after a short grace", async () => {
+    const server = await testServer({ closeGraceMs: 200 });
+    const device = await register(server);
+    const auth = { version: 2, token: device.accessToken, health: true, idleSnapshots: true };
+    const clients = await Promise.all([0, 1, 2].map(() => openRawSocketIo(server.origin, auth)));
+    // They read nothing more, so never learn that the server is closing, nor answer it.
+    for (const client of clients) client.pause();
+    const started = performance.now();
+
+    await server.close();
+
+    expect(performance.now() - started).toBeLessThan(2000);
   });
 });

@@ -1,7 +1,10 @@
 import { describe, expect, it } from "vitest";
 import type { WorldSnapshot } from "../../pages/game";
+import { maxChatTextLength } from "../../pages/game/limits";
 import { createRoomClientOn } from "../../pages/net/roomClient";
 import { bounds, openSocket, register, sleep, testServer } from "./support/harness";
+
+const longestLine = (step: number) => `${step}`.padEnd(maxChatTextLength, "말");
 
 const directions = [
   { x: 1, y: 0 },
@@ -34,7 +37,8 @@ describe("the pages' room client", () => {
     for (let step = 1; step <= 80; step += 1) {
       const movement = directions[step % directions.length] ?? directions[0];
       client.input({ kind: "input", seq: step, movement, action: step % 2 === 0 ? "melee" : "stone" });
-      client.chat(`말 ${step}`, `말 ${step - 1}`);
+      // The longest lines, in characters of three bytes each.
+      client.chat(longestLine(step), longestLine(step - 1));
       await sleep(50);
     }
 

@@ -36,4 +36,20 @@ describe("the log of refusals", () => {
 
     expect(lines).toEqual(["from 10.0.0.2 in the last 10 s: 1 handshakes refused"]);
   });
+
+  it("says ordinary events in a line each while they come few at a time, and sums up a burst of them", () => {
+    vi.useFakeTimers();
+    const lines: string[] = [];
+    const log = createRefusalLog((line) => lines.push(line), 10_000);
+
+    for (let index = 0; index < 5; index += 1) log.say("10.0.0.3", `connection of d${index} closed: transport close`, "connections closed");
+    vi.advanceTimersByTime(60_000);
+    for (let index = 0; index < 18_000; index += 1) log.say("10.0.0.4", `connection of e${index} closed: transport close`, "connections closed");
+    vi.advanceTimersByTime(10_000);
+
+    expect(lines.slice(0, 5)).toEqual(Array.from({ length: 5 }, (_, index) => `connection of d${index} closed: transport close`));
+    expect(lines.length).toBeLessThan(50);
+    expect(lines.at(-1)).toMatch(/^from 10\.0\.0\.4 in the last 10 s: \d{5} connections closed$/);
+  });
 });
+

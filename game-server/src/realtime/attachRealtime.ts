@@ -30,11 +30,12 @@ import type { PlayerCommands } from "../rooms/playerCommands";
 import type { RoomHub } from "../rooms/roomHub";
 import type { Visit, VisitPeer } from "../rooms/visit";
 import { originAllowed } from "./allowOrigin";
-import { OneMessageAtATimeServer } from "./oneMessageAtATime";
-import { burstSeconds, guardConnections } from "./connectionBudgets";
+import { burstSeconds } from "./arrivalBudgets";
+import { createConnectionGuard } from "./connectionBudgets";
 import { createConnectionLimits } from "./connectionLimits";
+import { meteredWebSocketServer } from "./meteredWebSocketServer";
 import { eventLimits } from "./eventLimits";
-import { checkHandshake } from "./handshake";
+import { handshakeChecks } from "./handshakeChecks";
 
 type RealtimeOptions = {
   devices: DeviceRegistry;
@@ -47,10 +48,13 @@ type RealtimeOptions = {
   allowedOrigins: readonly string[];
   refusals: RefusalLog;
   connectionsPerAddress: number;
+  realtimeConnections: number;
   handshakesPerMinute: number;
   messagesPerSecond: number;
+  bytesPerSecond: number;
   refusalsPerSecond: number;
   writeStallMs: number;
+  spread: { add: (job: () => void) => void };
   // Told of each TCP connection admitted as a realtime connection.
   admitted: (tcp: TcpSocket) => void;
 };
@@ -67,6 +71,11 @@ const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
 export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions) {
   const { devices, hub, commands, faults, log, trace, clock, refusals } = options;
   const limits = createConnectionLimits(options);
+  const guard = createConnectionGuard(options);
+  // Admitted past the server's capacity, to be told so in the handshake's own words (which the
+  // pages show) unless they come back to a room they are still in. Until then they stay counted as
+  // plain HTTP connections.
+  const pastCapacity = new WeakSet<TcpSocket>();
   const io = new Server(httpServer, {
     path,
     // Upgrades for other paths are left to the listener below.
@@ -74,17 +83,21 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     transports: ["websocket"],
     serveClient: false,
     maxHttpBufferSize: maxMessageBytes,
-    wsEngine: OneMessageAtATimeServer,
+    wsEngine: meteredWebSocketServer(guard.arrived),
     allowRequest: (request, callback) => {
       if (!originAllowed(request, options.allowedOrigins)) {
         callback(null, false);
-      } else if (!limits.admitConnection(request)) {
+        return;
+      }
+      const admission = limits.admitConnection(request);
+      if (admission === "address full") {
         refusals.note(clientAddress(request.socket), "realtime connections refused");
         callback(null, false);
-      } else {
-        options.admitted(request.socket);
-        callback(null, true);
+        return;
       }
+      if (admission === "server full") pastCapacity.add(request.socket);
+      else options.admitted(request.socket);
+      callback(null, true);
     },
   });
   // An upgrade for another path is closed at once. The WebSocket engine would only half-close it
@@ -93,16 +106,10 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   httpServer.on("upgrade", (request: IncomingMessage, socket: Duplex) => {
     if (!(request.url ?? "").startsWith(`${path}/`)) socket.destroy();
   });
-  const guard = guardConnections(io, options);
-  io.use((socket, next) => {
-    if (limits.admitHandshake(socket.handshake.address)) {
-      next();
-      return;
-    }
-    refusals.note(socket.handshake.address, "handshakes refused");
-    next(new Error("RATE_LIMITED"));
-  });
-  io.use(checkHandshake(devices));
+  guard.start(io);
+  for (const check of handshakeChecks({ limits, devices, hub, refusals, pastCapacity, admitted: options.admitted })) {
+    io.use(check);
+  }
 
   // Connections that hold a socket. The client library opens one per connection; more on the same
   // connection (connect packets sent together pass the library's own check) would escape the
@@ -117,7 +124,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     }
     carrying.add(socket.conn);
     const deviceId = String(socket.data.deviceId);
-    const address = socket.handshake.address;
+    const address = clientAddress(socket.conn.request.socket);
     const peer: VisitPeer = {
       emit: (event, payload) => socket.emit(event, payload),
       enterChannel: (channel) => void socket.join(channel),
@@ -209,10 +216,10 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
 
     socket.on("disconnect", (reason) => {
       carrying.delete(socket.conn);
-      log(`connection of ${deviceId} closed: ${reason}`);
+      refusals.say(address, `connection of ${deviceId} closed: ${reason}`, "connections closed");
       hub.detach(peer);
     });
-    log(`connection of ${deviceId} opened`);
+    refusals.say(address, `connection of ${deviceId} opened`, "connections opened");
   });
 
   function socketsOf(deviceId: string): Socket[] {

@@ -1,34 +1,54 @@
+import type { Socket as TcpSocket } from "node:net";
+import type { Duplex } from "node:stream";
 import type { Server } from "socket.io";
-import { createRateLimiter, type Clock } from "../rateLimiter";
+import type { Clock } from "../rateLimiter";
 import type { RefusalLog } from "../refusalLog";
+import { burstSeconds, meterArrivals } from "./arrivalBudgets";
 import { cutConnection, type Connection } from "./cutConnection";
+import { spreadEnds } from "./spreadEnds";
+import { clientAddress } from "../clientAddress";
 
-type Budgets = { messagesPerSecond: number; writeStallMs: number; clock: Clock; refusals: RefusalLog };
+type Budgets = {
+  messagesPerSecond: number;
+  bytesPerSecond: number;
+  writeStallMs: number;
+  clock: Clock;
+  refusals: RefusalLog;
+  // Where the ends of connections are handled, a share at a time.
+  spread: { add: (job: () => void) => void };
+};
 
-// Above its steady rate, a budget allows a burst of this many seconds' worth.
-export const burstSeconds = 3;
-
-// What any connection may cost, whatever it sends: messages that reach no handler (unknown
-// events, packets before the handshake, heartbeats) cost their reading too, so every message
-// counts. What waits for a peer that does not read is bounded in time and in packets: besides the
-// memory, a connection that dies with a backlog has it all written out at once first, which held
-// every room up for seconds.
-export function guardConnections(io: Server, { messagesPerSecond, writeStallMs, clock, refusals }: Budgets) {
+// What any connection may cost, whatever it sends: everything it sends costs its reading, so every
+// message and every byte counts, as it arrives. What waits for a peer that does not read is
+// bounded in time and in packets: besides the memory, a connection that dies with a backlog has it
+// all written out at once first, which held every room up for seconds.
+export function createConnectionGuard(budgets: Budgets) {
+  const { messagesPerSecond, writeStallMs, clock, refusals } = budgets;
   // Mostly answers, so a burst of messages read in one go may leave as many waiting for a moment.
   const mostWaiting = burstSeconds * messagesPerSecond;
   // When each connection's write still under way began.
   const writing = new Map<Connection, number>();
+  const connectionOf = new WeakMap<Duplex, Connection>();
+  let sweep: NodeJS.Timeout | undefined;
 
   function cut(connection: Connection, why: string): void {
     refusals.note(connection.remoteAddress, `connections cut ${why}`);
     cutConnection(connection);
   }
 
-  io.engine.on("connection", (connection: Connection) => {
-    const messages = createRateLimiter(burstSeconds * messagesPerSecond, messagesPerSecond, clock);
-    connection.on("packet", () => {
-      if (!messages.take()) cut(connection, "past their budget of messages");
-    });
+  // Its socket.io connection may not exist yet: what came with the upgrade is read first.
+  function cutSocket(socket: TcpSocket, why: string): void {
+    const connection = connectionOf.get(socket);
+    if (connection !== undefined) {
+      cut(connection, why);
+      return;
+    }
+    refusals.note(clientAddress(socket), `connections cut ${why}`);
+    socket.resetAndDestroy();
+  }
+
+  function watch(connection: Connection): void {
+    connectionOf.set(connection.request.socket, connection);
     let waiting = 0;
     connection.on("packetCreate", () => {
       waiting += 1;
@@ -40,15 +60,25 @@ export function guardConnections(io: Server, { messagesPerSecond, writeStallMs, 
       writing.set(connection, clock());
     });
     connection.once("close", () => writing.delete(connection));
-  });
+  }
 
-  const sweep = setInterval(() => {
-    const now = clock();
-    for (const [connection, since] of writing) {
-      if (connection.transport.writable) writing.delete(connection);
-      else if (now - since >= writeStallMs) cut(connection, "not reading what they were sent");
-    }
-  }, writeStallMs / 4);
-
-  return { cut, stop: () => clearInterval(sweep) };
+  return {
+    cut,
+    // Handed to the WebSocket server, which knows each socket first.
+    arrived(socket: Duplex): void {
+      spreadEnds(socket, budgets.spread);
+      meterArrivals(socket, budgets, (why) => cutSocket(socket as TcpSocket, why));
+    },
+    start(io: Server): void {
+      io.engine.on("connection", watch);
+      sweep = setInterval(() => {
+        const now = clock();
+        for (const [connection, since] of writing) {
+          if (connection.transport.writable) writing.delete(connection);
+          else if (now - since >= writeStallMs) cut(connection, "not reading what they were sent");
+        }
+      }, writeStallMs / 4);
+    },
+    stop: () => clearInterval(sweep),
+  };
 }

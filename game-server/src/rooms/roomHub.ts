@@ -20,6 +20,8 @@ type HubOptions = {
   log: Log;
   tickMs: number;
   resumeGraceMs: number;
+  // Open rooms the server ticks at the most; past it no other room opens.
+  rooms: number;
 };
 
 // How long the end of a visit is remembered, so a late "visit:resume" learns why it ended.
@@ -137,6 +139,7 @@ export function createRoomHub(options: HubOptions) {
         setFocused(session, focused);
         return entered(visit, session);
       }
+      if (session === undefined && sessions.size >= options.rooms) return refuse("RATE_LIMITED");
       endOtherVisitOf(deviceId);
       session = createRoomSession(room.id, deviceId, bounds, options.tickMs);
       sessions.set(deviceId, session);

@@ -20,7 +20,8 @@ export async function openRawWebSocket(origin: string, path = socketIoPath) {
   read(rest);
   socket.on("data", read).resume();
   return {
-    sendTogether: (messages: string[]) => socket.write(Buffer.concat(messages.map(clientFrame))),
+    sendTogether: (messages: string[], opcode = textOpcode) =>
+      socket.write(Buffer.concat(messages.map((message) => clientFrame(message, opcode)))),
     // The text messages the server sent, in order.
     texts: () => [...texts],
     // The server has begun its closing handshake.

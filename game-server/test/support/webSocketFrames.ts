@@ -32,12 +32,13 @@ export async function upgradedSocket(origin: string, path: string, localAddress?
   return { socket, rest: received.subarray(headEnd) };
 }
 
-// A text frame from a client, masked with a key of zeros, which leaves the payload as it is.
-export function clientFrame(text: string): Buffer {
+// A frame from a client (text unless told), masked with a key of zeros, which leaves the payload
+// as it is.
+export function clientFrame(text: string, opcode = 0x1): Buffer {
   const payload = Buffer.from(text, "utf8");
   if (payload.length > 0xffff) throw new Error("A frame this large is not needed here.");
   const length = payload.length < 126 ? [0x80 | payload.length] : [0x80 | 126, payload.length >> 8, payload.length & 0xff];
-  return Buffer.concat([Buffer.from([0x81, ...length]), Buffer.alloc(4), payload]);
+  return Buffer.concat([Buffer.from([0x80 | opcode, ...length]), Buffer.alloc(4), payload]);
 }
 
 // Takes what a server sends, chunk by chunk, and hands on each complete frame's opcode and

@@ -1,0 +1,34 @@
+import type { Duplex } from "node:stream";
+import { createRateLimiter, type Clock } from "../rateLimiter";
+import { createFrameCounter } from "./frameCounter";
+
+type Budgets = { messagesPerSecond: number; bytesPerSecond: number; clock: Clock };
+
+// Above its steady rate, a budget allows a burst of this many seconds' worth.
+export const burstSeconds = 3;
+
+// Counts what a client sends as the server reads it, messages of every kind (pings, pongs,
+// packets before the handshake) and bytes alike. Returns why the client is past its budget, if
+// it is, for each chunk read.
+export function arrivalBudgets({ messagesPerSecond, bytesPerSecond, clock }: Budgets) {
+  const countFrames = createFrameCounter();
+  const messages = createRateLimiter(burstSeconds * messagesPerSecond, messagesPerSecond, clock);
+  const bytes = createRateLimiter(burstSeconds * bytesPerSecond, bytesPerSecond, clock);
+  return (chunk: Uint8Array): string | undefined => {
+    if (!bytes.take(chunk.length)) return "past their budget of bytes";
+    if (!messages.take(countFrames(chunk))) return "past their budget of messages";
+    return undefined;
+  };
+}
+
+// Watches a WebSocket's TCP socket from its upgrade on; `over` is told once.
+export function meterArrivals(socket: Duplex, budgets: Budgets, over: (why: string) => void): void {
+  const arrived = arrivalBudgets(budgets);
+  const onData = (chunk: Buffer) => {
+    const why = arrived(chunk);
+    if (why === undefined) return;
+    socket.off("data", onData);
+    over(why);
+  };
+  socket.on("data", onData);
+}

@@ -1,0 +1,83 @@
+import { connect as connectTcp } from "node:net";
+import { describe, expect, it } from "vitest";
+import type { GameServer } from "../src/server";
+import { bounds, closeAfterTest, connect, hostAndGuest, opened, openSocket, register, registeredClient, testServer, waitFor } from "./support/harness";
+
+// The room's snapshots go on arriving, one for every tick.
+async function stillTicking(room: { snapshots: { world: { tick: number } }[] }) {
+  const from = room.snapshots.length;
+  await waitFor(() => (room.snapshots.length >= from + 10 ? true : undefined));
+  const ticks = room.snapshots.slice(Math.max(0, from - 1)).map((snapshot) => snapshot.world.tick);
+  expect(ticks).toEqual(ticks.map((_, index) => (ticks[0] ?? 0) + index));
+}
+
+// What the server said of a connection it refused; an accepted one is closed again.
+async function refusalOf(server: GameServer, accessToken: string): Promise<string | undefined> {
+  const socket = openSocket(server, { version: 2, token: accessToken, health: true, idleSnapshots: true });
+  return opened(socket).then(
+    () => void socket.disconnect(),
+    (error: Error) => error.message,
+  );
+}
+
+// A TCP connection that sends nothing, and what comes back on it until it closes.
+function silentConnection(server: GameServer) {
+  const { hostname, port } = new URL(server.origin);
+  const socket = connectTcp({ port: Number(port), host: hostname });
+  socket.on("error", () => undefined);
+  closeAfterTest({ close: () => socket.destroy() });
+  let answer = "";
+  socket.setEncoding("latin1").on("data", (chunk: string) => (answer += chunk));
+  return {
+    connected: new Promise<void>((resolve) => socket.once("connect", () => resolve())),
+    ended: new Promise<void>((resolve) => socket.once("close", () => resolve())),
+    answer: () => answer,
+    close: () => socket.destroy(),
+  };
+}
+
+describe("the server at its capacity", () => {
+  it("refuses a new realtime connection with RATE_LIMITED, but lets a member back into its room", async () => {
+    const server = await testServer({ realtimeConnections: 3 });
+    const { host, guest, joined } = await hostAndGuest(server);
+    await registeredClient(server, "셋");
+    const newcomers = [await register(server, "넷"), await register(server, "다섯")];
+
+    expect(await refusalOf(server, newcomers[0]?.accessToken ?? "")).toBe("RATE_LIMITED");
+    // The guest's connection is lost and a newcomer takes its place before the guest comes back.
+    expect(server.controls.dropTransport(guest.device.deviceId)).toBe(1);
+    await waitFor(async () => (await connect(server, newcomers[0]?.accessToken ?? "").catch(() => undefined)));
+    expect(await refusalOf(server, newcomers[1]?.accessToken ?? "")).toBe("RATE_LIMITED");
+    const back = await connect(server, guest.device.accessToken);
+    const resumed = await back.ack("visit:resume", { version: 2, visitId: joined["visitId"], resumeToken: joined["resumeToken"] });
+
+    expect(resumed["ok"]).toBe(true);
+    await stillTicking(host.client);
+  });
+
+  it("answers a new HTTP connection 503 with a time to come back, and closes it", async () => {
+    const server = await testServer({ httpConnections: 2 });
+    const held = [silentConnection(server), silentConnection(server)];
+    await Promise.all(held.map((connection) => connection.connected));
+
+    const turnedAway = silentConnection(server);
+    await turnedAway.ended;
+
+    expect(turnedAway.answer()).toMatch(/^HTTP\/1\.1 503 Service Unavailable\r\nRetry-After: \d+\r\n/);
+    held[0]?.close();
+    await waitFor(async () => ((await register(server).catch(() => undefined)) === undefined ? undefined : true));
+  });
+
+  it("refuses a room past its capacity of rooms, and the rooms open keep ticking", async () => {
+    const server = await testServer({ rooms: 1 });
+    const first = await registeredClient(server, "하나");
+    const second = await registeredClient(server, "둘");
+    await first.client.ack("room:host", { version: 2, bounds });
+
+    expect(await second.client.ack("room:host", { version: 2, bounds })).toEqual({ ok: false, code: "RATE_LIMITED" });
+    await stillTicking(first.client);
+    // The owner coming back on a new connection takes its own room, full as the server is.
+    const again = await connect(server, first.device.accessToken);
+    expect((await again.ack("room:host", { version: 2, bounds }))["ok"]).toBe(true);
+  });
+});
