@@ -418,6 +418,20 @@ describe("the connection", () => {
     client.dispose();
   });
 
+  it("is refused by a server at its capacity in the words for too many requests", async () => {
+    const full = await startGameServerProcess(undefined, { environment: { PEBBLEWICK_SERVER_REALTIME_CONNECTIONS: "1" } });
+    try {
+      probes.push(await probeRoomClient(full, "하나"));
+      const device = await full.register("둘");
+      const ignore = () => undefined;
+      const client = createRoomClientOn(openRoomSocket(full.origin, device.accessToken), { onSnapshot: ignore, onFatal: ignore, onStatus: ignore });
+      await expect(client.connect()).rejects.toThrow(errorMessages.RATE_LIMITED);
+      client.dispose();
+    } finally {
+      await full.stop();
+    }
+  });
+
   it("ends after the last reconnection attempt fails", async () => {
     const own = await startGameServerProcess();
     try {

@@ -19,7 +19,7 @@ import {
 import { errorResultSchema, ackResultSchema } from "./results";
 import { unreachableText } from "./requestJson";
 import { sendCommand, sendWithAck, type CommandGate } from "./roomSend";
-import { errorMessages, type ServerErrorCode } from "./serverErrorCode";
+import { errorMessages, serverErrorCodeSchema, type ServerErrorCode } from "./serverErrorCode";
 
 export const badSnapshotText = "게임 상태를 불러오지 못했어요. 공간에 다시 연결해 주세요.";
 export const cancelledText = "Connection cancelled";
@@ -386,10 +386,11 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
   function onConnectError(error: Error): void {
     if (disposed) return;
     if (waitingConnect !== undefined && !reconnecting) {
-      // A session the server refused is named as such, so that its owner opens a new one
-      // instead of offering the same token again.
-      const refused = error.message === "UNAUTHORIZED";
-      waitingConnect.reject(new AppError(refused ? errorMessages.UNAUTHORIZED : unreachableText));
+      // A refusal is named as the server gave it: a refused session, so that its owner opens a new
+      // one instead of offering the same token again; a server at its capacity, so that the user
+      // knows to try later rather than to look at their own network.
+      const refusal = serverErrorCodeSchema.safeParse(error.message);
+      waitingConnect.reject(new AppError(refusal.success ? errorMessages[refusal.data] : unreachableText));
       waitingConnect = undefined;
       return;
     }
