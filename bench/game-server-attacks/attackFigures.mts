@@ -13,7 +13,7 @@ export const fleetFigures = (c: AttackCounters) =>
   ` ${c["unanswered"]} unanswered, ${c.closedByServer} closed by the server`;
 
 export const floodFigures = (c: AttackCounters, seconds: number) =>
-  `${perSecond(c["sent"], seconds)} messages sent (${((c["sent"] ?? 0) / seconds / (c["connections"] ?? 1)).toFixed(0)}/s a connection); ${fleetFigures(c)}`;
+  `messages written at ${perSecond(c["sent"], seconds)} (${perSecond((c["sent"] ?? 0) / (c["connections"] ?? 1), seconds)} a connection); ${fleetFigures(c)}`;
 
 export const pipelineFigures = (c: AttackCounters, seconds: number) =>
   `${c["answers"]} answers (${perSecond(c["answers"], seconds)}) to ${c["sent"]} requests sent, ${c["refused"]} of them refused (429 or 503);` +

@@ -7,8 +7,9 @@ import { attackerAddress } from "./loopbackAddresses.mts";
 const perAddress = 60;
 const opensPerPace = 20;
 const paceMs = 10;
-// A connection closed by the server is opened again this much later, as a client that retries would.
-const reopenMs = 1000;
+// A connection closed by the server is opened again this much later: soon enough that the
+// descriptors its closing freed are taken again before most newcomers come for them.
+const reopenMs = 250;
 // A connection closed sooner was refused as it came rather than dropped after it was held.
 const heldMs = 1000;
 
