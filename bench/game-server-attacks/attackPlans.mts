@@ -165,12 +165,12 @@ export const attackPlans: readonly AttackPlan[] = [
   },
   {
     name: "session-opens",
-    what: "1,000 addresses, a device each, open sessions at their REST budget's steady rate, 2 a second",
+    what: "1,000 addresses, a device each, open sessions one after another at their REST budget's steady rate, 2 a second",
     seconds: 150,
     afterSeconds: 10,
     attackerProcesses: 2,
     limitsDescriptors: false,
-    role: pacedRest(1000, steadyRestPace, sessionOpening),
+    role: pacedRest({ addresses: 1000, underWay: 1, paceOf: steadyRestPace }, sessionOpening),
     describe: pacedRestFigures,
   },
   {
@@ -180,7 +180,7 @@ export const attackPlans: readonly AttackPlan[] = [
     afterSeconds: 10,
     attackerProcesses: 1,
     limitsDescriptors: false,
-    role: pacedRest(500, burstRestPace, registering),
+    role: pacedRest({ addresses: 500, underWay: 4, paceOf: burstRestPace }, registering),
     describe: pacedRestFigures,
   },
   {

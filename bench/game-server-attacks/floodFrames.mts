@@ -5,8 +5,9 @@ import { clientFrame } from "../../game-server/test/support/webSocketFrames";
 // an answer: the server pays for reading and parsing alone.
 
 // WebSocket pings, control frames that the WebSocket layer answers with a pong by itself, below
-// engine.io's own heartbeat packets: masked, with a key of zeros and no payload.
-const pingFrame = Buffer.from([0x89, 0x80, 0, 0, 0, 0]);
+// engine.io's own heartbeat packets.
+const pingOpcode = 0x9;
+const pingFrame = clientFrame("", pingOpcode);
 export const pingsPerWrite = 50;
 export const pingFrames = Buffer.concat(Array.from({ length: pingsPerWrite }, () => pingFrame));
 

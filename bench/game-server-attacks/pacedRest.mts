@@ -6,15 +6,19 @@ import { attackerAddress } from "./loopbackAddresses.mts";
 // One REST request, as an address sends it again and again: its answer's status.
 export type Request = () => Promise<{ status: number }>;
 
-// An address's requests under way at once, each on a connection of its own: a client that keeps
-// only so many connections open.
-const mostInFlight = 4;
 const refusedStatuses = new Set([429, 503]);
 
-// Many addresses, each sending its request at a pace inside its REST budget, a few at once, for as
-// long as the attack runs, each timed. `requestFrom` makes an address's
-// request, after whatever the address must do once first.
-export function pacedRest(addresses: number, paceOf: () => Pace, requestFrom: (origin: string, address: string) => Promise<Request>): AttackRole {
+export type PacedRequests = {
+  addresses: number;
+  // An address's requests under way at once, each on a connection of its own.
+  underWay: number;
+  paceOf: () => Pace;
+};
+
+// Many addresses, each sending its request at a pace inside its REST budget, `underWay` at once,
+// for as long as the attack runs, each timed. `requestFrom` makes an address's request, after
+// whatever the address must do once first.
+export function pacedRest({ addresses, underWay, paceOf }: PacedRequests, requestFrom: (origin: string, address: string) => Promise<Request>): AttackRole {
   return async ({ origin, part, parts }) => {
     const { first, count } = shareOf(addresses, part, parts);
     const requests = await Promise.all(Array.from({ length: count }, (_, index) => requestFrom(origin, attackerAddress(first + index))));
@@ -37,7 +41,7 @@ export function pacedRest(addresses: number, paceOf: () => Pace, requestFrom: (o
       );
     }
 
-    // The address's requests share its pace, `mostInFlight` of them under way at once.
+    // The address's senders share its pace.
     async function keepSending(request: Request, pace: Pace): Promise<void> {
       while (!stopped) {
         await pace.wait();
@@ -52,7 +56,7 @@ export function pacedRest(addresses: number, paceOf: () => Pace, requestFrom: (o
         latency.start();
         for (const request of requests) {
           const pace = paceOf();
-          for (let sender = 0; sender < mostInFlight; sender += 1) void keepSending(request, pace);
+          for (let sender = 0; sender < underWay; sender += 1) void keepSending(request, pace);
         }
       },
       async stop() {
