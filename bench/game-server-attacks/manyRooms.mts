@@ -21,25 +21,34 @@ export function manyRooms(rooms: number): AttackRole {
     let preparing = true;
     let stopped = false;
 
-    async function host(client: RawRealtime): Promise<void> {
-      while (!stopped && !client.socket.destroyed) {
-        try {
-          await hostRoom(client);
-          counts.hosted += 1;
-          hosting.add(client);
-          client.socket.once("close", () => hosting.delete(client));
-          return;
-        } catch (error) {
-          if (error instanceof Error && error.message.includes("not answered")) counts.hostsUnanswered += 1;
-          else counts.hostsRefused += 1;
-        }
-        await new Promise((resolve) => setTimeout(resolve, hostAgainMs));
+    // Whether the server took the room.
+    async function tryHost(client: RawRealtime): Promise<boolean> {
+      try {
+        await hostRoom(client);
+        counts.hosted += 1;
+        hosting.add(client);
+        client.socket.once("close", () => hosting.delete(client));
+        return true;
+      } catch (error) {
+        if (error instanceof Error && error.message.includes("not answered")) counts.hostsUnanswered += 1;
+        else counts.hostsRefused += 1;
+        return false;
       }
     }
 
+    async function keepHosting(client: RawRealtime): Promise<void> {
+      while (!stopped && !client.socket.destroyed) {
+        await new Promise((resolve) => setTimeout(resolve, hostAgainMs));
+        if (stopped || (await tryHost(client))) return;
+      }
+    }
+
+    // The attack starts once each client has had its first answer; a refused one goes on asking.
     const fleet = openFleet(origin, seats, (client) => {
-      const hosted = host(client);
-      if (preparing) firstTries.push(hosted);
+      const firstTry = tryHost(client).then((hosted) => {
+        if (!hosted) void keepHosting(client);
+      });
+      if (preparing) firstTries.push(firstTry);
     });
     await fleet.tried;
     await Promise.all(firstTries);
