@@ -29,7 +29,8 @@ export type AttackPlan = {
   describe: (counters: AttackCounters, seconds: number) => string;
 };
 
-// The ways one client on the internet was seen to stop or freeze the server, as they were run.
+// The ways clients on the internet were seen to stop or freeze the server, as they were run: one
+// client each in the first, many addresses together from rest-options on.
 export const attackPlans: readonly AttackPlan[] = [
   {
     name: "nicknames",
