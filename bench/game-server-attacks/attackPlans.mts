@@ -29,8 +29,8 @@ export type AttackPlan = {
   describe: (counters: AttackCounters, seconds: number) => string;
 };
 
-// The ways clients on the internet were seen to stop or freeze the server, as they were run: one
-// client each in the first, many addresses together from rest-options on.
+// The ways clients on the internet were seen to stop or freeze the server, as they were run, each
+// from one address or from many together as its line says.
 export const attackPlans: readonly AttackPlan[] = [
   {
     name: "nicknames",
