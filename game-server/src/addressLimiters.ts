@@ -18,16 +18,20 @@ export function createAddressLimiters(perMinute: number, clock: Clock) {
     }
   }
 
+  function limiterOf(address: string): RateLimiter {
+    sweep(clock());
+    let limiter = limiters.get(address);
+    if (limiter === undefined) {
+      limiter = createRateLimiter(perMinute, perMinute / 60, clock);
+      limiters.set(address, limiter);
+    }
+    return limiter;
+  }
+
   return {
-    take(address: string): boolean {
-      sweep(clock());
-      let limiter = limiters.get(address);
-      if (limiter === undefined) {
-        limiter = createRateLimiter(perMinute, perMinute / 60, clock);
-        limiters.set(address, limiter);
-      }
-      return limiter.take();
-    },
+    take: (address: string): boolean => limiterOf(address).take(),
+    // An address owes what its client cost the server past its budgets, and waits for it.
+    owe: (address: string, count: number): void => limiterOf(address).owe(count),
     // How many addresses have a bucket.
     size: () => limiters.size,
   };

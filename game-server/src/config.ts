@@ -16,6 +16,9 @@ export type ServerConfig = {
   // Enables the /test/ requests: fault injection and bot guests.
   testHooks: boolean;
   restRequestsPerMinute: number;
+  // REST requests from every address together, a second (with a second's burst); past it a request
+  // is answered 503 with Retry-After.
+  restRequestsPerSecond: number;
   // Answers of 429 an address gets a minute; past them a request closes its connection unanswered.
   restRefusalsPerMinute: number;
   // Per client address: open HTTP connections not (yet) realtime ones, open realtime connections
@@ -69,13 +72,14 @@ export const defaultConfig: ServerConfig = {
   devicesDatabase: "",
   testHooks: false,
   restRequestsPerMinute: 120,
+  restRequestsPerSecond: 1000,
   restRefusalsPerMinute: 60,
   httpConnectionsPerAddress: 64,
   connectionsPerAddress: 256,
   handshakesPerMinute: 600,
   httpConnections: 2000,
-  realtimeConnections: 2000,
-  rooms: 500,
+  realtimeConnections: 1500,
+  rooms: 200,
   requestTimeoutMs: 8000,
   messagesPerSecond: 100,
   refusalsPerSecond: 10,
@@ -120,6 +124,7 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
     return number;
   };
   config.restRequestsPerMinute = positive("PEBBLEWICK_SERVER_REST_PER_MINUTE", config.restRequestsPerMinute);
+  config.restRequestsPerSecond = positive("PEBBLEWICK_SERVER_REST_PER_SECOND", config.restRequestsPerSecond);
   config.connectionsPerAddress = positive("PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS", config.connectionsPerAddress);
   config.handshakesPerMinute = positive("PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE", config.handshakesPerMinute);
   config.restRefusalsPerMinute = positive("PEBBLEWICK_SERVER_REST_REFUSALS_PER_MINUTE", config.restRefusalsPerMinute);

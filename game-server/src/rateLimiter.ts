@@ -5,6 +5,10 @@ export type RateLimiter = {
   take: (count?: number) => boolean;
   // Refilled to its burst: the bucket remembers nothing a fresh one would not.
   idle: () => boolean;
+  // The tokens there are now.
+  left: () => number;
+  // Takes `count` tokens whether or not there are so many, down to a burst's worth owed.
+  owe: (count: number) => void;
 };
 
 // A token bucket: a burst of `burst` tokens, refilled at `perSecond`.
@@ -22,5 +26,11 @@ export function createRateLimiter(burst: number, perSecond: number, clock: Clock
       return true;
     },
     idle: () => tokensAt(clock()) >= burst,
+    left: () => tokensAt(clock()),
+    owe(count) {
+      const now = clock();
+      tokens = Math.max(-burst, tokensAt(now) - count);
+      refilledAt = now;
+    },
   };
 }

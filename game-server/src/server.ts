@@ -61,6 +61,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     clock,
     allowedOrigins: config.allowedOrigins,
     requestsPerMinute: config.restRequestsPerMinute,
+    requestsPerSecond: config.restRequestsPerSecond,
     refusalsPerMinute: config.restRefusalsPerMinute,
     refusals,
   });

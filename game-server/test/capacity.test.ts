@@ -68,6 +68,16 @@ describe("the server at its capacity", () => {
     await waitFor(async () => ((await register(server).catch(() => undefined)) === undefined ? undefined : true));
   });
 
+  it("answers REST requests past its capacity from every address 503 with a time to come back", async () => {
+    const server = await testServer({ restRequestsPerSecond: 3, clock: () => 0 });
+    const statuses: (number | string | null)[] = [];
+    for (let index = 0; index < 4; index += 1) {
+      const answer = await fetch(`${server.origin}/v1/rooms/me`, { headers: { Connection: "close" } });
+      statuses.push(answer.status, answer.headers.get("retry-after"));
+    }
+    expect(statuses).toEqual([401, null, 401, null, 401, null, 503, "10"]);
+  });
+
   it("refuses a room past its capacity of rooms, and the rooms open keep ticking", async () => {
     const server = await testServer({ rooms: 1 });
     const first = await registeredClient(server, "하나");

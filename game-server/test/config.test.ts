@@ -52,6 +52,7 @@ describe("the server's settings from the environment", () => {
       PEBBLEWICK_SERVER_HTTP_CONNECTIONS: "300",
       PEBBLEWICK_SERVER_REALTIME_CONNECTIONS: "400",
       PEBBLEWICK_SERVER_ROOMS: "50",
+      PEBBLEWICK_SERVER_REST_PER_SECOND: "200",
       PEBBLEWICK_TRACE: "1",
     });
     expect(config).toMatchObject({
@@ -71,6 +72,7 @@ describe("the server's settings from the environment", () => {
       httpConnections: 300,
       realtimeConnections: 400,
       rooms: 50,
+      restRequestsPerSecond: 200,
       trace: true,
     });
     expect(configFromEnvironment({})).toMatchObject({
@@ -110,6 +112,7 @@ describe("the server's settings from the environment", () => {
       "PEBBLEWICK_SERVER_HTTP_CONNECTIONS",
       "PEBBLEWICK_SERVER_REALTIME_CONNECTIONS",
       "PEBBLEWICK_SERVER_ROOMS",
+      "PEBBLEWICK_SERVER_REST_PER_SECOND",
     ].flatMap((name) => ["none", "0", "-5"].map((value) => ({ name, value }))),
   )("refuses $name of $value", ({ name, value }) => {
     expect(() => configFromEnvironment({ [name]: value })).toThrow(new RegExp(`${name} must be a positive`));

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { GameServer, GameServerOptions } from "../src/server";
-import { hostAndGuest, register, testServer, waitFor } from "./support/harness";
+import { hostAndGuest, opened, openSocket, register, testServer, waitFor } from "./support/harness";
 import { openRawSocketIo, openRawWebSocket } from "./support/rawWebSocket";
 
 const flood = 500;
@@ -78,4 +78,19 @@ describe("a connection flooding the realtime interface", () => {
     await waitFor(() => lines.find((line) => line.endsWith(`: 1 connections cut past their budget of ${budget}`)));
     await stillPlaying(room);
   });
+
+  it("makes its address wait before it connects again, while other addresses get in", async () => {
+    const { server, room } = await serverWithRoom({ messagesPerSecond: 20 });
+    const raw = await rawClient(server);
+    const device = await register(server, "다시");
+    const auth = { version: 2, token: device.accessToken, health: true, idleSnapshots: true };
+
+    raw.sendTogether(Array.from({ length: flood }, () => '42["nothing",1]'));
+    await raw.ended();
+
+    await expect(opened(openSocket(server, auth))).rejects.toThrow("RATE_LIMITED");
+    await opened(openSocket(server, auth, { localAddress: "127.0.0.2" }));
+    await stillPlaying(room);
+  });
 });
+

@@ -29,6 +29,7 @@ async function serveFailing(run: Route["run"], lines: string[]): Promise<string>
     clock: Date.now,
     allowedOrigins: [],
     requestsPerMinute: 100,
+    requestsPerSecond: 100,
     refusalsPerMinute: 100,
     refusals: createRefusalLog(log, 10_000),
   });

@@ -16,7 +16,7 @@ export function arrivalBudgets({ messagesPerSecond, bytesPerSecond, clock }: Bud
   const bytes = createRateLimiter(burstSeconds * bytesPerSecond, bytesPerSecond, clock);
   return (chunk: Uint8Array): string | undefined => {
     if (!bytes.take(chunk.length)) return "past their budget of bytes";
-    if (!messages.take(countFrames(chunk))) return "past their budget of messages";
+    if (!messages.take(countFrames(chunk, messages.left()))) return "past their budget of messages";
     return undefined;
   };
 }

@@ -71,7 +71,7 @@ const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
 export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions) {
   const { devices, hub, commands, faults, log, trace, clock, refusals } = options;
   const limits = createConnectionLimits(options);
-  const guard = createConnectionGuard(options);
+  const guard = createConnectionGuard({ ...options, cutFor: limits.cutFor });
   // Admitted past the server's capacity, to be told so in the handshake's own words (which the
   // pages show) unless they come back to a room they are still in. Until then they stay counted as
   // plain HTTP connections.
@@ -173,7 +173,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     function refusalWithinBudget(): boolean {
       refusals.note(address, "events refused");
       if (refusalBudget.take()) return true;
-      guard.cut(socket.conn, "past their budget of refusals");
+      guard.cutSender(socket.conn, "past their budget of refusals");
       return false;
     }
 

@@ -16,6 +16,8 @@ type Budgets = {
   refusals: RefusalLog;
   // Where the ends of connections are handled, a share at a time.
   spread: { add: (job: () => void) => void };
+  // Told of the address of each connection cut.
+  cutFor: (address: string) => void;
 };
 
 // What any connection may cost, whatever it sends: everything it sends costs its reading, so every
@@ -32,18 +34,27 @@ export function createConnectionGuard(budgets: Budgets) {
   let sweep: NodeJS.Timeout | undefined;
 
   function cut(connection: Connection, why: string): void {
-    refusals.note(connection.remoteAddress, `connections cut ${why}`);
+    refusals.note(clientAddress(connection.request.socket), `connections cut ${why}`);
     cutConnection(connection);
+  }
+
+  // Cut for what it sent: its address is told, so it may wait before it comes back. A client that
+  // only stopped reading (a laptop put to sleep) is not.
+  function cutSender(connection: Connection, why: string): void {
+    budgets.cutFor(clientAddress(connection.request.socket));
+    cut(connection, why);
   }
 
   // Its socket.io connection may not exist yet: what came with the upgrade is read first.
   function cutSocket(socket: TcpSocket, why: string): void {
     const connection = connectionOf.get(socket);
     if (connection !== undefined) {
-      cut(connection, why);
+      cutSender(connection, why);
       return;
     }
-    refusals.note(clientAddress(socket), `connections cut ${why}`);
+    const address = clientAddress(socket);
+    refusals.note(address, `connections cut ${why}`);
+    budgets.cutFor(address);
     socket.resetAndDestroy();
   }
 
@@ -63,7 +74,7 @@ export function createConnectionGuard(budgets: Budgets) {
   }
 
   return {
-    cut,
+    cutSender,
     // Handed to the WebSocket server, which knows each socket first.
     arrived(socket: Duplex): void {
       spreadEnds(socket, budgets.spread);

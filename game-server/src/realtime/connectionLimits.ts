@@ -18,5 +18,8 @@ export function createConnectionLimits({ connectionsPerAddress, realtimeConnecti
     // A member coming back to a room it is still in is let in whatever the server holds.
     admitReturning: (request: IncomingMessage): Admission => open.admit(request.socket, { pastTotal: true }),
     admitHandshake: (address: string): boolean => handshakes.take(address),
+    // A client cut for what it sent would otherwise be back at once, and its every return costs
+    // the server a handshake: its address waits a minute's worth of handshakes first.
+    cutFor: (address: string): void => handshakes.owe(address, handshakesPerMinute),
   };
 }

@@ -3,27 +3,39 @@
 // pings itself, so a count kept there would see a flood at the server's pace, not the client's.
 // Only the headers are read; a frame is counted as its header completes, so one whose payload is
 // still coming counts at once. Nothing is checked: the WebSocket layer refuses what is malformed.
-export function createFrameCounter(): (chunk: Uint8Array) => number {
-  // The header read so far (at most 14 bytes), and the bytes of the current payload still to come.
-  const header: number[] = [];
+//
+// The count of a chunk stops past `most`: a chunk of a flood holds thousands of frames, and its
+// connection is cut once it has more than its budget.
+export function createFrameCounter(): (chunk: Uint8Array, most?: number) => number {
+  // A header cut between two chunks, kept until it is whole (at most 14 bytes).
+  let partial = new Uint8Array(0);
+  // The bytes of the current payload still to come.
   let payloadLeft = 0;
 
-  return (chunk) => {
+  return (chunk, most = Infinity) => {
+    let bytes = chunk;
+    if (partial.length > 0) {
+      bytes = new Uint8Array(partial.length + chunk.length);
+      bytes.set(partial);
+      bytes.set(chunk, partial.length);
+      partial = new Uint8Array(0);
+    }
     let frames = 0;
     let index = 0;
-    while (index < chunk.length) {
+    while (index < bytes.length && frames <= most) {
       if (payloadLeft > 0) {
-        const skipped = Math.min(payloadLeft, chunk.length - index);
+        const skipped = Math.min(payloadLeft, bytes.length - index);
         payloadLeft -= skipped;
         index += skipped;
         continue;
       }
-      header.push(chunk[index] ?? 0);
-      index += 1;
-      const length = headerLength(header);
-      if (length === undefined || header.length < length) continue;
-      payloadLeft = payloadLength(header);
-      header.length = 0;
+      const length = headerLength(bytes, index);
+      if (length === undefined || index + length > bytes.length) {
+        partial = bytes.slice(index);
+        break;
+      }
+      payloadLeft = payloadLength(bytes, index);
+      index += length;
       frames += 1;
     }
     return frames;
@@ -31,8 +43,8 @@ export function createFrameCounter(): (chunk: Uint8Array) => number {
 }
 
 // 2 bytes, then 2 or 8 of an extended length, then 4 of the mask.
-function headerLength(header: readonly number[]): number | undefined {
-  const second = header[1];
+function headerLength(bytes: Uint8Array, at: number): number | undefined {
+  const second = bytes[at + 1];
   if (second === undefined) return undefined;
   const lengthCode = second & 0x7f;
   const extended = lengthCode === 126 ? 2 : lengthCode === 127 ? 8 : 0;
@@ -40,9 +52,10 @@ function headerLength(header: readonly number[]): number | undefined {
 }
 
 // A length past what a number holds exactly is one no connection will send before it is closed.
-function payloadLength(header: readonly number[]): number {
-  const lengthCode = (header[1] ?? 0) & 0x7f;
+function payloadLength(bytes: Uint8Array, at: number): number {
+  const lengthCode = (bytes[at + 1] ?? 0) & 0x7f;
   if (lengthCode < 126) return lengthCode;
-  const bytes = header.slice(2, lengthCode === 126 ? 4 : 10);
-  return bytes.reduce((total, byte) => total * 256 + byte, 0);
+  let length = 0;
+  for (let byte = at + 2; byte < at + (lengthCode === 126 ? 4 : 10); byte += 1) length = length * 256 + (bytes[byte] ?? 0);
+  return length;
 }

@@ -4,7 +4,7 @@ import { clientAddress } from "../clientAddress";
 import type { DeviceRegistry } from "../devices";
 import type { Faults } from "../faults";
 import type { Log } from "../log";
-import type { Clock } from "../rateLimiter";
+import { createRateLimiter, type Clock } from "../rateLimiter";
 import type { RefusalLog } from "../refusalLog";
 import { applyCors } from "./cors";
 import { readJsonBody } from "./readJsonBody";
@@ -18,6 +18,8 @@ type RestOptions = {
   clock: Clock;
   allowedOrigins: readonly string[];
   requestsPerMinute: number;
+  // Requests from every address together, a second; past it a request is answered 503.
+  requestsPerSecond: number;
   // Answers of 429 an address gets a minute; past them its requests are not answered.
   refusalsPerMinute: number;
   refusals: RefusalLog;
@@ -39,6 +41,7 @@ export function createRestHandler(options: RestOptions) {
   const { routes, devices, faults, log, clock, refusals } = options;
   const limiters = createAddressLimiters(options.requestsPerMinute, clock);
   const refusalBudgets = createAddressLimiters(options.refusalsPerMinute, clock);
+  const capacity = createRateLimiter(options.requestsPerSecond, options.requestsPerSecond, clock);
 
   async function answer(request: IncomingMessage, method: string, path: string): Promise<Reply> {
     if (method === "OPTIONS") return { status: 204 };
@@ -62,6 +65,12 @@ export function createRestHandler(options: RestOptions) {
     // Before anything else about the request, so that no kind of it is answered past the budget.
     if (!limiters.take(clientAddress(request.socket))) {
       refuse(request, response);
+      return;
+    }
+    if (!capacity.take()) {
+      refusals.note(clientAddress(request.socket), "requests refused at capacity");
+      applyCors(request, response, options.allowedOrigins);
+      response.writeHead(503, { "Retry-After": "10", "Cache-Control": "no-store" }).end();
       return;
     }
     const path = pathOf(target);
