@@ -32,6 +32,8 @@ export function createAddressLimiters(perMinute: number, clock: Clock) {
     take: (address: string): boolean => limiterOf(address).take(),
     // An address owes what its client cost the server past its budgets, and waits for it.
     owe: (address: string, count: number): void => limiterOf(address).owe(count),
+    // Whether the address has nothing left of its budget now.
+    spent: (address: string): boolean => (limiters.get(address)?.left() ?? perMinute) < 1,
     // How many addresses have a bucket.
     size: () => limiters.size,
   };

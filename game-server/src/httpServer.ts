@@ -11,6 +11,8 @@ type HttpLimits = {
   httpConnections: number;
   requestTimeoutMs: number;
   refusals: RefusalLog;
+  // Whether an address's new connections are closed at once for what it sent before.
+  shutOut: (address: string) => boolean;
 };
 
 // What a client whose connection the server has no room for is told, before it has said anything.
@@ -18,7 +20,7 @@ const atCapacity = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 10\r\nConte
 
 // The HTTP server both interfaces share. A client that opens connections and never finishes a
 // request would otherwise hold a descriptor each, until the process had none left for anyone.
-export function createHttpServer({ httpConnectionsPerAddress, httpConnections, requestTimeoutMs, refusals }: HttpLimits) {
+export function createHttpServer({ httpConnectionsPerAddress, httpConnections, requestTimeoutMs, refusals, shutOut }: HttpLimits) {
   const server = createServer({
     headersTimeout: requestTimeoutMs,
     requestTimeout: requestTimeoutMs,
@@ -31,9 +33,14 @@ export function createHttpServer({ httpConnectionsPerAddress, httpConnections, r
   server.on("connection", (socket: Socket) => {
     everyConnection.add(socket);
     socket.once("close", () => everyConnection.delete(socket));
+    const address = clientAddress(socket);
+    if (shutOut(address)) {
+      refusals.note(address, "connections refused past their answers of 429");
+      socket.destroy();
+      return;
+    }
     const admission = plain.admit(socket);
     if (admission === "admitted") return;
-    const address = clientAddress(socket);
     if (admission === "server full") {
       refusals.note(address, "connections refused at capacity");
       socket.end(atCapacity, () => socket.destroy());

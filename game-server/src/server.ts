@@ -49,11 +49,12 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const bots: Bot[] = [];
 
   const refusals = createRefusalLog(log, config.refusalLogMs);
-  const http = createHttpServer({ ...config, refusals });
+  // The REST handler, made below on this server, tells which addresses it has shut out.
+  const http = createHttpServer({ ...config, refusals, shutOut: (address) => rest.shutOut(address) });
   const httpServer = http.server;
   let origin = config.publicOrigin;
   const routes = deviceRoutes(devices, ownRooms, () => origin);
-  const handle = createRestHandler({
+  const rest = createRestHandler({
     routes,
     devices,
     faults,
@@ -90,7 +91,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
   // handler's, one under /socket.io/ too: the realtime layer would answer those without end,
   // past every budget of the client's address.
   httpServer.removeAllListeners("request");
-  httpServer.on("request", handle);
+  httpServer.on("request", rest.handle);
 
   const controls = {
     faults,

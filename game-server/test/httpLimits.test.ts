@@ -57,8 +57,12 @@ describe("the REST budget of refusals", () => {
     await connection.ended;
 
     expect(connection.statuses()).toEqual([...Array<number>(5).fill(answered), ...Array<number>(10).fill(429)]);
+    // A new connection of that address is closed before a request on it is read.
+    const again = rawConnection(server, request(path, method).repeat(300));
+    await again.ended;
+    expect(again.statuses()).toEqual([]);
     const refusals = await waitFor(() => lines.find((line) => line.includes("requests refused")), 5000);
-    expect(refusals).toMatch(/^from 127\.0\.0\.1 in the last 1 s: \d+ requests refused$/);
+    expect(refusals).toMatch(/^from 127\.0\.0\.1 in the last 1 s: \d+ requests refused, 1 connections refused past their answers of 429$/);
     expect(lines.filter((line) => line.includes(" 429 "))).toEqual([]);
   });
 });

@@ -21,7 +21,7 @@ async function serveFailing(run: Route["run"], lines: string[]): Promise<string>
     { method: "GET", path: "/fine", authenticated: false, readsBody: false, run: () => ({ status: 200, body: { ok: true } }) },
   ];
   const log = (line: string) => lines.push(line);
-  const handle = createRestHandler({
+  const { handle } = createRestHandler({
     routes,
     devices: createDeviceRegistry(Date.now, 60_000, openDeviceStore("", silentLog)),
     faults: createFaults(),

@@ -102,14 +102,19 @@ export function createRestHandler(options: RestOptions) {
     send(response, reply);
   }
 
-  return (request: IncomingMessage, response: ServerResponse): void => {
-    const method = request.method ?? "GET";
-    const target = request.url ?? "/";
-    serve(request, response, method, target).catch((error: unknown) => {
-      log(`${method} ${target} failed while answering: ${String(error)}`);
-      if (!response.headersSent) send(response, failure(500, "INTERNAL_ERROR"));
-      else if (!response.writableEnded) response.destroy();
-    });
+  return {
+    handle(request: IncomingMessage, response: ServerResponse): void {
+      const method = request.method ?? "GET";
+      const target = request.url ?? "/";
+      serve(request, response, method, target).catch((error: unknown) => {
+        log(`${method} ${target} failed while answering: ${String(error)}`);
+        if (!response.headersSent) send(response, failure(500, "INTERNAL_ERROR"));
+        else if (!response.writableEnded) response.destroy();
+      });
+    },
+    // An address past its answers of 429 has its new connections closed before anything on them
+    // is read: every request pipelined on one would be read before the first closed it.
+    shutOut: (address: string): boolean => refusalBudgets.spent(address),
   };
 }
 
