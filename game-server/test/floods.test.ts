@@ -54,7 +54,7 @@ describe("a connection flooding the realtime interface", () => {
   });
 
   const ping = 0x9;
-  const bigEvent = `42${JSON.stringify(["nothing", "a".repeat(8000)])}`;
+  const bigEvent = `42${JSON.stringify(["nothing", "a".repeat(3000)])}`;
 
   it.each([
     { label: "unknown events", handshake: true, message: '42["nothing",1]', count: flood, budget: "messages" },
@@ -63,8 +63,8 @@ describe("a connection flooding the realtime interface", () => {
     { label: "answers to heartbeats before its handshake", handshake: false, message: "3", count: flood, budget: "messages" },
     // Answered by the WebSocket layer itself, below every handler.
     { label: "pings", handshake: true, message: "", opcode: ping, count: flood, budget: "messages" },
-    // Well within its messages, but 8 KB each.
-    { label: "large messages", handshake: true, message: bigEvent, count: 30, budget: "bytes" },
+    // Well within its messages, but 3 KB each.
+    { label: "large messages", handshake: true, message: bigEvent, count: 40, budget: "bytes" },
   ])("is cut for $label past its budget of $budget", async ({ handshake, message, opcode, count, budget }) => {
     const { server, lines, room } = await serverWithRoom({ messagesPerSecond: 20 });
     const raw = handshake ? await rawClient(server) : await openRawWebSocket(server.origin);

@@ -61,8 +61,11 @@ type RealtimeOptions = {
 
 type Answer = AckResult | EnterResult;
 
-// Payloads are small records; anything larger is not a client of this server.
-const maxMessageBytes = 16 * 1024;
+// Payloads are small records (the largest, a chat event of two full lines, is under 500 bytes);
+// anything larger is not a client of this server, and is closed before it is read. Every message a
+// connection has waiting is handled at a turn of the loop of its own, one connection after another,
+// so this bounds what a turn may take too.
+const maxMessageBytes = 4 * 1024;
 
 const path = "/socket.io";
 const features = { workDrag: true };
