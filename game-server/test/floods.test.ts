@@ -57,15 +57,16 @@ describe("a connection flooding the realtime interface", () => {
   const bigEvent = `42${JSON.stringify(["nothing", "a".repeat(3000)])}`;
 
   it.each([
-    { label: "unknown events", handshake: true, message: '42["nothing",1]', count: flood, budget: "messages" },
-    { label: "events that ask for no answer", handshake: true, message: '42["player:input",{}]', count: flood, budget: "messages" },
-    { label: "answers to heartbeats never sent", handshake: true, message: "3", count: flood, budget: "messages" },
-    { label: "answers to heartbeats before its handshake", handshake: false, message: "3", count: flood, budget: "messages" },
+    { label: "unknown events", handshake: true, message: '42["nothing",1]', count: flood, why: "past their budget of messages" },
+    { label: "events that ask for no answer", handshake: true, message: '42["player:input",{}]', count: flood, why: "past their budget of messages" },
+    { label: "answers to heartbeats never sent", handshake: true, message: "3", count: flood, why: "past their budget of messages" },
+    { label: "answers to heartbeats before its handshake", handshake: false, message: "3", count: flood, why: "past their budget of messages" },
     // Answered by the WebSocket layer itself, below every handler.
-    { label: "pings", handshake: true, message: "", opcode: ping, count: flood, budget: "messages" },
+    { label: "pings", handshake: true, message: "", opcode: ping, count: flood, why: "past their budget of messages" },
     // Well within its messages, but 3 KB each.
-    { label: "large messages", handshake: true, message: bigEvent, count: 40, budget: "bytes" },
-  ])("is cut for $label past its budget of $budget", async ({ handshake, message, opcode, count, budget }) => {
+    { label: "large messages", handshake: true, message: bigEvent, count: 40, why: "past their budget of bytes" },
+    { label: "a message past the largest", handshake: true, message: `42${JSON.stringify(["nothing", "a".repeat(5000)])}`, count: 1, why: "for a message too large" },
+  ])("is cut for $label: $why", async ({ handshake, message, opcode, count, why }) => {
     const { server, lines, room } = await serverWithRoom({ messagesPerSecond: 20 });
     const raw = handshake ? await rawClient(server) : await openRawWebSocket(server.origin);
 
@@ -75,7 +76,7 @@ describe("a connection flooding the realtime interface", () => {
     );
 
     await raw.ended();
-    await waitFor(() => lines.find((line) => line.endsWith(`: 1 connections cut past their budget of ${budget}`)));
+    await waitFor(() => lines.find((line) => line.endsWith(`: 1 connections cut ${why}`)));
     await stillPlaying(room);
   });
 

@@ -32,11 +32,11 @@ describe("the count of frames as they are read", () => {
       fc.property(frames, fc.array(fc.nat(), { maxLength: 20 }), (sent, cuts) => {
         const bytes = Buffer.concat(sent.map(({ opcode, masked, length, lengthForm }) => frame(opcode, masked, length, lengthForm)));
         const points = [...new Set(cuts.map((cut) => cut % (bytes.length + 1)))].sort((a, b) => a - b);
-        const count = createFrameCounter();
+        const counter = createFrameCounter();
         let counted = 0;
         let from = 0;
         for (const point of [...points, bytes.length]) {
-          counted += count(bytes.subarray(from, point));
+          counted += counter.count(bytes.subarray(from, point));
           from = point;
         }
         expect(counted).toBe(sent.length);
@@ -49,16 +49,19 @@ describe("the count of frames as they are read", () => {
     fc.assert(
       fc.property(frames, fc.nat(), (sent, left) => {
         const bytes = Buffer.concat(sent.map(({ opcode, masked, length, lengthForm }) => frame(opcode, masked, length, lengthForm)));
-        const counted = createFrameCounter()(bytes, left);
+        const counted = createFrameCounter().count(bytes, left);
         expect(counted > left).toBe(sent.length > left);
       }),
       { numRuns: 300 },
     );
   });
 
-  it("counts a frame as soon as its header is in, before its payload", () => {
-    const count = createFrameCounter();
+  it("counts a frame, and tells one too large, as soon as its header is in, before its payload", () => {
+    const counter = createFrameCounter(4096);
     const whole = frame(0x1, true, 16_000, "16");
-    expect([count(whole.subarray(0, 8)), count(whole.subarray(8, 100)), count(whole.subarray(100))]).toEqual([1, 0, 0]);
+    const counts = [whole.subarray(0, 8), whole.subarray(8, 100), whole.subarray(100)].map((chunk) => counter.count(chunk));
+    expect([counts, counter.oversized()]).toEqual([[1, 0, 0], true]);
+    const roomy = createFrameCounter(16_000);
+    expect([roomy.count(whole), roomy.oversized()]).toEqual([1, false]);
   });
 });

@@ -2,7 +2,7 @@ import type { Duplex } from "node:stream";
 import { createRateLimiter, type Clock } from "../rateLimiter";
 import { createFrameCounter } from "./frameCounter";
 
-type Budgets = { messagesPerSecond: number; bytesPerSecond: number; clock: Clock };
+type Budgets = { messagesPerSecond: number; bytesPerSecond: number; largestMessage: number; clock: Clock };
 
 // Above its steady rate, a budget allows a burst of this many seconds' worth.
 export const burstSeconds = 3;
@@ -10,13 +10,14 @@ export const burstSeconds = 3;
 // Counts what a client sends as the server reads it, messages of every kind (pings, pongs,
 // packets before the handshake) and bytes alike. Returns why the client is past its budget, if
 // it is, for each chunk read.
-export function arrivalBudgets({ messagesPerSecond, bytesPerSecond, clock }: Budgets) {
-  const countFrames = createFrameCounter();
+export function arrivalBudgets({ messagesPerSecond, bytesPerSecond, largestMessage, clock }: Budgets) {
+  const frames = createFrameCounter(largestMessage);
   const messages = createRateLimiter(burstSeconds * messagesPerSecond, messagesPerSecond, clock);
   const bytes = createRateLimiter(burstSeconds * bytesPerSecond, bytesPerSecond, clock);
   return (chunk: Uint8Array): string | undefined => {
     if (!bytes.take(chunk.length)) return "past their budget of bytes";
-    if (!messages.take(countFrames(chunk, messages.left()))) return "past their budget of messages";
+    if (!messages.take(frames.count(chunk, messages.left()))) return "past their budget of messages";
+    if (frames.oversized()) return "for a message too large";
     return undefined;
   };
 }

@@ -62,7 +62,7 @@ type RealtimeOptions = {
 type Answer = AckResult | EnterResult;
 
 // Payloads are small records (the largest, a chat event of two full lines, is under 500 bytes);
-// anything larger is not a client of this server, and is closed before it is read. Every message a
+// anything larger is not a client of this server, and is cut before it is read. Every message a
 // connection has waiting is handled at a turn of the loop of its own, one connection after another,
 // so this bounds what a turn may take too.
 const maxMessageBytes = 4 * 1024;
@@ -74,7 +74,7 @@ const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
 export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions) {
   const { devices, hub, commands, faults, log, trace, clock, refusals } = options;
   const limits = createConnectionLimits(options);
-  const guard = createConnectionGuard({ ...options, cutFor: limits.cutFor });
+  const guard = createConnectionGuard({ ...options, largestMessage: maxMessageBytes, cutFor: limits.cutFor });
   // Admitted past the server's capacity, to be told so in the handshake's own words (which the
   // pages show) unless they come back to a room they are still in. Until then they stay counted as
   // plain HTTP connections.

@@ -11,6 +11,7 @@ import { clientAddress } from "../clientAddress";
 type Budgets = {
   messagesPerSecond: number;
   bytesPerSecond: number;
+  largestMessage: number;
   writeStallMs: number;
   clock: Clock;
   refusals: RefusalLog;

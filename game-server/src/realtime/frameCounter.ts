@@ -5,14 +5,16 @@
 // still coming counts at once. Nothing is checked: the WebSocket layer refuses what is malformed.
 //
 // The count of a chunk stops past `most`: a chunk of a flood holds thousands of frames, and its
-// connection is cut once it has more than its budget.
-export function createFrameCounter(): (chunk: Uint8Array, most?: number) => number {
+// connection is cut once it has more than its budget. A frame whose payload is longer than
+// `largestPayload` is told of as soon as its header is in.
+export function createFrameCounter(largestPayload = Infinity) {
   // A header cut between two chunks, kept until it is whole (at most 14 bytes).
   let partial = new Uint8Array(0);
   // The bytes of the current payload still to come.
   let payloadLeft = 0;
+  let oversized = false;
 
-  return (chunk, most = Infinity) => {
+  function count(chunk: Uint8Array, most = Infinity): number {
     let bytes = chunk;
     if (partial.length > 0) {
       bytes = new Uint8Array(partial.length + chunk.length);
@@ -35,11 +37,14 @@ export function createFrameCounter(): (chunk: Uint8Array, most?: number) => numb
         break;
       }
       payloadLeft = payloadLength(bytes, index);
+      oversized ||= payloadLeft > largestPayload;
       index += length;
       frames += 1;
     }
     return frames;
-  };
+  }
+
+  return { count, oversized: () => oversized };
 }
 
 // 2 bytes, then 2 or 8 of an extended length, then 4 of the mask.
