@@ -1,6 +1,6 @@
 import { connect, type Socket } from "node:net";
 import { shareOf, type AttackRole } from "./attackRole.mts";
-import { countEstablished } from "./openConnections.mts";
+import { cutEvery } from "./openConnections.mts";
 import { attackerAddress } from "./loopbackAddresses.mts";
 
 // Under an address's 64 plain HTTP connections.
@@ -64,9 +64,7 @@ export function halfSentMany(addresses: number): AttackRole {
       async stop() {
         stopped = true;
         clearInterval(opening);
-        const sockets = [...open];
-        const heldAtEnd = countEstablished(sockets);
-        for (const socket of sockets) socket.destroy();
+        const heldAtEnd = cutEvery(open);
         return { target: perAddress * count, peakOpen, heldAtEnd, ...counts };
       },
     };

@@ -1,6 +1,6 @@
 import { connect, type Socket } from "node:net";
 import type { AttackRole } from "./attackRole.mts";
-import { countEstablished } from "./openConnections.mts";
+import { cutEvery } from "./openConnections.mts";
 import { attackerAddress } from "./loopbackAddresses.mts";
 
 // More than the server's descriptors, so that none is left for anyone else.
@@ -63,9 +63,7 @@ export const halfSentRequests: AttackRole = async ({ origin, settings }) => {
     async stop() {
       stopped = true;
       clearInterval(opening);
-      const sockets = [...open];
-      const heldAtEnd = countEstablished(sockets);
-      for (const socket of sockets) socket.destroy();
+      const heldAtEnd = cutEvery(open);
       return { target, peakOpen, heldAtEnd, failedToConnect, closedAtOnce, closedByServer };
     },
   };

@@ -21,3 +21,11 @@ export function countEstablished(sockets: readonly Socket[]): number {
   }
   return sockets.filter((socket) => !socket.destroyed && open.has(`${socket.localAddress}:${socket.localPort}`)).length;
 }
+
+// Cuts every one of these client sockets at once: how many the server still held just before.
+export function cutEvery(sockets: Iterable<Socket>): number {
+  const all = [...sockets];
+  const held = countEstablished(all);
+  for (const socket of all) socket.destroy();
+  return held;
+}
