@@ -40,3 +40,6 @@ export function createSpreadWork(shareMs = 5, now: () => number = () => performa
     },
   };
 }
+
+// What a part that hands work on needs of it.
+export type Jobs = Pick<ReturnType<typeof createSpreadWork>, "add">;

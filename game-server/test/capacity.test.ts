@@ -1,15 +1,7 @@
-import { connect as connectTcp } from "node:net";
 import { describe, expect, it } from "vitest";
 import type { GameServer } from "../src/server";
-import { bounds, closeAfterTest, connect, hostAndGuest, opened, openSocket, register, registeredClient, testServer, waitFor } from "./support/harness";
-
-// The room's snapshots go on arriving, one for every tick.
-async function stillTicking(room: { snapshots: { world: { tick: number } }[] }) {
-  const from = room.snapshots.length;
-  await waitFor(() => (room.snapshots.length >= from + 10 ? true : undefined));
-  const ticks = room.snapshots.slice(Math.max(0, from - 1)).map((snapshot) => snapshot.world.tick);
-  expect(ticks).toEqual(ticks.map((_, index) => (ticks[0] ?? 0) + index));
-}
+import { bounds, connect, hostAndGuest, opened, openSocket, register, registeredClient, stillTicking, testServer, waitFor } from "./support/harness";
+import { rawConnection } from "./support/rawHttp";
 
 // What the server said of a connection it refused; an accepted one is closed again.
 async function refusalOf(server: GameServer, accessToken: string): Promise<string | undefined> {
@@ -18,22 +10,6 @@ async function refusalOf(server: GameServer, accessToken: string): Promise<strin
     () => void socket.disconnect(),
     (error: Error) => error.message,
   );
-}
-
-// A TCP connection that sends nothing, and what comes back on it until it closes.
-function silentConnection(server: GameServer) {
-  const { hostname, port } = new URL(server.origin);
-  const socket = connectTcp({ port: Number(port), host: hostname });
-  socket.on("error", () => undefined);
-  closeAfterTest({ close: () => socket.destroy() });
-  let answer = "";
-  socket.setEncoding("latin1").on("data", (chunk: string) => (answer += chunk));
-  return {
-    connected: new Promise<void>((resolve) => socket.once("connect", () => resolve())),
-    ended: new Promise<void>((resolve) => socket.once("close", () => resolve())),
-    answer: () => answer,
-    close: () => socket.destroy(),
-  };
 }
 
 describe("the server at its capacity", () => {
@@ -57,10 +33,10 @@ describe("the server at its capacity", () => {
 
   it("answers a new HTTP connection 503 with a time to come back, and closes it", async () => {
     const server = await testServer({ httpConnections: 2 });
-    const held = [silentConnection(server), silentConnection(server)];
+    const held = [rawConnection(server, ""), rawConnection(server, "")];
     await Promise.all(held.map((connection) => connection.connected));
 
-    const turnedAway = silentConnection(server);
+    const turnedAway = rawConnection(server, "");
     await turnedAway.ended;
 
     expect(turnedAway.answer()).toMatch(/^HTTP\/1\.1 503 Service Unavailable\r\nRetry-After: \d+\r\n/);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { GameServer, GameServerOptions } from "../src/server";
-import { hostAndGuest, opened, openSocket, register, testServer, waitFor } from "./support/harness";
+import { hostAndGuest, opened, openSocket, register, stillTicking, testServer, waitFor } from "./support/harness";
 import { openRawSocketIo, openRawWebSocket } from "./support/rawWebSocket";
 
 const flood = 500;
@@ -17,14 +17,6 @@ async function serverWithRoom(settings: GameServerOptions) {
 async function rawClient(server: GameServer) {
   const device = await register(server, "홍수");
   return openRawSocketIo(server.origin, { version: 2, token: device.accessToken, health: true, idleSnapshots: true });
-}
-
-// The room's snapshots go on arriving, one for every tick.
-async function stillPlaying(room: { snapshots: { world: { tick: number } }[] }) {
-  const from = room.snapshots.length;
-  await waitFor(() => (room.snapshots.length >= from + 10 ? true : undefined));
-  const ticks = room.snapshots.slice(from - 1).map((snapshot) => snapshot.world.tick);
-  expect(ticks).toEqual(ticks.map((_, index) => (ticks[0] ?? 0) + index));
 }
 
 describe("a connection flooding the realtime interface", () => {
@@ -50,7 +42,7 @@ describe("a connection flooding the realtime interface", () => {
     expect(lines.filter((line) => line.includes("refused"))).toEqual([
       "from 127.0.0.1 in the last 1 s: 16 events refused, 1 connections cut past their budget of refusals",
     ]);
-    await stillPlaying(room);
+    await stillTicking(room);
   });
 
   const ping = 0x9;
@@ -77,7 +69,7 @@ describe("a connection flooding the realtime interface", () => {
 
     await raw.ended();
     await waitFor(() => lines.find((line) => line.endsWith(`: 1 connections cut ${why}`)));
-    await stillPlaying(room);
+    await stillTicking(room);
   });
 
   it("makes its address wait before it connects again, while other addresses get in", async () => {
@@ -91,7 +83,7 @@ describe("a connection flooding the realtime interface", () => {
 
     await expect(opened(openSocket(server, auth))).rejects.toThrow("RATE_LIMITED");
     await opened(openSocket(server, auth, { localAddress: "127.0.0.2" }));
-    await stillPlaying(room);
+    await stillTicking(room);
   });
 });
 

@@ -28,6 +28,7 @@ import type { RefusalLog } from "../refusalLog";
 import { ok, refuse, type AckResult, type EnterResult } from "../results";
 import type { PlayerCommands } from "../rooms/playerCommands";
 import type { RoomHub } from "../rooms/roomHub";
+import type { Jobs } from "../spreadWork";
 import type { Visit, VisitPeer } from "../rooms/visit";
 import { originAllowed } from "./allowOrigin";
 import { burstSeconds } from "./arrivalBudgets";
@@ -54,7 +55,7 @@ type RealtimeOptions = {
   bytesPerSecond: number;
   refusalsPerSecond: number;
   writeStallMs: number;
-  spread: { add: (job: () => void) => void };
+  spread: Jobs;
   // Told of each TCP connection admitted as a realtime connection.
   admitted: (tcp: TcpSocket) => void;
 };
@@ -176,7 +177,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     function refusalWithinBudget(): boolean {
       refusals.note(address, "events refused");
       if (refusalBudget.take()) return true;
-      guard.cutSender(socket.conn, "past their budget of refusals");
+      guard.cutSender(socket.conn.request.socket, "past their budget of refusals");
       return false;
     }
 

@@ -6,6 +6,7 @@ import type { RefusalLog } from "../refusalLog";
 import { burstSeconds, meterArrivals } from "./arrivalBudgets";
 import { cutConnection, type Connection } from "./cutConnection";
 import { spreadEnds } from "./spreadEnds";
+import type { Jobs } from "../spreadWork";
 import { clientAddress } from "../clientAddress";
 
 type Budgets = {
@@ -16,7 +17,7 @@ type Budgets = {
   clock: Clock;
   refusals: RefusalLog;
   // Where the ends of connections are handled, a share at a time.
-  spread: { add: (job: () => void) => void };
+  spread: Jobs;
   // Told of the address of each connection cut.
   cutFor: (address: string) => void;
 };
@@ -40,23 +41,15 @@ export function createConnectionGuard(budgets: Budgets) {
   }
 
   // Cut for what it sent: its address is told, so it may wait before it comes back. A client that
-  // only stopped reading (a laptop put to sleep) is not.
-  function cutSender(connection: Connection, why: string): void {
-    budgets.cutFor(clientAddress(connection.request.socket));
-    cut(connection, why);
-  }
-
-  // Its socket.io connection may not exist yet: what came with the upgrade is read first.
-  function cutSocket(socket: TcpSocket, why: string): void {
-    const connection = connectionOf.get(socket);
-    if (connection !== undefined) {
-      cutSender(connection, why);
-      return;
-    }
+  // only stopped reading (a laptop put to sleep) is not. Its socket.io connection may not exist
+  // yet: what came with the upgrade is read first.
+  function cutSender(socket: TcpSocket, why: string): void {
     const address = clientAddress(socket);
-    refusals.note(address, `connections cut ${why}`);
     budgets.cutFor(address);
-    socket.resetAndDestroy();
+    refusals.note(address, `connections cut ${why}`);
+    const connection = connectionOf.get(socket);
+    if (connection !== undefined) cutConnection(connection);
+    else socket.resetAndDestroy();
   }
 
   function watch(connection: Connection): void {
@@ -79,7 +72,7 @@ export function createConnectionGuard(budgets: Budgets) {
     // Handed to the WebSocket server, which knows each socket first.
     arrived(socket: Duplex): void {
       spreadEnds(socket, budgets.spread);
-      meterArrivals(socket, budgets, (why) => cutSocket(socket as TcpSocket, why));
+      meterArrivals(socket, budgets, (why) => cutSender(socket as TcpSocket, why));
     },
     start(io: Server): void {
       io.engine.on("connection", watch);

@@ -3,7 +3,7 @@ import { connect as connectTcp } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { io, type Socket } from "socket.io-client";
-import { afterEach } from "vitest";
+import { afterEach, expect } from "vitest";
 import { worldSnapshotSchema, type WorldSnapshot } from "../../../pages/game";
 import { ackResultSchema, enterResultSchema, errorResultSchema, roomProfilesSchema } from "../../../pages/net";
 import { silentLog } from "../../src/log";
@@ -152,3 +152,11 @@ export async function waitFor<T>(probe: () => T | undefined | Promise<T | undefi
 }
 
 export const sleep = (milliseconds: number) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+// The room's snapshots go on arriving, one for every tick.
+export async function stillTicking(room: { snapshots: { world: { tick: number } }[] }): Promise<void> {
+  const from = room.snapshots.length;
+  await waitFor(() => (room.snapshots.length >= from + 10 ? true : undefined));
+  const ticks = room.snapshots.slice(Math.max(0, from - 1)).map((snapshot) => snapshot.world.tick);
+  expect(ticks).toEqual(ticks.map((_, index) => (ticks[0] ?? 0) + index));
+}
