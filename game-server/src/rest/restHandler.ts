@@ -62,15 +62,16 @@ export function createRestHandler(options: RestOptions) {
 
   async function serve(request: IncomingMessage, response: ServerResponse, method: string, target: string) {
     const started = performance.now();
+    const address = clientAddress(request.socket);
     // Before anything else about the request, so that no kind of it is answered past the budget.
-    if (!limiters.take(clientAddress(request.socket))) {
-      refuse(request, response);
+    if (!limiters.take(address)) {
+      refuse(address, request, response);
       return;
     }
     if (!capacity.take()) {
-      refusals.note(clientAddress(request.socket), "requests refused at capacity");
-      applyCors(request, response, options.allowedOrigins);
-      response.writeHead(503, { "Retry-After": "10", "Cache-Control": "no-store" }).end();
+      refusals.note(address, "requests refused at capacity");
+      response.setHeader("Retry-After", "10");
+      answerWith(request, response, { status: 503 });
       return;
     }
     const path = pathOf(target);
@@ -89,8 +90,7 @@ export function createRestHandler(options: RestOptions) {
   // Counted in the log of refusals instead of a line each. Past its budget of answers, a client
   // that keeps asking (pipelining on a kept-alive connection, say) loses the connection instead:
   // each answer would cost the server as much as the request costs the client.
-  function refuse(request: IncomingMessage, response: ServerResponse): void {
-    const address = clientAddress(request.socket);
+  function refuse(address: string, request: IncomingMessage, response: ServerResponse): void {
     refusals.note(address, "requests refused");
     if (refusalBudgets.take(address)) answerWith(request, response, overBudget);
     else request.socket.destroy();
