@@ -10,7 +10,7 @@ export const burstSeconds = 3;
 // Counts what a client sends as the server reads it, messages of every kind (pings, pongs,
 // packets before the handshake) and bytes alike. Returns why the client is past its budget, if
 // it is, for each chunk read.
-export function arrivalBudgets({ messagesPerSecond, bytesPerSecond, largestMessage, clock }: Budgets) {
+function arrivalBudgets({ messagesPerSecond, bytesPerSecond, largestMessage, clock }: Budgets) {
   const frames = createFrameCounter(largestMessage);
   const messages = createRateLimiter(burstSeconds * messagesPerSecond, messagesPerSecond, clock);
   const bytes = createRateLimiter(burstSeconds * bytesPerSecond, bytesPerSecond, clock);
