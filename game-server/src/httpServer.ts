@@ -1,10 +1,10 @@
 import { createServer } from "node:http";
 import type { Socket } from "node:net";
-import { clientAddress } from "./clientAddress";
-import { answerOverdue, answerUnreadable } from "./clientErrors";
-import { createOpenConnections } from "./openConnections";
-import type { RefusalLog } from "./refusalLog";
-import { createSpreadWork } from "./spreadWork";
+import { clientAddress } from "./limits/clientAddress";
+import { answerOverdue, answerUnreadable } from "./limits/clientErrors";
+import { createOpenConnections } from "./limits/openConnections";
+import type { RefusalLog } from "./limits/refusalLog";
+import { createSpreadWork } from "./limits/spreadWork";
 
 type HttpLimits = {
   httpConnectionsPerAddress: number;

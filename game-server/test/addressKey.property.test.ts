@@ -1,7 +1,7 @@
 import fc from "fast-check";
 import { isIP, isIPv4 } from "node:net";
 import { describe, expect, it } from "vitest";
-import { addressKey } from "../src/addressKey";
+import { addressKey } from "../src/limits/addressKey";
 
 type Address = { kind: "ipv4"; octets: number[] } | { kind: "ipv6"; groups: number[]; zone: string };
 

@@ -1,7 +1,7 @@
 import { createConnection, createServer, Socket } from "node:net";
 import { describe, expect, it } from "vitest";
-import { addressKey } from "../src/addressKey";
-import { clientAddress } from "../src/clientAddress";
+import { addressKey } from "../src/limits/addressKey";
+import { clientAddress } from "../src/limits/clientAddress";
 
 describe("the name an address is counted under", () => {
   it.each([

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { createAddressLimiters } from "../src/addressLimiters";
+import { createAddressLimiters } from "../src/limits/addressLimiters";
 
 describe("the budgets per address", () => {
   it("forgets the addresses gone quiet and keeps the one still spent", () => {

@@ -1,7 +1,7 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { isUuid } from "../../pages/game";
-import { parseDevices } from "../src/deviceFile";
+import { parseDevices } from "../src/devices/deviceFile";
 import { olderDevicesFile } from "./support/olderDevicesFile";
 
 const digestHex = fc.uint8Array({ minLength: 32, maxLength: 32 }).map((bytes) => Buffer.from(bytes).toString("hex"));

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { createDeviceRegistry } from "../src/devices";
-import { openDeviceStore } from "../src/deviceStore";
+import { createDeviceRegistry } from "../src/devices/deviceRegistry";
+import { openDeviceStore } from "../src/devices/deviceStore";
 import { silentLog } from "../src/log";
 
 const lifetimeMs = 60_000;

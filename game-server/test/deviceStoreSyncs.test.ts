@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { openDevicesInMemory } from "../src/deviceDatabase";
-import { deviceStore } from "../src/deviceStore";
+import { openDevicesInMemory } from "../src/devices/deviceDatabase";
+import { deviceStore } from "../src/devices/deviceStore";
 
 // A store whose syncs to the disk each wait until the test ends them, one way or the other.
 function storeWithHeldSyncs() {

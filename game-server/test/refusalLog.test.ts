@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { createRefusalLog } from "../src/refusalLog";
+import { createRefusalLog } from "../src/limits/refusalLog";
 
 afterEach(() => {
   vi.useRealTimers();

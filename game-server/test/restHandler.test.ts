@@ -1,11 +1,11 @@
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterEach, describe, expect, it } from "vitest";
-import { createDeviceRegistry } from "../src/devices";
-import { openDeviceStore } from "../src/deviceStore";
+import { createDeviceRegistry } from "../src/devices/deviceRegistry";
+import { openDeviceStore } from "../src/devices/deviceStore";
 import { createFaults } from "../src/faults";
 import { silentLog } from "../src/log";
-import { createRefusalLog } from "../src/refusalLog";
+import { createRefusalLog } from "../src/limits/refusalLog";
 import { createRestHandler } from "../src/rest/restHandler";
 import type { Route } from "../src/rest/route";
 

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { createSpreadWork } from "../src/spreadWork";
+import { createSpreadWork } from "../src/limits/spreadWork";
 
 afterEach(() => {
   vi.useRealTimers();

@@ -18,17 +18,17 @@ import {
   visitKickSchema,
   visitLeaveSchema,
 } from "../../../pages/net";
-import { clientAddress } from "../clientAddress";
-import type { DeviceRegistry } from "../devices";
+import { clientAddress } from "../limits/clientAddress";
+import type { DeviceRegistry } from "../devices/deviceRegistry";
 import type { Faults } from "../faults";
 import type { Trace } from "../trace";
 import type { Log } from "../log";
-import { createRateLimiter, type Clock, type RateLimiter } from "../rateLimiter";
-import type { RefusalLog } from "../refusalLog";
+import { createRateLimiter, type Clock, type RateLimiter } from "../limits/rateLimiter";
+import type { RefusalLog } from "../limits/refusalLog";
 import { ok, refuse, type AckResult, type EnterResult } from "../results";
 import type { PlayerCommands } from "../rooms/playerCommands";
 import type { RoomHub } from "../rooms/roomHub";
-import type { Jobs } from "../spreadWork";
+import type { Jobs } from "../limits/spreadWork";
 import type { Visit, VisitPeer } from "../rooms/visit";
 import { originAllowed } from "./allowOrigin";
 import { burstSeconds } from "./arrivalBudgets";
@@ -36,7 +36,7 @@ import { createConnectionGuard } from "./connectionBudgets";
 import { createConnectionLimits } from "./connectionLimits";
 import { meteredWebSocketServer } from "./meteredWebSocketServer";
 import { eventLimits } from "./eventLimits";
-import { handshakeChecks } from "./handshakeChecks";
+import { handshakeMiddleware } from "./handshakeMiddleware";
 
 type RealtimeOptions = {
   devices: DeviceRegistry;
@@ -75,7 +75,7 @@ const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
 export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions) {
   const { devices, hub, commands, faults, log, trace, clock, refusals } = options;
   const limits = createConnectionLimits(options);
-  const guard = createConnectionGuard({ ...options, largestMessage: maxMessageBytes, cutFor: limits.cutFor });
+  const guard = createConnectionGuard({ ...options, largestMessage: maxMessageBytes, senderCut: limits.senderCut });
   // Admitted past the server's capacity, to be told so in the handshake's own words (which the
   // pages show) unless they come back to a room they are still in. Until then they stay counted as
   // plain HTTP connections.
@@ -87,7 +87,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     transports: ["websocket"],
     serveClient: false,
     maxHttpBufferSize: maxMessageBytes,
-    wsEngine: meteredWebSocketServer(guard.arrived),
+    wsEngine: meteredWebSocketServer(guard.upgraded),
     allowRequest: (request, callback) => {
       if (!originAllowed(request, options.allowedOrigins)) {
         callback(null, false);
@@ -111,7 +111,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     if (!(request.url ?? "").startsWith(`${path}/`)) socket.destroy();
   });
   guard.start(io);
-  for (const check of handshakeChecks({ limits, devices, hub, refusals, pastCapacity, admitted: options.admitted })) {
+  for (const check of handshakeMiddleware({ limits, devices, hub, refusals, pastCapacity, admitted: options.admitted })) {
     io.use(check);
   }
 

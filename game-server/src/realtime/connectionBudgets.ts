@@ -1,32 +1,27 @@
 import type { Socket as TcpSocket } from "node:net";
 import type { Duplex } from "node:stream";
 import type { Server } from "socket.io";
-import type { Clock } from "../rateLimiter";
-import type { RefusalLog } from "../refusalLog";
-import { burstSeconds, meterArrivals } from "./arrivalBudgets";
+import type { RefusalLog } from "../limits/refusalLog";
+import { burstSeconds, meterArrivals, type ArrivalBudgets } from "./arrivalBudgets";
 import { cutConnection, type Connection } from "./cutConnection";
 import { spreadEnds } from "./spreadEnds";
-import type { Jobs } from "../spreadWork";
-import { clientAddress } from "../clientAddress";
+import type { Jobs } from "../limits/spreadWork";
+import { clientAddress } from "../limits/clientAddress";
 
-type Budgets = {
-  messagesPerSecond: number;
-  bytesPerSecond: number;
-  largestMessage: number;
+type ConnectionBudgets = ArrivalBudgets & {
   writeStallMs: number;
-  clock: Clock;
   refusals: RefusalLog;
   // Where the ends of connections are handled, a share at a time.
   spread: Jobs;
-  // Told of the address of each connection cut.
-  cutFor: (address: string) => void;
+  // Told of the address of each connection cut for what it sent.
+  senderCut: (address: string) => void;
 };
 
 // What any connection may cost, whatever it sends: everything it sends costs its reading, so every
 // message and every byte counts, as it arrives. What waits for a peer that does not read is
 // bounded in time and in packets: besides the memory, a connection that dies with a backlog has it
 // all written out at once first, which held every room up for seconds.
-export function createConnectionGuard(budgets: Budgets) {
+export function createConnectionGuard(budgets: ConnectionBudgets) {
   const { messagesPerSecond, writeStallMs, clock, refusals } = budgets;
   // Mostly answers, so a burst of messages read in one go may leave as many waiting for a moment.
   const mostWaiting = burstSeconds * messagesPerSecond;
@@ -45,7 +40,7 @@ export function createConnectionGuard(budgets: Budgets) {
   // yet: what came with the upgrade is read first.
   function cutSender(socket: TcpSocket, why: string): void {
     const address = clientAddress(socket);
-    budgets.cutFor(address);
+    budgets.senderCut(address);
     refusals.note(address, `connections cut ${why}`);
     const connection = connectionOf.get(socket);
     if (connection !== undefined) cutConnection(connection);
@@ -70,7 +65,7 @@ export function createConnectionGuard(budgets: Budgets) {
   return {
     cutSender,
     // Handed to the WebSocket server, which knows each socket first.
-    arrived(socket: Duplex): void {
+    upgraded(socket: Duplex): void {
       spreadEnds(socket, budgets.spread);
       meterArrivals(socket, budgets, (why) => cutSender(socket as TcpSocket, why));
     },

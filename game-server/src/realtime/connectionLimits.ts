@@ -1,7 +1,7 @@
 import type { IncomingMessage } from "node:http";
-import { createAddressLimiters } from "../addressLimiters";
-import { createOpenConnections, type Admission } from "../openConnections";
-import type { Clock } from "../rateLimiter";
+import { createAddressLimiters } from "../limits/addressLimiters";
+import { createOpenConnections, type Admission } from "../limits/openConnections";
+import type { Clock } from "../limits/rateLimiter";
 
 type Limits = { connectionsPerAddress: number; realtimeConnections: number; handshakesPerMinute: number; clock: Clock };
 
@@ -20,6 +20,6 @@ export function createConnectionLimits({ connectionsPerAddress, realtimeConnecti
     admitHandshake: (address: string): boolean => handshakes.take(address),
     // A client cut for what it sent would otherwise be back at once, and its every return costs
     // the server a handshake: its address waits a minute's worth of handshakes first.
-    cutFor: (address: string): void => handshakes.owe(address, handshakesPerMinute),
+    senderCut: (address: string): void => handshakes.takeIntoDebt(address, handshakesPerMinute),
   };
 }

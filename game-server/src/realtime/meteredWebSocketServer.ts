@@ -2,7 +2,7 @@ import type { IncomingMessage } from "node:http";
 import type { Duplex } from "node:stream";
 import { WebSocketServer, type ServerOptions, type WebSocket } from "ws";
 
-// The WebSocket server of the realtime interface, which tells `arrived` of each connection's TCP
+// The WebSocket server of the realtime interface, which tells `upgraded` of each connection's TCP
 // socket as it becomes a WebSocket, so that what the client sends is counted from then on.
 //
 // By default the WebSocket server hands on every message of a chunk it has read in one go. Under
@@ -10,7 +10,7 @@ import { WebSocketServer, type ServerOptions, type WebSocket } from "ws";
 // messages of a connection already cut among them (the bystander of such a flood missed its
 // snapshots for up to 0.8 s). Handed on one message of a connection at a time, each in a step of
 // its own, the ticks take their turn in between.
-export function meteredWebSocketServer(arrived: (socket: Duplex) => void) {
+export function meteredWebSocketServer(upgraded: (socket: Duplex) => void) {
   return class MeteredWebSocketServer extends WebSocketServer {
     constructor(options: ServerOptions) {
       super({ ...options, allowSynchronousEvents: false });
@@ -23,9 +23,9 @@ export function meteredWebSocketServer(arrived: (socket: Duplex) => void) {
       head: Buffer,
       callback: (client: WebSocket, request: IncomingMessage) => void,
     ): void {
-      super.handleUpgrade(request, socket, head, (client, upgraded) => {
-        arrived(socket);
-        callback(client, upgraded);
+      super.handleUpgrade(request, socket, head, (client, upgradeRequest) => {
+        upgraded(socket);
+        callback(client, upgradeRequest);
       });
     }
   };

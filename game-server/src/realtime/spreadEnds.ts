@@ -1,5 +1,5 @@
 import type { Duplex } from "node:stream";
-import type { Jobs } from "../spreadWork";
+import type { Jobs } from "../limits/spreadWork";
 
 // A socket's end and close reach its listeners (the WebSocket, the realtime library, the rooms)
 // as a job of `work`. Thousands of connections that drop at once are all read in one turn of the

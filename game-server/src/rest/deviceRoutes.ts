@@ -1,5 +1,5 @@
 import { deviceCredentialSchema, registrationRequestSchema } from "../../../pages/net";
-import type { DeviceRegistry } from "../devices";
+import type { DeviceRegistry } from "../devices/deviceRegistry";
 import type { OwnRooms } from "../rooms/ownRooms";
 import { maxParticipants } from "../rooms/roomSession";
 import { failure, type Route } from "./route";

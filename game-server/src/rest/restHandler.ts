@@ -1,11 +1,11 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
-import { createAddressLimiters } from "../addressLimiters";
-import { clientAddress } from "../clientAddress";
-import type { DeviceRegistry } from "../devices";
+import { createAddressLimiters } from "../limits/addressLimiters";
+import { clientAddress } from "../limits/clientAddress";
+import type { DeviceRegistry } from "../devices/deviceRegistry";
 import type { Faults } from "../faults";
 import type { Log } from "../log";
-import { createRateLimiter, type Clock } from "../rateLimiter";
-import type { RefusalLog } from "../refusalLog";
+import { createRateLimiter, type Clock } from "../limits/rateLimiter";
+import type { RefusalLog } from "../limits/refusalLog";
 import { applyCors } from "./cors";
 import { readJsonBody } from "./readJsonBody";
 import { failure, type Reply, type Route } from "./route";

@@ -1,5 +1,5 @@
 import type { ServerErrorCode } from "../../../pages/net";
-import type { Device } from "../storedDevice";
+import type { Device } from "../devices/storedDevice";
 
 export type Reply = { status: number; body?: unknown };
 

@@ -1,6 +1,6 @@
 import { randomUUID } from "node:crypto";
-import type { Clock } from "../rateLimiter";
-import { newOpaqueToken } from "../tokens";
+import type { Clock } from "../limits/rateLimiter";
+import { newOpaqueToken } from "../devices/tokens";
 
 export type Invite = { token: string; expiresAt: number };
 type OwnRoom = { id: string; ownerDeviceId: string; invite: Invite | undefined };

@@ -1,10 +1,10 @@
 import { randomUUID } from "node:crypto";
 import type { Bounds } from "../../../pages/game";
 import type { ServerErrorCode } from "../../../pages/net";
-import type { DeviceRegistry } from "../devices";
+import type { DeviceRegistry } from "../devices/deviceRegistry";
 import type { Log } from "../log";
 import { refuse, type EnterResult } from "../results";
-import { newOpaqueToken, sameSecret } from "../tokens";
+import { newOpaqueToken, sameSecret } from "../devices/tokens";
 import type { OwnRooms } from "./ownRooms";
 import { createRoomSession, maxParticipants, type RoomSession } from "./roomSession";
 import { newVisit, resetVisitInput, stillMovement, type Visit, type VisitPeer } from "./visit";

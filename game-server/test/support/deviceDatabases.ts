@@ -2,9 +2,9 @@ import Database from "better-sqlite3";
 import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
-import { openDeviceStore } from "../../src/deviceStore";
+import { openDeviceStore } from "../../src/devices/deviceStore";
 import { silentLog } from "../../src/log";
-import type { StoredDevice } from "../../src/storedDevice";
+import type { StoredDevice } from "../../src/devices/storedDevice";
 import { temporaryFolder } from "./harness";
 
 export function digestOf(secret: string): Buffer {

@@ -1,4 +1,4 @@
-import type { StoredDevice } from "../../src/storedDevice";
+import type { StoredDevice } from "../../src/devices/storedDevice";
 
 // devices.json as earlier servers wrote it, before the devices moved to a database.
 export function olderDevicesFile(devices: readonly StoredDevice[]): string {

@@ -1,10 +1,10 @@
 import type { Socket } from "socket.io";
 import { connectionAuthSchema } from "../../../pages/net";
-import type { DeviceRegistry } from "../devices";
+import type { DeviceRegistry } from "../devices/deviceRegistry";
 
 // Refuses the namespace connection before any event runs. The error's message is the code,
 // which the client reads from its connection error; a refused client does not retry.
-export function checkHandshake(devices: DeviceRegistry) {
+export function authenticateHandshake(devices: DeviceRegistry) {
   return (socket: Socket, next: (error?: Error) => void): void => {
     const auth: unknown = socket.handshake.auth;
     const parsed = connectionAuthSchema.safeParse(auth);

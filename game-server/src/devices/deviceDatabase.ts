@@ -2,7 +2,7 @@ import Database from "better-sqlite3";
 import { closeSync, mkdirSync, openSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { readDevicesFile } from "./deviceFile";
-import type { Log } from "./log";
+import type { Log } from "../log";
 import type { StoredDevice } from "./storedDevice";
 
 // Marks the databases this server made ("PbWk"), so that another program's database is never

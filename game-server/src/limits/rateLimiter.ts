@@ -8,7 +8,7 @@ export type RateLimiter = {
   // The tokens there are now.
   left: () => number;
   // Takes `count` tokens whether or not there are so many, down to a burst's worth owed.
-  owe: (count: number) => void;
+  takeIntoDebt: (count: number) => void;
 };
 
 // A token bucket: a burst of `burst` tokens, refilled at `perSecond`.
@@ -27,7 +27,7 @@ export function createRateLimiter(burst: number, perSecond: number, clock: Clock
     },
     idle: () => tokensAt(clock()) >= burst,
     left: () => tokensAt(clock()),
-    owe(count) {
+    takeIntoDebt(count) {
       const now = clock();
       tokens = Math.max(-burst, tokensAt(now) - count);
       refilledAt = now;

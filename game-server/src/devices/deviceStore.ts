@@ -3,7 +3,7 @@ import { open } from "node:fs/promises";
 import { dirname, resolve } from "node:path";
 import { deviceInserter, encodeNickname, openDevicesDatabase, openDevicesInMemory } from "./deviceDatabase";
 import { groupedSyncs } from "./groupedSyncs";
-import type { Log } from "./log";
+import type { Log } from "../log";
 import type { StoredDevice } from "./storedDevice";
 
 // Where the registered devices live: one row each, so a change writes that device alone.

@@ -1,6 +1,6 @@
 import { readFileSync, statSync, type Stats } from "node:fs";
 import { z } from "zod";
-import { nicknameSchema, uuidSchema } from "../../pages/game";
+import { nicknameSchema, uuidSchema } from "../../../pages/game";
 import type { StoredDevice } from "./storedDevice";
 
 // The file in which earlier servers kept the registered devices; a new database imports it.

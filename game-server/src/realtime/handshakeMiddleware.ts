@@ -1,11 +1,11 @@
 import type { Socket as TcpSocket } from "node:net";
 import type { Socket } from "socket.io";
-import { clientAddress } from "../clientAddress";
-import type { DeviceRegistry } from "../devices";
-import type { RefusalLog } from "../refusalLog";
+import { clientAddress } from "../limits/clientAddress";
+import type { DeviceRegistry } from "../devices/deviceRegistry";
+import type { RefusalLog } from "../limits/refusalLog";
 import type { RoomHub } from "../rooms/roomHub";
 import type { createConnectionLimits } from "./connectionLimits";
-import { checkHandshake } from "./handshake";
+import { authenticateHandshake } from "./authenticateHandshake";
 
 type Middleware = (socket: Socket, next: (error?: Error) => void) => void;
 
@@ -22,7 +22,7 @@ type Checks = {
 // The checks of a connection's handshake, in order. The library would keep a refused connection
 // open for 45 s in case the client tries another namespace, which ours never does: it closes once
 // the refusal, which the pages show, has gone out.
-export function handshakeChecks({ limits, devices, hub, refusals, pastCapacity, admitted }: Checks): Middleware[] {
+export function handshakeMiddleware({ limits, devices, hub, refusals, pastCapacity, admitted }: Checks): Middleware[] {
   const withinHandshakeBudget: Middleware = (socket, next) => {
     const address = clientAddress(socket.conn.request.socket);
     if (limits.admitHandshake(address)) {
@@ -52,7 +52,7 @@ export function handshakeChecks({ limits, devices, hub, refusals, pastCapacity, 
     next(new Error("RATE_LIMITED"));
   };
 
-  return [withinHandshakeBudget, checkHandshake(devices), withinCapacity].map(
+  return [withinHandshakeBudget, authenticateHandshake(devices), withinCapacity].map(
     (check): Middleware =>
       (socket, next) =>
         check(socket, (error) => {

@@ -1,6 +1,6 @@
 import { randomUUID } from "node:crypto";
 import type { DeviceStore } from "./deviceStore";
-import type { Clock } from "./rateLimiter";
+import type { Clock } from "../limits/rateLimiter";
 import type { Device } from "./storedDevice";
 import { matchesDigest, newOpaqueToken, secretDigest } from "./tokens";
 

@@ -31,7 +31,7 @@ export function createAddressLimiters(perMinute: number, clock: Clock) {
   return {
     take: (address: string): boolean => limiterOf(address).take(),
     // An address owes what its client cost the server past its budgets, and waits for it.
-    owe: (address: string, count: number): void => limiterOf(address).owe(count),
+    takeIntoDebt: (address: string, count: number): void => limiterOf(address).takeIntoDebt(count),
     // Whether the address has nothing left of its budget now.
     spent: (address: string): boolean => (limiters.get(address)?.left() ?? perMinute) < 1,
     // How many addresses have a bucket.

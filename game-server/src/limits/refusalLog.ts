@@ -1,4 +1,4 @@
-import type { Log } from "./log";
+import type { Log } from "../log";
 import { createRateLimiter } from "./rateLimiter";
 
 // Lines of ordinary events said in full: a burst of these, then these a second.
