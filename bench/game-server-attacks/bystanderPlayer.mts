@@ -29,8 +29,9 @@ export async function startBystanderPlayer(origin: string, nickname: string, onS
   let seq = 0;
 
   async function sit(seat: Seat): Promise<void> {
-    session = await rest.openDeviceSession(credential);
-    const roomClient: RoomClient = createRoomClientOn(openRoomSocket(origin, session.accessToken), {
+    const opened = await rest.openDeviceSession(credential);
+    session = opened;
+    const roomClient: RoomClient = createRoomClientOn(openRoomSocket(origin, () => Promise.resolve(opened.accessToken)), {
       onSnapshot,
       onFatal: (message) => {
         gaveUp.push(message);

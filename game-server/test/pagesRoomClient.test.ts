@@ -1,8 +1,12 @@
 import { describe, expect, it } from "vitest";
 import type { WorldSnapshot } from "../../pages/game";
 import { maxChatTextLength } from "../../pages/game/limits";
+import { errorMessages } from "../../pages/net";
+import { createRequestJson } from "../../pages/net/requestJson";
+import { createRestClient } from "../../pages/net/restClient";
 import { createRoomClientOn } from "../../pages/net/roomClient";
-import { bounds, openSocket, register, sleep, testServer } from "./support/harness";
+import { openRoomSocket } from "../../pages/net/roomSocket";
+import { bounds, closeAfterTest, openSocket, register, sleep, testServer, waitFor } from "./support/harness";
 
 const longestLine = (step: number) => `${step}`.padEnd(maxChatTextLength, "말");
 
@@ -46,5 +50,38 @@ describe("the pages' room client", () => {
     expect(lines.filter((line) => line.startsWith("from "))).toEqual([]);
     expect(snapshots.at(-1)?.lastProcessedSeq[device.deviceId]).toBeGreaterThan(40);
     client.dispose();
+  });
+
+  it("comes back to its visit after a drop once the token it began with has expired", async () => {
+    const hourMs = 60 * 60 * 1000;
+    let now = Date.now();
+    const server = await testServer({ accessTokenLifetimeMs: hourMs, clock: () => now });
+    const rest = createRestClient(createRequestJson(server.origin));
+    const registration = await rest.registerDevice("하나");
+    const credential = { deviceId: registration.deviceId, secret: registration.secret };
+    // The first attempt offers the registration's token, each later one a session opened for it.
+    const offered: string[] = [];
+    const accessToken = async () => {
+      const { accessToken: token } = offered.length === 0 ? registration : await rest.openDeviceSession(credential);
+      offered.push(token);
+      return token;
+    };
+    const reports: string[] = [];
+    const client = createRoomClientOn(openRoomSocket(server.origin, accessToken), {
+      onSnapshot: () => undefined,
+      onFatal: (message) => reports.push(message),
+      onStatus: (status) => reports.push(status),
+    });
+    closeAfterTest({ close: () => client.dispose() });
+    await client.connect();
+    await client.enter("room:host", { version: 2, bounds });
+
+    now += hourMs;
+    await expect(rest.fetchOwnRoom(registration)).rejects.toThrow(errorMessages.UNAUTHORIZED);
+    server.controls.dropTransport(registration.deviceId);
+
+    await waitFor(() => (reports.length >= 2 ? true : undefined));
+    expect(reports).toEqual(["reconnecting", "recovered"]);
+    expect(offered).toEqual([registration.accessToken, expect.any(String)]);
   });
 });

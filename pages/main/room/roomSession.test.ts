@@ -371,3 +371,75 @@ describe("endings", () => {
     expect(run.session.getState().view).toEqual({ phase: "local", members: [] });
   });
 });
+
+describe("a reconnection", () => {
+  // A guest in a friend's room whose connection drops when, by the page's clock, its session
+  // has `leftMs` left; `meanwhile` changes the stored credential before the drop.
+  async function dropped(
+    leftMs: number,
+    meanwhile: (stored: string | null) => string | null = (stored) => stored,
+    overrides?: Parameters<typeof harness>[1],
+  ) {
+    const { store } = hostStoring();
+    const run = mounted(overrides);
+    const { link } = await friendHosting();
+    await run.session.join(link, {});
+    await waitFor(() => run.published.find((record) => record.mode === "guest"));
+    const held = run.session.getState().session;
+    run.clock.offsetMs = (held?.expiresAt ?? 0) - leftMs - Date.now();
+    store.text = meanwhile(store.text);
+    await server.hook("drop-transport", { deviceId: held?.deviceId ?? "" });
+    await waitFor(() => run.published.find((record) => record.mode === "recovering"));
+    return { run, held };
+  }
+
+  it.each([
+    { leftMs: 61_000, opens: 0 },
+    { leftMs: 59_000, opens: 1 },
+  ])("with $leftMs ms left opens $opens sessions and comes back to the visit", async ({ leftMs, opens }) => {
+    const { run, held } = await dropped(leftMs);
+    await waitFor(phaseIs(run, "guest"));
+    const current = run.session.getState().session;
+    expect(run.counts).toMatchObject({ register: 1, open: opens, clients: 1 });
+    expect(run.offered).toEqual([held?.accessToken, current?.accessToken]);
+    expect(current?.accessToken === held?.accessToken).toBe(opens === 0);
+  });
+
+  const withSecret = (secret: string) => (stored: string | null) => {
+    const map = JSON.parse(stored ?? "{}") as Record<string, { deviceId: string; secret: string }>;
+    return JSON.stringify({ [server.origin]: { ...map[server.origin], secret } });
+  };
+
+  // The device may not come back as another one: without its credential it does not register.
+  it.each([
+    { label: "refused by the server", meanwhile: withSecret("B".repeat(43)), opens: 1 },
+    { label: "without a stored credential", meanwhile: () => null, opens: 0 },
+  ])("ends the visit with the lost connection's text when the renewal is $label", async ({ meanwhile, opens }) => {
+    const { run } = await dropped(59_000, meanwhile);
+    await waitFor(phaseIs(run, "error"));
+    expect(run.session.getState().view).toEqual({ phase: "error", error: errorMessages.CONNECTION_LOST, members: [] });
+    expect(run.counts).toMatchObject({ register: 1, open: opens, clients: 1 });
+  });
+
+  it("keeps no session from a renewal still running when the page unmounts", async () => {
+    const rest = createRestClient(createRequestJson(server.origin));
+    let answer = () => undefined as void;
+    const answered = new Promise<void>((done) => {
+      answer = done;
+    });
+    let renewal: ReturnType<typeof rest.openDeviceSession> | undefined;
+    const { run } = await dropped(59_000, undefined, {
+      rest: {
+        ...rest,
+        openDeviceSession: (credential, signal) =>
+          (renewal = answered.then(() => rest.openDeviceSession(credential, signal))),
+      },
+    });
+    await waitFor(() => (run.counts.open === 1 ? true : undefined));
+    run.session.unmount();
+    answer();
+    await renewal?.catch(() => undefined);
+    await new Promise((done) => setImmediate(done));
+    expect(run.session.getState().session).toBeUndefined();
+  });
+});

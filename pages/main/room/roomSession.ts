@@ -8,6 +8,7 @@ import { AppError, errorMessage } from "../../net/appError";
 import type { DeviceCredential, DeviceSession, RoomInvite } from "../../net/deviceRecords";
 import type { RestClient } from "../../net/restClient";
 import type { RoomClient, RoomStatus } from "../../net/roomClient";
+import type { AccessTokenSource } from "../../net/roomSocket";
 import { errorMessages, type ServerErrorCode } from "../../net/serverErrorCode";
 import { characterRoster } from "../../renderer/roster";
 import { traceMark } from "../../scene/trace";
@@ -39,7 +40,7 @@ export type RoomSessionServices = {
   readonly checkCredentialMap: () => Promise<void>;
   readonly writeCredential: (origin: string, credential: DeviceCredential) => Promise<void>;
   readonly createClient: (
-    session: DeviceSession,
+    accessToken: AccessTokenSource,
     onSnapshot: (snapshot: WorldSnapshot) => void,
     onFatal: (message: string, code?: ServerErrorCode) => void,
     onStatus: (status: RoomStatus) => void,
@@ -131,13 +132,19 @@ export function createRoomSession(services: RoomSessionServices) {
     return state.savedNickname ?? characterRoster[state.skin].name;
   }
 
-  async function ensureSession(nickname: string, signal: AbortSignal): Promise<DeviceSession> {
+  // The held session while it has more than the margin left, so that nothing offers a token
+  // that expires on its way; else one opened with the stored credential. Only a start, which
+  // names the nickname, registers the device when none is stored: a reconnection belongs to the
+  // device it began with.
+  async function ensureSession(signal: AbortSignal, nickname?: string): Promise<DeviceSession> {
     if (session !== undefined && session.expiresAt - services.now() > sessionReuseMarginMs) return session;
     const credential = await services.readCredential(services.origin);
     if (signal.aborted) throw abortedError();
     let opened: DeviceSession;
     if (credential !== undefined) {
       opened = await services.rest.openDeviceSession(credential, signal);
+    } else if (nickname === undefined) {
+      throw new AppError(errorMessages.UNAUTHORIZED);
     } else {
       await services.checkCredentialMap();
       const registration = await services.rest.registerDevice(nickname, signal);
@@ -155,6 +162,28 @@ export function createRoomSession(services: RoomSessionServices) {
     session = opened;
     change({ session: opened, deviceId: opened.deviceId });
     return opened;
+  }
+
+  // The first connection attempt offers the session the start has just made sure of; each
+  // reconnection, which may come an hour later, makes sure of it again. A renewal still running
+  // when the client is dropped is cancelled, so that it keeps no session for a controller that
+  // has moved on or unmounted.
+  function openClient(ensured: DeviceSession): RoomClient {
+    const renewals = new AbortController();
+    let first: DeviceSession | undefined = ensured;
+    const accessToken = async () => {
+      const offered = first ?? (await ensureSession(renewals.signal));
+      first = undefined;
+      return offered.accessToken;
+    };
+    const own = services.createClient(accessToken, onSnapshot, onFatal, onStatus);
+    return {
+      ...own,
+      dispose: () => {
+        renewals.abort();
+        own.dispose();
+      },
+    };
   }
 
   function publish(record: NetworkStateRecordInput): void {
@@ -231,7 +260,7 @@ export function createRoomSession(services: RoomSessionServices) {
       }
       await untilAborted(services.publishInvite(null), signal);
       const used = session;
-      const current = await untilAborted(ensureSession(nickname, signal), signal);
+      const current = await untilAborted(ensureSession(signal, nickname), signal);
       if (current !== used) {
         client?.dispose();
         client = undefined;
@@ -240,7 +269,7 @@ export function createRoomSession(services: RoomSessionServices) {
       role = token === undefined ? "host" : "guest";
       let own = client;
       if (own === undefined) {
-        own = services.createClient(current, onSnapshot, onFatal, onStatus);
+        own = openClient(current);
         client = own;
         await untilAborted(own.connect(), signal);
       }

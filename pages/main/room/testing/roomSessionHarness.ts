@@ -13,9 +13,9 @@ import { checkStoredCredentialMap } from "../../deviceCredential";
 export type CallCounts = { register: number; open: number; clients: number };
 
 // One controller against the test server, with the host's side recorded: what it published,
-// which rooms its clients entered, what their sockets sent and which leaves they sent. The
-// credential goes through the page's own credential code, into whatever host the test installed;
-// a test's own REST client is counted the same way.
+// which rooms its clients entered, what their sockets sent, which tokens they offered on
+// connecting and which leaves they sent. The credential goes through the page's own credential
+// code, into whatever host the test installed; a test's own REST client is counted the same way.
 export function harness(server: GameServerProcess, overrides: Partial<RoomSessionServices> = {}) {
   const rest = overrides.rest ?? createRestClient(createRequestJson(server.origin));
   const counts: CallCounts = { register: 0, open: 0, clients: 0 };
@@ -27,6 +27,7 @@ export function harness(server: GameServerProcess, overrides: Partial<RoomSessio
   const deepLinks: ((url: string) => void)[] = [];
   const focusWrites: boolean[] = [];
   const sent: { event: string; payload: unknown }[] = [];
+  const offered: string[] = [];
   const socketPreparers: ((socket: Socket) => void)[] = [];
   const none: Unsubscribe = () => Promise.resolve();
 
@@ -47,9 +48,13 @@ export function harness(server: GameServerProcess, overrides: Partial<RoomSessio
     readCredential: readDeviceCredential,
     checkCredentialMap: checkStoredCredentialMap,
     writeCredential: writeDeviceCredential,
-    createClient: (session, onSnapshot, onFatal, onStatus) => {
+    createClient: (accessToken, onSnapshot, onFatal, onStatus) => {
       counts.clients += 1;
-      const socket = openRoomSocket(server.origin, session.accessToken);
+      const socket = openRoomSocket(server.origin, async () => {
+        const token = await accessToken();
+        offered.push(token);
+        return token;
+      });
       socket.onAnyOutgoing((event: string, payload: unknown) => sent.push({ event, payload }));
       for (const prepare of socketPreparers) prepare(socket);
       return recordingClient(createRoomClientOn(socket, { onSnapshot, onFatal, onStatus }));
@@ -106,6 +111,7 @@ export function harness(server: GameServerProcess, overrides: Partial<RoomSessio
     clock,
     focusWrites,
     sent,
+    offered,
     // Runs on every socket opened from now on, before its client uses it.
     onSocket: (prepare: (socket: Socket) => void) => socketPreparers.push(prepare),
     deepLink: (url: string) => {
