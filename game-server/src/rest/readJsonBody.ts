@@ -21,3 +21,9 @@ export async function readJsonBody(request: IncomingMessage): Promise<BodyResult
     return { kind: "invalid" };
   }
 }
+
+// Whether a request comes with a body that has not all been read.
+export function bodyLeftUnread(request: IncomingMessage): boolean {
+  if (request.complete) return false;
+  return request.headers["transfer-encoding"] !== undefined || Number(request.headers["content-length"] ?? 0) > 0;
+}
