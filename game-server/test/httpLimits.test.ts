@@ -53,7 +53,8 @@ describe("a request body refused before it is read", () => {
 
   it.each([
     { label: "of a type the pages never send", status: 415, type: "text/plain", first: "", budget: 120 },
-    { label: "past the largest record", status: 413, type: "application/json", first: byte.repeat(17_000), budget: 120 },
+    // Every record is one piece or a few, however the network cuts it.
+    { label: "in more pieces than any record needs", status: 413, type: "application/json", first: byte.repeat(200), budget: 120 },
     { label: "from an address past its budget", status: 429, type: "application/json", first: "", budget: 1 },
   ])("answers a body $label with $status, and closes its connection with the answer while its client goes on sending it a byte at a time", async ({ status, type, first, budget }) => {
     // A deadline no test waits for: only the answer may end the connection.
@@ -71,6 +72,19 @@ describe("a request body refused before it is read", () => {
     expect(open).toBe(false);
     expect(connection.statuses()).toEqual([status]);
     expect(connection.answer()).toContain("Connection: close\r\n");
+  });
+});
+
+describe("a request body in chunks", () => {
+  it("is read as a whole when it comes in as few pieces as a record may", async () => {
+    const server = await testServer();
+    const body = JSON.stringify({ nickname: "pebble" });
+    const chunks = [...Buffer.from(body)].map((byte) => `1\r\n${String.fromCharCode(byte)}\r\n`).join("");
+
+    const connection = rawConnection(server, `POST /v1/devices HTTP/1.1\r\nHost: server\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n${chunks}0\r\n\r\n`);
+    await connection.ended;
+
+    expect(connection.statuses()).toEqual([201]);
   });
 });
 
