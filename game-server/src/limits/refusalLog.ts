@@ -18,8 +18,8 @@ function add(kinds: Counts, what: string, count = 1): void {
   kinds.set(what, (kinds.get(what) ?? 0) + count);
 }
 
-// What the server turned away, said once per address and window: a client past its budgets
-// would otherwise write a line per refusal, as fast as it can send.
+// What the server turned away, summed up once a window, the busiest addresses a line each: a
+// client past its budgets would otherwise write a line per refusal, as fast as it can send.
 export function createRefusalLog(log: Log, windowMs: number) {
   const counts = new Map<string, Counts>();
   // What addresses past those kept did in the window.
