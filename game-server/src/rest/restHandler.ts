@@ -37,7 +37,8 @@ function isJson(request: IncomingMessage): boolean {
 }
 
 // Answers every request that is not the realtime connection, and logs one line for each answer
-// written but those refused for their rate; answers never written are counted with the refusals. Nothing a request does may end the process: every room lives in it.
+// written but those refused for their rate; answers never written are counted with the refusals.
+// Nothing a request does may end the process: every room lives in it.
 export function createRestHandler(options: RestOptions) {
   const { routes, devices, faults, log, clock, refusals } = options;
   const limiters = createAddressLimiters(options.requestsPerMinute, clock);
