@@ -1,4 +1,5 @@
 import { burstRestPace, steadyRestPace } from "./addressPace.mts";
+import { chunkedBodies } from "./chunkedBodies.mts";
 import { fleetFigures, floodFigures, halfSentFigures, pacedRestFigures, perSecond, pipelineFigures, roomFigures } from "./attackFigures.mts";
 import type { AttackCounters, AttackRole } from "./attackRole.mts";
 import { eventFlood } from "./eventFlood.mts";
@@ -14,6 +15,7 @@ import { pipelinedRequests } from "./pipelinedRequests.mts";
 import { registering, sessionOpening } from "./restFloods.mts";
 import { restPipeline } from "./restPipeline.mts";
 import { stalledReaders } from "./stalledReaders.mts";
+import { unreadPipelines } from "./unreadPipelines.mts";
 
 export type AttackPlan = {
   name: string;
@@ -193,5 +195,27 @@ export const attackPlans: readonly AttackPlan[] = [
     limitsDescriptors: false,
     role: manyRooms(3000),
     describe: roomFigures,
+  },
+  {
+    name: "chunked-bodies",
+    what: "one address sends request bodies of 1-byte chunks, without end, on 16 connections to a route that refuses them with 415 or 413",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: chunkedBodies(16),
+    describe: (c, s) =>
+      `${perSecond(c["sent"], s)} chunks sent on ${c["opened"]} connections opened; ${c["refused"]} of ${c["answers"]} answers 415 or 413;` +
+      ` the server closed a connection ${c.closedByServer} times`,
+  },
+  {
+    name: "unread-pipelines",
+    what: "an address a second opens a connection, pipelines 200 GET requests on it and reads nothing back",
+    seconds: 10,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: unreadPipelines(1000),
+    describe: (c) => `${c["answers"]} answers came back to ${c["sent"]} requests on ${c["connections"]} connections; the server closed ${c.closedByServer} of them`,
   },
 ];

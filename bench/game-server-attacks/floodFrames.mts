@@ -11,7 +11,8 @@ const pingFrame = clientFrame("", pingOpcode);
 export const pingsPerWrite = 50;
 export const pingFrames = Buffer.concat(Array.from({ length: pingsPerWrite }, () => pingFrame));
 
-// A chat line under the server's largest message (16 KiB), for a visit that is not the sender's.
+// A chat line four times the server's largest message (4 KiB), for a visit that is not the
+// sender's: what a message past the limit costs before its connection is cut.
 const largeMessageBytes = 16_000;
 function chatOf(bytes: number): Buffer {
   const empty = `42${JSON.stringify(["player:chat", { visitId: randomUUID(), seq: 1, current: "", previous: "" }])}`;

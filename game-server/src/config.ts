@@ -51,7 +51,8 @@ export type ServerConfig = {
   // How long a stopping server waits for its clients to finish closing before it ends their
   // connections itself.
   closeGraceMs: number;
-  // How often the refusals are summed up in the log, a line per address.
+  // How often the refusals are summed up in the log: a line for each of the busiest addresses, one
+  // for the rest.
   refusalLogMs: number;
   // Marks the road of each input to its snapshot for the benchmarks (PEBBLEWICK_TRACE=1).
   trace: boolean;

@@ -47,6 +47,66 @@ describe("the REST budget of refusals", () => {
   });
 });
 
+describe("a request body refused before it is read", () => {
+  const head = (type: string) => `POST /v1/devices HTTP/1.1\r\nHost: server\r\nContent-Type: ${type}\r\nTransfer-Encoding: chunked\r\n\r\n`;
+  const byte = "1\r\na\r\n";
+
+  it.each([
+    { label: "of a type the pages never send", status: 415, type: "text/plain", first: "", budget: 120 },
+    // Every record is one piece or a few, however the network cuts it.
+    { label: "in more pieces than any record needs", status: 413, type: "application/json", first: byte.repeat(200), budget: 120 },
+    { label: "from an address past its budget", status: 429, type: "application/json", first: "", budget: 1 },
+  ])("answers a body $label with $status, and closes its connection with the answer while its client goes on sending it a byte at a time", async ({ status, type, first, budget }) => {
+    // A deadline no test waits for: only the answer may end the connection.
+    const server = await testServer({ requestTimeoutMs: 60_000, restRequestsPerMinute: budget, clock: () => 0 });
+    if (budget === 1) await answered(server, "127.0.0.1");
+    const connection = rawConnection(server, head(type) + first);
+    let open = true;
+    void connection.ended.then(() => (open = false));
+
+    for (let sent = 0; sent < 200 && open; sent += 1) {
+      connection.send(byte);
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+
+    expect(open).toBe(false);
+    expect(connection.statuses()).toEqual([status]);
+    expect(connection.answer()).toContain("Connection: close\r\n");
+  });
+});
+
+describe("a request body in chunks", () => {
+  it("is read as a whole when it comes in as few pieces as a record may", async () => {
+    const server = await testServer();
+    const body = JSON.stringify({ nickname: "pebble" });
+    const chunks = [...Buffer.from(body)].map((byte) => `1\r\n${String.fromCharCode(byte)}\r\n`).join("");
+
+    const connection = rawConnection(server, `POST /v1/devices HTTP/1.1\r\nHost: server\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n${chunks}0\r\n\r\n`);
+    await connection.ended;
+
+    expect(connection.statuses()).toEqual([201]);
+  });
+});
+
+describe("the log of a pipelining connection", () => {
+  // Past the address's budget of 120 requests and 60 answers of 429, its connection is closed
+  // with the answers queued behind the first still unwritten.
+  it.each([
+    { label: "within its budget", requests: 100, unanswered: undefined },
+    { label: "past its budget", requests: 200, unanswered: "from 127.0.0.1 in the last 0.5 s: 80 requests refused, 120 requests not answered" },
+  ])("lines only the answers written, $label, and counts the others", async ({ requests, unanswered }) => {
+    const lines: string[] = [];
+    const server = await testServer({ refusalLogMs: 500, clock: () => 0, log: (line) => lines.push(line) });
+    const connection = rawConnection(server, request("/v1/nothing").repeat(requests));
+
+    if (unanswered === undefined) await waitFor(() => (connection.statuses().length === requests ? true : undefined));
+    else expect(await waitFor(() => lines.find((line) => line.startsWith("from ")), 5000)).toBe(unanswered);
+
+    const lined = lines.filter((line) => line.startsWith("GET /v1/nothing 404 "));
+    expect(lined.length).toBe(connection.statuses().length);
+  });
+});
+
 describe("the plain HTTP connections of one address", () => {
   it("are refused past the limit, and taken again as one closes", async () => {
     const lines: string[] = [];

@@ -6,8 +6,9 @@ import type { Faults } from "../faults";
 import type { Log } from "../log";
 import { createRateLimiter, type Clock } from "../limits/rateLimiter";
 import type { RefusalLog } from "../limits/refusalLog";
+import { whenWritten } from "./answerWritten";
 import { applyCors } from "./cors";
-import { readJsonBody } from "./readJsonBody";
+import { bodyLeftUnread, readJsonBody } from "./readJsonBody";
 import { failure, type Reply, type Route } from "./route";
 
 type RestOptions = {
@@ -35,8 +36,9 @@ function isJson(request: IncomingMessage): boolean {
   return type === "application/json";
 }
 
-// Answers every request that is not the realtime connection, and logs one line for each one not
-// refused for its rate. Nothing a request does may end the process: every room lives in it.
+// Answers every request that is not the realtime connection, and logs one line for each answer
+// written but those refused for their rate; answers never written are counted with the refusals.
+// Nothing a request does may end the process: every room lives in it.
 export function createRestHandler(options: RestOptions) {
   const { routes, devices, faults, log, clock, refusals } = options;
   const limiters = createAddressLimiters(options.requestsPerMinute, clock);
@@ -84,7 +86,8 @@ export function createRestHandler(options: RestOptions) {
       reply = failure(500, "INTERNAL_ERROR");
     }
     answerWith(request, response, reply);
-    log(`${method} ${shown} ${reply.status} ${(performance.now() - started).toFixed(1)}ms`);
+    const line = `${method} ${shown} ${reply.status} ${(performance.now() - started).toFixed(1)}ms`;
+    whenWritten(request, response, (written) => (written ? log(line) : refusals.note(address, "requests not answered")));
   }
 
   // Counted in the log of refusals instead of a line each. Past its budget of answers, a client
@@ -99,6 +102,9 @@ export function createRestHandler(options: RestOptions) {
   function answerWith(request: IncomingMessage, response: ServerResponse, reply: Reply): void {
     applyCors(request, response, options.allowedOrigins);
     response.setHeader("Cache-Control", "no-store");
+    // Its client could go on sending the body it was answered before, a byte at a time, for as
+    // long as the server went on reading it.
+    if (bodyLeftUnread(request)) response.setHeader("Connection", "close");
     send(response, reply);
   }
 
