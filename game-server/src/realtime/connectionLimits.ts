@@ -15,11 +15,16 @@ export function createConnectionLimits({ connectionsPerAddress, realtimeConnecti
   return {
     // Counted from the admitted upgrade request on, so a handshake under way counts too.
     admitConnection: (request: IncomingMessage): Admission => open.admit(request.socket),
-    // A member coming back to a room it is still in is let in whatever the server holds.
-    admitReturning: (request: IncomingMessage): Admission => open.admit(request.socket, { pastTotal: true }),
+    // A member coming back to the visit the server keeps for it is let in whatever its address
+    // and the server hold.
+    admitPastLimits: (request: IncomingMessage): Admission => open.admit(request.socket, { pastLimits: true }),
     admitHandshake: (address: string): boolean => handshakes.take(address),
     // A client cut for what it sent would otherwise be back at once, and its every return costs
-    // the server a handshake: its address waits a minute's worth of handshakes first.
+    // the server a handshake: its address is charged a minute's worth of handshakes. A first cut
+    // takes what the address had left, so it waits for one handshake to be earned back (a tenth
+    // of a second at 600 a minute); a second within the minute leaves it a minute's worth in
+    // debt, and its handshakes are refused for about a minute. A member coming back to its visit
+    // is let in all the same.
     senderCut: (address: string): void => handshakes.takeIntoDebt(address, handshakesPerMinute),
   };
 }
