@@ -4,6 +4,7 @@ import { openRoomSocket } from "../../pages/net/roomSocket";
 import type { GameServer, GameServerOptions } from "../src/server";
 import { bounds, closeAfterTest, connect, hostAndGuest, inviteToken, opened, openSocket, register, registeredClient, sleep, stillTicking, testServer, waitFor } from "./support/harness";
 import { beingAnswered, rawConnection } from "./support/rawHttp";
+import { openRawWebSocket } from "./support/rawWebSocket";
 
 const auth = (accessToken: string) => ({ version: 2, token: accessToken, health: true, idleSnapshots: true });
 
@@ -163,6 +164,19 @@ async function serverShuttingOut(settings: GameServerOptions = {}) {
   await rawConnection(server, "GET /v1/rooms/me HTTP/1.1\r\nHost: server\r\n\r\n".repeat(10), shutOutAddress).ended;
   return server;
 }
+
+describe("a connection past its address's realtime connections", () => {
+  it("is ended by the request deadline when its handshake never comes", async () => {
+    const server = await testServer({ connectionsPerAddress: 1, requestTimeoutMs: 300 });
+    await registeredClient(server);
+    const started = performance.now();
+
+    const silent = await openRawWebSocket(server.origin);
+    await silent.ended();
+
+    expect(performance.now() - started).toBeLessThan(2000);
+  });
+});
 
 describe("an address shut out for its REST requests", () => {
   it.each([

@@ -6,11 +6,11 @@ const headEnd = Buffer.from("\r\n\r\n");
 const largestHead = 2048;
 const upgradeHeader = /\r\nupgrade:[ \t]*websocket[ \t]*\r\n/i;
 
-type Verdict = "upgrade" | "other" | "more";
+export type Verdict = "upgrade" | "other" | "more";
 
-// Whether the bytes are one realtime upgrade request and nothing after it: a WebSocket client
-// sends nothing more before it is answered.
-function verdictOf(bytes: Buffer): Verdict {
+// Whether a connection's first bytes are one realtime upgrade request and nothing after it (a
+// WebSocket client sends nothing more before it is answered), or may still become one.
+export function firstBytesVerdict(bytes: Buffer): Verdict {
   const start = Math.min(bytes.length, realtimeStart.length);
   if (!bytes.subarray(0, start).equals(realtimeStart.subarray(0, start))) return "other";
   const end = bytes.indexOf(headEnd);
@@ -34,7 +34,7 @@ export function passUpgradeOnly(socket: Socket, deadlineMs: number, parse: () =>
   };
   function onData(chunk: Buffer): void {
     read = Buffer.concat([read, chunk]);
-    const verdict = verdictOf(read);
+    const verdict = firstBytesVerdict(read);
     if (verdict === "more") return;
     stop();
     if (verdict === "other") {
