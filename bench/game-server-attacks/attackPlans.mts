@@ -1,6 +1,7 @@
 import { burstRestPace, steadyRestPace } from "./addressPace.mts";
-import { fleetFigures, floodFigures, halfSentFigures, pacedRestFigures, perSecond, pipelineFigures, roomFigures } from "./attackFigures.mts";
+import { deviceFigures, fleetFigures, floodFigures, halfSentFigures, pacedRestFigures, perSecond, pipelineFigures, roomFigures } from "./attackFigures.mts";
 import type { AttackCounters, AttackRole } from "./attackRole.mts";
+import { devicePastCap } from "./devicePastCap.mts";
 import { eventFlood } from "./eventFlood.mts";
 import { frameFlood } from "./frameFlood.mts";
 import { halfSentMany } from "./halfSentMany.mts";
@@ -193,5 +194,15 @@ export const attackPlans: readonly AttackPlan[] = [
     limitsDescriptors: false,
     role: manyRooms(3000),
     describe: roomFigures,
+  },
+  {
+    name: "device-past-cap",
+    what: "while 1,500 connections hold the server's cap, one device with a room opens 16,000 more from 64 addresses",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: devicePastCap(64, 250),
+    describe: deviceFigures,
   },
 ];
