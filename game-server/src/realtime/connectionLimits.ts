@@ -21,8 +21,8 @@ export function createConnectionLimits({ connectionsPerAddress, realtimeConnecti
     admitHandshake: (address: string): boolean => handshakes.take(address),
     // A client cut for what it sent would otherwise be back at once, and its every return costs
     // the server a handshake: its address is charged a minute's worth of handshakes. A first cut
-    // takes what the address had left, so it waits for one handshake to be earned back (a tenth
-    // of a second at 600 a minute); a second within the minute leaves it a minute's worth in
+    // takes what the address had left, so it waits for a handshake to be earned back (about a
+    // fifth of a second at 600 a minute); a second within the minute leaves it a minute's worth in
     // debt, and its handshakes are refused for about a minute. A member coming back to its visit
     // is let in all the same.
     senderCut: (address: string): void => handshakes.takeIntoDebt(address, handshakesPerMinute),
