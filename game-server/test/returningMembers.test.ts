@@ -165,6 +165,31 @@ async function serverShuttingOut(settings: GameServerOptions = {}) {
   return server;
 }
 
+describe("a device coming back past its address's handshakes", () => {
+  it("comes back as often as its own budget of comebacks allows, and again as it refills", async () => {
+    let now = Date.now();
+    const server = await testServer({ handshakesPerMinute: 1, clock: () => now });
+    const host = await registeredClient(server, "호스트");
+    await host.client.ack("room:host", { version: 2, bounds });
+    // One connection at a time: each is closed before the next, though the server may learn of
+    // it only after the next has come.
+    const comebacks = async (tries: number) => {
+      let connected = 0;
+      for (let index = 0; index < tries; index += 1) {
+        const socket = openSocket(server, auth(host.device.accessToken));
+        const outcome = await opened(socket).then(() => "connected", (error: Error) => error.message);
+        socket.disconnect();
+        if (outcome === "connected") connected += 1;
+      }
+      return connected;
+    };
+
+    expect(await comebacks(60)).toBe(12);
+    now += 5000;
+    expect(await comebacks(20)).toBe(1);
+  });
+});
+
 describe("a connection past its address's realtime connections", () => {
   it("is ended by the request deadline when its handshake never comes", async () => {
     const server = await testServer({ connectionsPerAddress: 1, requestTimeoutMs: 300 });

@@ -3,6 +3,11 @@ import { createAddressLimiters } from "../limits/addressLimiters";
 import { createOpenConnections, type Admission } from "../limits/openConnections";
 import type { Clock } from "../limits/rateLimiter";
 
+// How often a device may come back past the limits: the pages try three times for each drop.
+// Without a budget of its own, a device that closes its connection and opens another at once
+// would have its address's handshakes without end.
+const comebacksPerMinute = 12;
+
 type Limits = { connectionsPerAddress: number; realtimeConnections: number; handshakesPerMinute: number; clock: Clock };
 
 // What one client address, and all of them together, may hold of the realtime interface: an open
@@ -11,6 +16,7 @@ type Limits = { connectionsPerAddress: number; realtimeConnections: number; hand
 export function createConnectionLimits({ connectionsPerAddress, realtimeConnections, handshakesPerMinute, clock }: Limits) {
   const open = createOpenConnections(connectionsPerAddress, realtimeConnections);
   const handshakes = createAddressLimiters(handshakesPerMinute, clock);
+  const comebacks = createAddressLimiters(comebacksPerMinute, clock);
 
   return {
     // Counted from the admitted upgrade request on, so a handshake under way counts too.
@@ -19,6 +25,7 @@ export function createConnectionLimits({ connectionsPerAddress, realtimeConnecti
     // and the server hold.
     admitPastLimits: (request: IncomingMessage): Admission => open.admit(request.socket, { pastLimits: true }),
     admitHandshake: (address: string): boolean => handshakes.take(address),
+    admitComeback: (deviceId: string): boolean => comebacks.take(deviceId),
     // A client cut for what it sent would otherwise be back at once, and its every return costs
     // the server a handshake: its address is charged a minute's worth of handshakes. A first cut
     // takes what the address had left, so it waits for a handshake to be earned back (about a

@@ -31,7 +31,7 @@ type Verdict = "in" | "in past the limits" | "closed" | "RATE_LIMITED" | "UNAUTH
 // connection open for 45 s in case the client tries another namespace, which ours never does: it
 // closes once the refusal, which the pages show, has gone out.
 export function handshakeMiddleware({ limits, devices, hub, refusals, provisional, admitted }: Checks): Middleware {
-  const passes = createDevicePasses();
+  const passes = createDevicePasses(limits.admitComeback);
 
   function verdictOf(socket: Socket, tcp: TcpSocket, address: string): Verdict {
     const device = authenticateHandshake(devices, socket.handshake.auth);
