@@ -21,15 +21,13 @@ export function firstBytesVerdict(bytes: Buffer): Verdict {
 
 // Hands a connection on to `parse` only if it opens with a realtime upgrade request; any other
 // is ended before the HTTP parser sees it, so that no request pipelined on it is read. One that
-// has not said enough by the deadline is ended too.
+// has not said enough by the deadline is ended too. Its owner watches for its errors.
 export function passUpgradeOnly(socket: Socket, deadlineMs: number, parse: () => void, refused: () => void): void {
   let read = Buffer.alloc(0);
   const deadline = setTimeout(() => socket.destroy(), deadlineMs);
-  const onError = () => socket.destroy();
   const stop = () => {
     clearTimeout(deadline);
     socket.off("data", onData);
-    socket.off("error", onError);
     socket.off("close", stop);
   };
   function onData(chunk: Buffer): void {
@@ -48,6 +46,5 @@ export function passUpgradeOnly(socket: Socket, deadlineMs: number, parse: () =>
     socket.resume();
   }
   socket.on("data", onData);
-  socket.on("error", onError);
   socket.once("close", stop);
 }
