@@ -30,3 +30,7 @@ export const roomFigures = (c: AttackCounters) =>
 export const halfSentFigures = (c: AttackCounters) =>
   `${c["peakOpen"]} connections open at the most (aim ${c["target"]}), ${c["heldAtEnd"]} at the end, ${c["opened"]} opened in all,` +
   ` ${c["failedToConnect"]} failed to connect; of the ${c.closedByServer} the server closed, ${c["closedAtOnce"]} within a second of opening`;
+
+export const deviceFigures = (c: AttackCounters) =>
+  `the device held ${c["held"]} of its ${c["connections"]} connections at the end; ${c["opened"]} let in in all, ${c["refused"]} refused,` +
+  ` ${c["unanswered"]} unanswered, ${c.closedByServer} closed by the server; ${c["othersHeld"]} connections of others held`;

@@ -1,7 +1,8 @@
 import { burstRestPace, steadyRestPace } from "./addressPace.mts";
 import { chunkedBodies } from "./chunkedBodies.mts";
-import { fleetFigures, floodFigures, halfSentFigures, pacedRestFigures, perSecond, pipelineFigures, roomFigures } from "./attackFigures.mts";
+import { deviceFigures, fleetFigures, floodFigures, halfSentFigures, pacedRestFigures, perSecond, pipelineFigures, roomFigures } from "./attackFigures.mts";
 import type { AttackCounters, AttackRole } from "./attackRole.mts";
+import { devicePastCap } from "./devicePastCap.mts";
 import { eventFlood } from "./eventFlood.mts";
 import { frameFlood } from "./frameFlood.mts";
 import { halfSentMany } from "./halfSentMany.mts";
@@ -217,5 +218,15 @@ export const attackPlans: readonly AttackPlan[] = [
     limitsDescriptors: false,
     role: unreadPipelines(1000),
     describe: (c) => `${c["answers"]} answers came back to ${c["sent"]} requests on ${c["connections"]} connections; the server closed ${c.closedByServer} of them`,
+  },
+  {
+    name: "device-past-cap",
+    what: "while 1,500 connections hold the server's cap, one device with a room opens 16,000 more from 64 addresses",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: devicePastCap(64, 250),
+    describe: deviceFigures,
   },
 ];

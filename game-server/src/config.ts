@@ -28,14 +28,16 @@ export type ServerConfig = {
   connectionsPerAddress: number;
   handshakesPerMinute: number;
   // From every address together: open plain HTTP connections (a request half sent included), open
-  // realtime connections and open rooms. Past the first a connection is answered 503 at once, past
-  // the second refused with "RATE_LIMITED" (but for a member coming back to its room), past the
-  // third a room that is not open yet is refused with "RATE_LIMITED"; the rooms open keep ticking.
+  // realtime connections and open rooms. Past the first a connection takes the place of the oldest
+  // one not being answered, or is answered 503 at once when there is none; past the second it is
+  // refused with "RATE_LIMITED" (but for a member coming back to its room, one connection at a
+  // time), past the third a room that is not open yet is refused with "RATE_LIMITED"; the rooms
+  // open keep ticking.
   httpConnections: number;
   realtimeConnections: number;
   rooms: number;
-  // A request whose headers and body have not all come by then is cut; the program itself gives
-  // up on a request after 8 s.
+  // A request whose headers and body have not all come by then is cut, as is an upgrade let in
+  // until its handshake that has not come to it; the program itself gives up on a request after 8 s.
   requestTimeoutMs: number;
   // Per realtime connection: messages of any kind and refused events a second, each with a burst
   // of three seconds' worth; past either the connection is cut. The program sends at most one

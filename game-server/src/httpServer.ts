@@ -1,10 +1,11 @@
-import { createServer } from "node:http";
+import { createServer, type IncomingMessage, type RequestListener, type ServerResponse } from "node:http";
 import type { Socket } from "node:net";
 import { clientAddress } from "./limits/clientAddress";
 import { answerOverdue, answerUnreadable } from "./limits/clientErrors";
-import { createOpenConnections } from "./limits/openConnections";
+import { createPlainConnections } from "./limits/plainConnections";
 import type { RefusalLog } from "./limits/refusalLog";
 import { createSpreadWork } from "./limits/spreadWork";
+import { passUpgradeOnly } from "./limits/upgradeOnly";
 
 type HttpLimits = {
   httpConnectionsPerAddress: number;
@@ -27,20 +28,34 @@ export function createHttpServer({ httpConnectionsPerAddress, httpConnections, r
     // Node looks for overdue requests only this often, every 30 s unless told.
     connectionsCheckingInterval: Math.max(1, Math.floor(Math.min(1000, requestTimeoutMs / 2))),
   });
-  const plain = createOpenConnections(httpConnectionsPerAddress, httpConnections);
+  const plain = createPlainConnections(httpConnectionsPerAddress, httpConnections);
   // Every TCP connection, upgraded ones too, so that a stop need not wait for any client.
   const everyConnection = new Set<Socket>();
+  // Node's HTTP parser is given only the connections admitted, some of them only once their first
+  // bytes are seen.
+  const parser = server.listeners("connection")[0] as (socket: Socket) => void;
+  server.removeAllListeners("connection");
+  const parse = (socket: Socket) => parser.call(server, socket);
+  // From addresses shut out: let in for a member coming back to its visit, and no one else.
+  const membersOnly = new WeakSet<Socket>();
   server.on("connection", (socket: Socket) => {
     everyConnection.add(socket);
     socket.once("close", () => everyConnection.delete(socket));
     const address = clientAddress(socket);
-    if (shutOut(address)) {
-      refusals.note(address, "connections refused past their answers of 429");
-      socket.destroy();
+    const admission = plain.admit(socket);
+    if (admission === "admitted" && !shutOut(address)) {
+      parse(socket);
       return;
     }
-    const admission = plain.admit(socket);
-    if (admission === "admitted") return;
+    // The parser would have watched for its errors.
+    socket.on("error", () => socket.destroy());
+    if (admission === "admitted") {
+      membersOnly.add(socket);
+      passUpgradeOnly(socket, requestTimeoutMs, () => parse(socket), () => {
+        refusals.note(address, "connections refused past their answers of 429");
+      });
+      return;
+    }
     if (admission === "server full") {
       refusals.note(address, "connections refused at capacity");
       socket.end(atCapacity, () => socket.destroy());
@@ -65,6 +80,16 @@ export function createHttpServer({ httpConnectionsPerAddress, httpConnections, r
     server,
     // An upgraded connection counts as a realtime connection from then on, against that limit.
     upgraded: (socket: Socket) => plain.letGo(socket),
+    membersOnly: (socket: Socket) => membersOnly.has(socket),
+    // Every plain request goes to `handler`; a connection is not ended for a newcomer while one
+    // of its requests is being answered.
+    serving: (handler: RequestListener) => (request: IncomingMessage, response: ServerResponse) => {
+      // A finished response lets go of its socket.
+      const socket = request.socket;
+      plain.requestStarted(socket);
+      response.once("close", () => plain.requestEnded(socket));
+      handler(request, response);
+    },
     spread,
     // Ends every connection still open, whatever its client does.
     endConnections(): void {

@@ -85,13 +85,15 @@ export async function startGameServer(options: GameServerOptions = {}) {
     writeStallMs: config.writeStallMs,
     spread: http.spread,
     admitted: http.upgraded,
+    membersOnly: http.membersOnly,
+    requestTimeoutMs: config.requestTimeoutMs,
   });
   outlet.realtime = live;
   // The realtime connection comes only as an upgrade, so every plain request is the REST
   // handler's, one under /socket.io/ too: the realtime layer would answer those without end,
   // past every budget of the client's address.
   httpServer.removeAllListeners("request");
-  httpServer.on("request", rest.handle);
+  httpServer.on("request", http.serving(rest.handle));
 
   const controls = {
     faults,

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { GameServer } from "../src/server";
 import { bounds, connect, hostAndGuest, opened, openSocket, register, registeredClient, stillTicking, testServer, waitFor } from "./support/harness";
-import { rawConnection } from "./support/rawHttp";
+import { beingAnswered, rawConnection } from "./support/rawHttp";
 
 // What the server said of a connection it refused; an accepted one is closed again.
 async function refusalOf(server: GameServer, accessToken: string): Promise<string | undefined> {
@@ -31,10 +31,9 @@ describe("the server at its capacity", () => {
     await stillTicking(host.client);
   });
 
-  it("answers a new HTTP connection 503 with a time to come back, and closes it", async () => {
+  it("answers a new HTTP connection 503 with a time to come back, and closes it, while every one held is being answered", async () => {
     const server = await testServer({ httpConnections: 2 });
-    const held = [rawConnection(server, ""), rawConnection(server, "")];
-    await Promise.all(held.map((connection) => connection.connected));
+    const held = [await beingAnswered(server), await beingAnswered(server)];
 
     const turnedAway = rawConnection(server, "");
     await turnedAway.ended;

@@ -3,7 +3,7 @@ import { connect as connectTcp } from "node:net";
 import { describe, expect, it } from "vitest";
 import type { GameServer } from "../src/server";
 import { closeAfterTest, opened, openSocket, register, testServer, waitFor } from "./support/harness";
-import { rawConnection } from "./support/rawHttp";
+import { beingAnswered, rawConnection } from "./support/rawHttp";
 import { openRawSocketIo } from "./support/rawWebSocket";
 
 const request = (path: string, method = "GET") => `${method} ${path} HTTP/1.1\r\nHost: server\r\n\r\n`;
@@ -108,11 +108,10 @@ describe("the log of a pipelining connection", () => {
 });
 
 describe("the plain HTTP connections of one address", () => {
-  it("are refused past the limit, and taken again as one closes", async () => {
+  it("are refused past the limit while every one held is being answered, and taken again as one closes", async () => {
     const lines: string[] = [];
     const server = await testServer({ httpConnectionsPerAddress: 2, refusalLogMs: 1000, log: (line) => lines.push(line) });
-    const held = [rawConnection(server, "", "127.0.0.2"), rawConnection(server, "", "127.0.0.2")];
-    await Promise.all(held.map((connection) => connection.connected));
+    const held = [await beingAnswered(server, "127.0.0.2"), await beingAnswered(server, "127.0.0.2")];
 
     expect(await answered(server, "127.0.0.2")).toBe(false);
     expect(await answered(server, "127.0.0.1")).toBe(true);
@@ -120,6 +119,23 @@ describe("the plain HTTP connections of one address", () => {
     await waitFor(async () => (await answered(server, "127.0.0.2")) || undefined);
     const refusals = await waitFor(() => lines.find((line) => line.includes("connections refused")), 5000);
     expect(refusals).toMatch(/^from 127\.0\.0\.2 in the last 1 s: \d+ connections refused$/);
+  });
+
+  // Held open, they would keep every other client out, members of a room coming back included.
+  it.each([
+    { label: "the server's", limits: { httpConnections: 2 }, from: ["127.0.0.4", "127.0.0.5"] },
+    { label: "their address's", limits: { httpConnectionsPerAddress: 2 }, from: ["127.0.0.4", "127.0.0.4"] },
+  ])("past $label limit, end the oldest one not being answered for a newcomer", async ({ limits, from }) => {
+    const server = await testServer(limits);
+    const idle = rawConnection(server, "GET /v1/nothing HTTP/1.1\r\nHost: server\r\n\r\n", from[0]);
+    await waitFor(() => (idle.statuses().length === 1 ? true : undefined));
+    const halfHead = rawConnection(server, "GET /v1/rooms/me HTTP/1.1\r\nHost: ser", from[1]);
+    await halfHead.connected;
+
+    await beingAnswered(server, "127.0.0.4");
+    await idle.ended;
+    await beingAnswered(server, "127.0.0.4");
+    await halfHead.ended;
   });
 
   it("do not count an upgraded realtime connection, which has a limit of its own", async () => {

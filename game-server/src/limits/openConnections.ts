@@ -33,13 +33,14 @@ export function createOpenConnections(perAddress: number, total: number) {
 
   return {
     // A socket already closed would never say so again, so it is not counted.
-    admit(socket: Socket, { pastTotal = false } = {}): Admission {
+    admit(socket: Socket, { pastLimits = false } = {}): Admission {
       const address = clientAddress(socket);
-      if ((open.get(address) ?? 0) >= perAddress || socket.destroyed) return "address full";
-      if (held >= total && !pastTotal) return "server full";
+      if (socket.destroyed || ((open.get(address) ?? 0) >= perAddress && !pastLimits)) return "address full";
+      if (held >= total && !pastLimits) return "server full";
       count(socket, address);
       return "admitted";
     },
     letGo,
+    counts: (socket: Socket): boolean => counted.has(socket),
   };
 }

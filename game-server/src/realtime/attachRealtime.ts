@@ -37,6 +37,7 @@ import { createConnectionLimits } from "./connectionLimits";
 import { meteredWebSocketServer } from "./meteredWebSocketServer";
 import { eventLimits } from "./eventLimits";
 import { handshakeMiddleware } from "./handshakeMiddleware";
+import { createProvisionalConnections } from "./provisionalConnections";
 
 type RealtimeOptions = {
   devices: DeviceRegistry;
@@ -58,6 +59,10 @@ type RealtimeOptions = {
   spread: Jobs;
   // Told of each TCP connection admitted as a realtime connection.
   admitted: (tcp: TcpSocket) => void;
+  // Whether a connection is let in only for a member coming back to its visit.
+  membersOnly: (tcp: TcpSocket) => boolean;
+  // How long a connection let in only until its handshake may take to come to it.
+  requestTimeoutMs: number;
 };
 
 type Answer = AckResult | EnterResult;
@@ -76,10 +81,9 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   const { devices, hub, commands, faults, log, trace, clock, refusals } = options;
   const limits = createConnectionLimits(options);
   const guard = createConnectionGuard({ ...options, largestMessage: maxMessageBytes, senderCut: limits.senderCut });
-  // Admitted past the server's capacity, to be told so in the handshake's own words (which the
-  // pages show) unless they come back to a room they are still in. Until then they stay counted as
-  // plain HTTP connections.
-  const pastCapacity = new WeakSet<TcpSocket>();
+  // Past the limits of their address or of the server, let in until the handshake shows whether
+  // they come back to a visit the server keeps.
+  const provisional = createProvisionalConnections(options.requestTimeoutMs);
   const io = new Server(httpServer, {
     path,
     // Upgrades for other paths are left to the listener below.
@@ -93,14 +97,9 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
         callback(null, false);
         return;
       }
-      const admission = limits.admitConnection(request);
-      if (admission === "address full") {
-        refusals.note(clientAddress(request.socket), "realtime connections refused");
-        callback(null, false);
-        return;
-      }
-      if (admission === "server full") pastCapacity.add(request.socket);
-      else options.admitted(request.socket);
+      const admission = options.membersOnly(request.socket) ? "shut out" : limits.admitConnection(request);
+      if (admission === "admitted") options.admitted(request.socket);
+      else provisional.hold(request.socket, admission);
       callback(null, true);
     },
   });
@@ -111,9 +110,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     if (!(request.url ?? "").startsWith(`${path}/`)) socket.destroy();
   });
   guard.start(io);
-  for (const check of handshakeMiddleware({ limits, devices, hub, refusals, pastCapacity, admitted: options.admitted })) {
-    io.use(check);
-  }
+  io.use(handshakeMiddleware({ limits, devices, hub, refusals, provisional, admitted: options.admitted }));
 
   // Connections that hold a socket. The client library opens one per connection; more on the same
   // connection (connect packets sent together pass the library's own check) would escape the

@@ -88,11 +88,14 @@ export function openSocket(server: GameServer, auth: unknown, { reconnection = f
   return socket;
 }
 
-// Connects a socket made by openSocket; rejects with the server's refusal.
+// Connects a socket made by openSocket; rejects with the server's refusal, or with the reason its
+// connection closed unanswered.
 export function opened(socket: Socket): Promise<void> {
   return new Promise<void>((resolve, reject) => {
     socket.once("connect", () => resolve());
     socket.once("connect_error", reject);
+    // The library closes it itself ("forced close") once the server has refused it.
+    socket.io.on("close", (reason) => reason !== "forced close" && reject(new Error(reason)));
     socket.connect();
   });
 }

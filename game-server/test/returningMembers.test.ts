@@ -1,0 +1,244 @@
+import { describe, expect, it } from "vitest";
+import { createRoomClientOn } from "../../pages/net/roomClient";
+import { openRoomSocket } from "../../pages/net/roomSocket";
+import type { GameServer, GameServerOptions } from "../src/server";
+import { bounds, closeAfterTest, connect, hostAndGuest, inviteToken, opened, openSocket, register, registeredClient, sleep, stillTicking, testServer, waitFor } from "./support/harness";
+import { beingAnswered, rawConnection } from "./support/rawHttp";
+import { openRawWebSocket } from "./support/rawWebSocket";
+
+const auth = (accessToken: string) => ({ version: 2, token: accessToken, health: true, idleSnapshots: true });
+
+// How a connection attempt from `localAddress` ended: "connected" (left open), the server's
+// refusal, or the reason it closed unanswered.
+async function attempt(server: GameServer, accessToken: string, localAddress: string): Promise<string> {
+  return opened(openSocket(server, auth(accessToken), { localAddress })).then(
+    () => "connected",
+    (error: Error) => error.message,
+  );
+}
+
+// A guest as the pages make it, from `localAddress`: their own socket, which tries three times
+// 0.5–1.5 s apart, and their own room client, which resumes the visit on each.
+async function pagesGuest(server: GameServer, inviteFrom: string, localAddress: string) {
+  const device = await register(server, "손님");
+  const socket = openRoomSocket(server.origin, device.accessToken);
+  // Every attempt's WebSocket is made with the manager's options.
+  Object.assign(socket.io.opts, { localAddress });
+  const statuses: string[] = [];
+  const client = createRoomClientOn(socket, {
+    onSnapshot: () => undefined,
+    onFatal: (message) => statuses.push(`fatal: ${message}`),
+    onStatus: (status) => statuses.push(status),
+  });
+  closeAfterTest({ close: () => client.dispose() });
+  await client.connect();
+  await client.enter("visit:join", { version: 2, token: await inviteToken(server, inviteFrom) });
+  return { device, statuses };
+}
+
+// Connections of one device from `address`, opened until the address holds all it may.
+async function fillAddress(server: GameServer, accessToken: string, address: string): Promise<void> {
+  while ((await attempt(server, accessToken, address)) === "connected");
+}
+
+// Takes each place freed again, for as long as the pages' attempts last.
+async function keepTaking(take: () => Promise<unknown>): Promise<void> {
+  const until = performance.now() + 4000;
+  while (performance.now() < until) {
+    await take();
+    await sleep(20);
+  }
+}
+
+type Case = {
+  label: string;
+  settings: GameServerOptions;
+  // Does to the guest's address, or to the server, what the case's other clients do; it is given
+  // the guest's address and, for what it must do again once the guest's connection is gone, returns that.
+  before: (server: GameServer, address: string) => Promise<(() => Promise<void>) | void>;
+};
+
+const cases: Case[] = [
+  {
+    label: "another client on its address is cut twice for what it sent",
+    settings: {},
+    before: async (server, address) => {
+      const flooder = await register(server, "홍수");
+      for (let cut = 0; cut < 2; cut += 1) {
+        const socket = openSocket(server, auth(flooder.accessToken), { localAddress: address });
+        // A cut leaves the address nothing of its handshakes for a moment.
+        await waitFor(() => opened(socket).then(() => true, () => undefined));
+        socket.emit("nothing", "말".repeat(2000));
+        await waitFor(() => (socket.connected ? undefined : true));
+      }
+      expect(await attempt(server, flooder.accessToken, address)).toBe("RATE_LIMITED");
+    },
+  },
+  {
+    label: "another client on its address floods REST past its answers of 429",
+    settings: { restRequestsPerMinute: 5, restRefusalsPerMinute: 5 },
+    before: async (server, address) => {
+      const flood = rawConnection(server, "GET /v1/rooms/me HTTP/1.1\r\nHost: server\r\n\r\n".repeat(20), address);
+      await flood.ended;
+      const again = rawConnection(server, "GET /v1/rooms/me HTTP/1.1\r\nHost: server\r\n\r\n", address);
+      await again.ended;
+      expect(again.statuses()).toEqual([]);
+    },
+  },
+  {
+    label: "another client takes every realtime connection its address may hold, and each one freed again",
+    settings: { connectionsPerAddress: 4 },
+    before: async (server, address) => {
+      const taker = await register(server, "가득");
+      await fillAddress(server, taker.accessToken, address);
+      return () => keepTaking(() => attempt(server, taker.accessToken, address));
+    },
+  },
+  {
+    label: "half-sent requests of other addresses hold every plain HTTP connection",
+    settings: { httpConnections: 20 },
+    before: async (server) => {
+      let opened = 0;
+      const holdOne = () => rawConnection(server, "GET /v1/rooms/me HTTP/1.1\r\nHost: ser", `127.0.1.${(opened++ % 200) + 1}`).connected;
+      for (let index = 0; index < 20; index += 1) await holdOne();
+      return () => keepTaking(holdOne);
+    },
+  },
+];
+
+describe("a member coming back to the visit the server keeps for it", () => {
+  it.each(cases)("gets in within the pages' three attempts when $label", async ({ settings, before }) => {
+    const shared = "127.0.0.5";
+    const server = await testServer(settings);
+    const host = await registeredClient(server, "호스트");
+    await host.client.ack("room:host", { version: 2, bounds });
+    const guest = await pagesGuest(server, host.device.accessToken, shared);
+    const again = await before(server, shared);
+
+    // The guest's network drops; its address holds what the others left it.
+    expect(server.controls.dropTransport(guest.device.deviceId)).toBe(1);
+    await again?.();
+
+    await waitFor(() => (guest.statuses.length === 2 ? true : undefined), 6000);
+    expect(guest.statuses).toEqual(["reconnecting", "recovered"]);
+    await stillTicking(host.client);
+  });
+
+  it("gets in past the server's capacity with one connection at a time, while a newcomer is refused", async () => {
+    const server = await testServer({ realtimeConnections: 2 });
+    const { host, guest, joined } = await hostAndGuest(server);
+    const newcomer = await register(server, "셋");
+
+    expect(await attempt(server, newcomer.accessToken, "127.0.0.1")).toBe("RATE_LIMITED");
+    // Its old connection may still be half-open when it comes back.
+    const back = await connect(server, guest.device.accessToken);
+    const resumed = await back.ack("visit:resume", { version: 2, visitId: joined["visitId"], resumeToken: joined["resumeToken"] });
+    expect(resumed["ok"]).toBe(true);
+    const further = [];
+    for (let index = 0; index < 20; index += 1) further.push(await attempt(server, host.device.accessToken, `127.0.3.${index + 1}`));
+    expect(further).toEqual(["connected", ...Array<string>(19).fill("RATE_LIMITED")]);
+    expect(await attempt(server, guest.device.accessToken, "127.0.0.6")).toBe("RATE_LIMITED");
+    await stillTicking(host.client);
+  });
+
+  it.each([
+    { label: "its address's realtime connections", settings: { connectionsPerAddress: 1 } },
+    { label: "its address's handshakes", settings: { handshakesPerMinute: 1 } },
+  ])("gets one connection past $label, and no more", async ({ settings }) => {
+    const server = await testServer(settings);
+    const host = await registeredClient(server, "호스트");
+    await host.client.ack("room:host", { version: 2, bounds });
+    const loner = await register(server, "혼자");
+
+    expect(await attempt(server, loner.accessToken, "127.0.0.1")).not.toBe("connected");
+    expect(await attempt(server, host.device.accessToken, "127.0.0.1")).toBe("connected");
+    expect(await attempt(server, host.device.accessToken, "127.0.0.1")).not.toBe("connected");
+  });
+});
+
+const shutOutAddress = "127.0.0.7";
+
+// A server whose `shutOutAddress` has had every answer of 429 it may get.
+async function serverShuttingOut(settings: GameServerOptions = {}) {
+  const server = await testServer({ restRequestsPerMinute: 5, restRefusalsPerMinute: 1, ...settings });
+  await rawConnection(server, "GET /v1/rooms/me HTTP/1.1\r\nHost: server\r\n\r\n".repeat(10), shutOutAddress).ended;
+  return server;
+}
+
+describe("a device coming back past its address's handshakes", () => {
+  it("comes back as often as its own budget of comebacks allows, and again as it refills", async () => {
+    let now = Date.now();
+    const server = await testServer({ handshakesPerMinute: 1, clock: () => now });
+    const host = await registeredClient(server, "호스트");
+    await host.client.ack("room:host", { version: 2, bounds });
+    // One connection at a time: each is closed before the next, though the server may learn of
+    // it only after the next has come.
+    const comebacks = async (tries: number) => {
+      let connected = 0;
+      for (let index = 0; index < tries; index += 1) {
+        const socket = openSocket(server, auth(host.device.accessToken));
+        const outcome = await opened(socket).then(() => "connected", (error: Error) => error.message);
+        socket.disconnect();
+        if (outcome === "connected") connected += 1;
+      }
+      return connected;
+    };
+
+    expect(await comebacks(60)).toBe(12);
+    now += 5000;
+    expect(await comebacks(20)).toBe(1);
+  });
+});
+
+describe("a connection past its address's realtime connections", () => {
+  it("is ended by the request deadline when its handshake never comes", async () => {
+    const server = await testServer({ connectionsPerAddress: 1, requestTimeoutMs: 300 });
+    await registeredClient(server);
+    const started = performance.now();
+
+    const silent = await openRawWebSocket(server.origin);
+    await silent.ended();
+
+    expect(performance.now() - started).toBeLessThan(2000);
+  });
+});
+
+describe("an address shut out for its REST requests", () => {
+  it.each([
+    { label: "a REST request", text: "GET /v1/rooms/me HTTP/1.1\r\nHost: server\r\n\r\n" },
+    { label: "a plain request for the realtime path", text: "GET /socket.io/?EIO=4&transport=polling HTTP/1.1\r\nHost: server\r\n\r\n" },
+    {
+      label: "an upgrade with a request pipelined after it",
+      text: "GET /socket.io/?EIO=4&transport=websocket HTTP/1.1\r\nHost: server\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\nGET /v1/rooms/me HTTP/1.1\r\n\r\n",
+    },
+  ])("has a new connection opening with $label closed unread", async ({ text }) => {
+    const server = await serverShuttingOut();
+
+    const again = rawConnection(server, text, shutOutAddress);
+    await again.ended;
+
+    expect(again.answer()).toBe("");
+  });
+
+  it("has a realtime connection of a device with no visit closed, and one with a visit let in", async () => {
+    const server = await serverShuttingOut();
+    const { host } = await hostAndGuest(server);
+    const loner = await register(server, "혼자");
+
+    expect(await attempt(server, loner.accessToken, shutOutAddress)).toBe("transport close");
+    expect(await attempt(server, "no such token", shutOutAddress)).toBe("transport close");
+    expect(await attempt(server, host.device.accessToken, shutOutAddress)).toBe("connected");
+    expect(await attempt(server, host.device.accessToken, shutOutAddress)).toBe("transport close");
+  });
+
+  it("has a connection that says nothing ended by the request deadline", async () => {
+    const server = await serverShuttingOut({ requestTimeoutMs: 300 });
+    const started = performance.now();
+
+    const silent = rawConnection(server, "GET /socket.io/?EIO=4&transport=websocket HTTP/1.1\r\n", shutOutAddress);
+    await silent.ended;
+
+    expect(performance.now() - started).toBeLessThan(2000);
+    await beingAnswered(server, "127.0.0.2");
+  });
+});
