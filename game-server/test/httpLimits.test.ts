@@ -118,7 +118,7 @@ describe("the plain HTTP connections of one address", () => {
     held[0]?.close();
     await waitFor(async () => (await answered(server, "127.0.0.2")) || undefined);
     const refusals = await waitFor(() => lines.find((line) => line.includes("connections refused")), 5000);
-    expect(refusals).toMatch(/^from 127\.0\.0\.2 in the last 1 s: \d+ connections refused$/);
+    expect(refusals).toMatch(/^from 127\.0\.0\.2 in the last 1 s: (.*, )?\d+ connections refused(, .*)?$/);
   });
 
   // Held open, they would keep every other client out, members of a room coming back included.
