@@ -27,6 +27,10 @@ export type ServerConfig = {
   httpConnectionsPerAddress: number;
   connectionsPerAddress: number;
   handshakesPerMinute: number;
+  // Addresses each budget per address (REST requests, answers of 429, handshakes) keeps at once.
+  // Past it a new address takes the place of one whose budget is nearest to full: forgetting it
+  // gives the least away.
+  addressesKept: number;
   // From every address together: open plain HTTP connections (a request half sent included), open
   // realtime connections and open rooms. Past the first a connection is answered 503 at once, past
   // the second refused with "RATE_LIMITED" (but for a member coming back to its room), past the
@@ -77,6 +81,7 @@ export const defaultConfig: ServerConfig = {
   httpConnectionsPerAddress: 64,
   connectionsPerAddress: 256,
   handshakesPerMinute: 600,
+  addressesKept: 50_000,
   httpConnections: 2000,
   realtimeConnections: 1500,
   rooms: 200,
@@ -127,6 +132,7 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   config.restRequestsPerSecond = positive("PEBBLEWICK_SERVER_REST_PER_SECOND", config.restRequestsPerSecond);
   config.connectionsPerAddress = positive("PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS", config.connectionsPerAddress);
   config.handshakesPerMinute = positive("PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE", config.handshakesPerMinute);
+  config.addressesKept = positive("PEBBLEWICK_SERVER_ADDRESSES_KEPT", config.addressesKept);
   config.restRefusalsPerMinute = positive("PEBBLEWICK_SERVER_REST_REFUSALS_PER_MINUTE", config.restRefusalsPerMinute);
   config.httpConnectionsPerAddress = positive("PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS", config.httpConnectionsPerAddress);
   config.messagesPerSecond = positive("PEBBLEWICK_SERVER_MESSAGES_PER_SECOND", config.messagesPerSecond);

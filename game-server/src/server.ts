@@ -64,6 +64,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     requestsPerMinute: config.restRequestsPerMinute,
     requestsPerSecond: config.restRequestsPerSecond,
     refusalsPerMinute: config.restRefusalsPerMinute,
+    addressesKept: config.addressesKept,
     refusals,
   });
   const live = attachRealtime(httpServer, {
@@ -79,6 +80,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     connectionsPerAddress: config.connectionsPerAddress,
     realtimeConnections: config.realtimeConnections,
     handshakesPerMinute: config.handshakesPerMinute,
+    addressesKept: config.addressesKept,
     messagesPerSecond: config.messagesPerSecond,
     bytesPerSecond: config.bytesPerSecond,
     refusalsPerSecond: config.refusalsPerSecond,

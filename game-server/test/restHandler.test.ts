@@ -31,6 +31,7 @@ async function serveFailing(run: Route["run"], lines: string[]): Promise<string>
     requestsPerMinute: 100,
     requestsPerSecond: 100,
     refusalsPerMinute: 100,
+    addressesKept: 100,
     refusals: createRefusalLog(log, 10_000),
   });
   const server = createServer(handle);

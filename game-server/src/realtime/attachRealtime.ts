@@ -51,6 +51,7 @@ type RealtimeOptions = {
   connectionsPerAddress: number;
   realtimeConnections: number;
   handshakesPerMinute: number;
+  addressesKept: number;
   messagesPerSecond: number;
   bytesPerSecond: number;
   refusalsPerSecond: number;

@@ -22,6 +22,8 @@ type RestOptions = {
   requestsPerSecond: number;
   // Answers of 429 an address gets a minute; past them its requests are not answered.
   refusalsPerMinute: number;
+  // Addresses each budget per address keeps at once.
+  addressesKept: number;
   refusals: RefusalLog;
 };
 
@@ -39,8 +41,8 @@ function isJson(request: IncomingMessage): boolean {
 // refused for its rate. Nothing a request does may end the process: every room lives in it.
 export function createRestHandler(options: RestOptions) {
   const { routes, devices, faults, log, clock, refusals } = options;
-  const limiters = createAddressLimiters(options.requestsPerMinute, clock);
-  const refusalBudgets = createAddressLimiters(options.refusalsPerMinute, clock);
+  const limiters = createAddressLimiters(options.requestsPerMinute, clock, options.addressesKept);
+  const refusalBudgets = createAddressLimiters(options.refusalsPerMinute, clock, options.addressesKept);
   const capacity = createRateLimiter(options.requestsPerSecond, options.requestsPerSecond, clock);
 
   async function answer(request: IncomingMessage, method: string, path: string): Promise<Reply> {
