@@ -8,6 +8,13 @@ export type ServerConfig = {
   allowedOrigins: readonly string[];
   tickMs: number;
   accessTokenLifetimeMs: number;
+  // Device sessions held at once from every device together, each an access token in memory for
+  // its lifetime (about 400 bytes), and devices registered a minute from every address together
+  // (with a minute's worth at once), each a session and a row in the database for good. Past
+  // either a request is answered 503 with Retry-After; at the first a device already holding a
+  // session opens one in place of its oldest, and one with a visit in a room opens one past it.
+  deviceSessions: number;
+  registrationsPerMinute: number;
   inviteLifetimeMs: number;
   // How long a visit whose connection dropped waits for "visit:resume" before it ends.
   resumeGraceMs: number;
@@ -71,6 +78,8 @@ export const defaultConfig: ServerConfig = {
   allowedOrigins: [pageOrigin],
   tickMs: 50,
   accessTokenLifetimeMs: 60 * 60 * 1000,
+  deviceSessions: 50_000,
+  registrationsPerMinute: 600,
   inviteLifetimeMs: 24 * 60 * 60 * 1000,
   resumeGraceMs: 30_000,
   devicesDatabase: "",
@@ -132,6 +141,8 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   config.restRequestsPerSecond = positive("PEBBLEWICK_SERVER_REST_PER_SECOND", config.restRequestsPerSecond);
   config.connectionsPerAddress = positive("PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS", config.connectionsPerAddress);
   config.handshakesPerMinute = positive("PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE", config.handshakesPerMinute);
+  config.deviceSessions = positive("PEBBLEWICK_SERVER_DEVICE_SESSIONS", config.deviceSessions);
+  config.registrationsPerMinute = positive("PEBBLEWICK_SERVER_REGISTRATIONS_PER_MINUTE", config.registrationsPerMinute);
   config.addressesKept = positive("PEBBLEWICK_SERVER_ADDRESSES_KEPT", config.addressesKept);
   config.restRefusalsPerMinute = positive("PEBBLEWICK_SERVER_REST_REFUSALS_PER_MINUTE", config.restRefusalsPerMinute);
   config.httpConnectionsPerAddress = positive("PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS", config.httpConnectionsPerAddress);

@@ -26,7 +26,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const log = options.log ?? consoleLog;
   const trace = config.trace ? steadyTrace : noTrace;
   const clock = options.clock ?? Date.now;
-  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, openDeviceStore(config.devicesDatabase, log));
+  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, openDeviceStore(config.devicesDatabase, log), config);
   const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs);
   const faults = createFaults();
   // The rooms broadcast through the realtime layer, which is built on the rooms.
@@ -53,7 +53,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const http = createHttpServer({ ...config, refusals, shutOut: (address) => rest.shutOut(address) });
   const httpServer = http.server;
   let origin = config.publicOrigin;
-  const routes = deviceRoutes(devices, ownRooms, () => origin);
+  const routes = deviceRoutes(devices, ownRooms, () => origin, (deviceId) => hub.visitOfDevice(deviceId) !== undefined);
   const rest = createRestHandler({
     routes,
     devices,

@@ -54,6 +54,8 @@ describe("the server's settings from the environment", () => {
       PEBBLEWICK_SERVER_ROOMS: "50",
       PEBBLEWICK_SERVER_REST_PER_SECOND: "200",
       PEBBLEWICK_SERVER_ADDRESSES_KEPT: "1000",
+      PEBBLEWICK_SERVER_DEVICE_SESSIONS: "500",
+      PEBBLEWICK_SERVER_REGISTRATIONS_PER_MINUTE: "30",
       PEBBLEWICK_TRACE: "1",
     });
     expect(config).toMatchObject({
@@ -75,6 +77,8 @@ describe("the server's settings from the environment", () => {
       rooms: 50,
       restRequestsPerSecond: 200,
       addressesKept: 1000,
+      deviceSessions: 500,
+      registrationsPerMinute: 30,
       trace: true,
     });
     expect(configFromEnvironment({})).toMatchObject({
@@ -116,6 +120,8 @@ describe("the server's settings from the environment", () => {
       "PEBBLEWICK_SERVER_ROOMS",
       "PEBBLEWICK_SERVER_REST_PER_SECOND",
       "PEBBLEWICK_SERVER_ADDRESSES_KEPT",
+      "PEBBLEWICK_SERVER_DEVICE_SESSIONS",
+      "PEBBLEWICK_SERVER_REGISTRATIONS_PER_MINUTE",
     ].flatMap((name) => ["none", "0", "-5"].map((value) => ({ name, value }))),
   )("refuses $name of $value", ({ name, value }) => {
     expect(() => configFromEnvironment({ [name]: value })).toThrow(new RegExp(`${name} must be a positive`));

@@ -131,11 +131,11 @@ function pathOf(target: string): string | undefined {
 
 function send(response: ServerResponse, reply: Reply): void {
   if (reply.body === undefined) {
-    response.writeHead(reply.status).end();
+    response.writeHead(reply.status, reply.headers).end();
     return;
   }
   const body = JSON.stringify(reply.body);
-  response.writeHead(reply.status, { "Content-Type": "application/json; charset=utf-8" });
+  response.writeHead(reply.status, { ...reply.headers, "Content-Type": "application/json; charset=utf-8" });
   response.end(body);
 }
 
