@@ -59,6 +59,9 @@ export type ServerConfig = {
   // A realtime connection that has not taken what it was sent for this long is cut; the program
   // gives up on an answer after 5 s.
   writeStallMs: number;
+  // A realtime connection that has not signed in by then is cut; the pages sign in at once. Until
+  // then it may send its sign-in alone: anything else cuts it.
+  signInTimeoutMs: number;
   // How long a stopping server waits for its clients to finish closing before it ends their
   // connections itself.
   closeGraceMs: number;
@@ -99,6 +102,7 @@ export const defaultConfig: ServerConfig = {
   refusalsPerSecond: 10,
   bytesPerSecond: 32 * 1024,
   writeStallMs: 5000,
+  signInTimeoutMs: 5000,
   closeGraceMs: 3000,
   refusalLogMs: 10_000,
   trace: false,
@@ -156,5 +160,6 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   const milliseconds = (name: string, fallback: number) => Math.max(1, Math.round(positive(name, fallback / 1000) * 1000));
   config.requestTimeoutMs = milliseconds("PEBBLEWICK_SERVER_REQUEST_TIMEOUT_SECONDS", config.requestTimeoutMs);
   config.writeStallMs = milliseconds("PEBBLEWICK_SERVER_WRITE_STALL_SECONDS", config.writeStallMs);
+  config.signInTimeoutMs = milliseconds("PEBBLEWICK_SERVER_SIGN_IN_SECONDS", config.signInTimeoutMs);
   return config;
 }

@@ -85,6 +85,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     bytesPerSecond: config.bytesPerSecond,
     refusalsPerSecond: config.refusalsPerSecond,
     writeStallMs: config.writeStallMs,
+    signInTimeoutMs: config.signInTimeoutMs,
     spread: http.spread,
     admitted: http.upgraded,
   });

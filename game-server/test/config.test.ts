@@ -56,6 +56,7 @@ describe("the server's settings from the environment", () => {
       PEBBLEWICK_SERVER_ADDRESSES_KEPT: "1000",
       PEBBLEWICK_SERVER_DEVICE_SESSIONS: "500",
       PEBBLEWICK_SERVER_REGISTRATIONS_PER_MINUTE: "30",
+      PEBBLEWICK_SERVER_SIGN_IN_SECONDS: "1.5",
       PEBBLEWICK_TRACE: "1",
     });
     expect(config).toMatchObject({
@@ -79,6 +80,7 @@ describe("the server's settings from the environment", () => {
       addressesKept: 1000,
       deviceSessions: 500,
       registrationsPerMinute: 30,
+      signInTimeoutMs: 1500,
       trace: true,
     });
     expect(configFromEnvironment({})).toMatchObject({
@@ -122,6 +124,7 @@ describe("the server's settings from the environment", () => {
       "PEBBLEWICK_SERVER_ADDRESSES_KEPT",
       "PEBBLEWICK_SERVER_DEVICE_SESSIONS",
       "PEBBLEWICK_SERVER_REGISTRATIONS_PER_MINUTE",
+      "PEBBLEWICK_SERVER_SIGN_IN_SECONDS",
     ].flatMap((name) => ["none", "0", "-5"].map((value) => ({ name, value }))),
   )("refuses $name of $value", ({ name, value }) => {
     expect(() => configFromEnvironment({ [name]: value })).toThrow(new RegExp(`${name} must be a positive`));

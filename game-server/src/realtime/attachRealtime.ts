@@ -37,6 +37,7 @@ import { createConnectionLimits } from "./connectionLimits";
 import { meteredWebSocketServer } from "./meteredWebSocketServer";
 import { eventLimits } from "./eventLimits";
 import { handshakeMiddleware } from "./handshakeMiddleware";
+import { createSignInWatch } from "./beforeSignIn";
 
 type RealtimeOptions = {
   devices: DeviceRegistry;
@@ -56,6 +57,8 @@ type RealtimeOptions = {
   bytesPerSecond: number;
   refusalsPerSecond: number;
   writeStallMs: number;
+  // How long a connection may take to sign in; the pages send their sign-in at once.
+  signInTimeoutMs: number;
   spread: Jobs;
   // Told of each TCP connection admitted as a realtime connection.
   admitted: (tcp: TcpSocket) => void;
@@ -77,6 +80,13 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   const { devices, hub, commands, faults, log, trace, clock, refusals } = options;
   const limits = createConnectionLimits(options);
   const guard = createConnectionGuard({ ...options, largestMessage: maxMessageBytes, senderCut: limits.senderCut });
+  const signIn = createSignInWatch({
+    signInTimeoutMs: options.signInTimeoutMs,
+    cut(socket, why) {
+      refusals.note(clientAddress(socket), `connections cut ${why}`);
+      if (!socket.destroyed) socket.resetAndDestroy();
+    },
+  });
   // Admitted past the server's capacity, to be told so in the handshake's own words (which the
   // pages show) unless they come back to a room they are still in. Until then they stay counted as
   // plain HTTP connections.
@@ -88,7 +98,10 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     transports: ["websocket"],
     serveClient: false,
     maxHttpBufferSize: maxMessageBytes,
-    wsEngine: meteredWebSocketServer(guard.upgraded),
+    wsEngine: meteredWebSocketServer((socket) => {
+      guard.upgraded(socket);
+      signIn.upgraded(socket);
+    }),
     allowRequest: (request, callback) => {
       if (!originAllowed(request, options.allowedOrigins)) {
         callback(null, false);
@@ -122,6 +135,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   const carrying = new WeakSet<Socket["conn"]>();
 
   io.on("connection", (socket) => {
+    signIn.signedIn(socket.conn.request.socket);
     if (carrying.has(socket.conn)) {
       log(`connection of ${String(socket.data.deviceId)} closed: a second socket on it`);
       socket.disconnect(true);
