@@ -30,3 +30,11 @@ export const roomFigures = (c: AttackCounters) =>
 export const halfSentFigures = (c: AttackCounters) =>
   `${c["peakOpen"]} connections open at the most (aim ${c["target"]}), ${c["heldAtEnd"]} at the end, ${c["opened"]} opened in all,` +
   ` ${c["failedToConnect"]} failed to connect; of the ${c.closedByServer} the server closed, ${c["closedAtOnce"]} within a second of opening`;
+
+export const neverSeenFigures = (c: AttackCounters, seconds: number) =>
+  `${c["addresses"]} addresses sent a request each (${perSecond(c["addresses"], seconds)}): ${c["answered"]} answered, ${c["refusedForLoad"]} refused for load (429 or 503),` +
+  ` ${c["failed"]} failed`;
+
+export const unsignedFigures = (c: AttackCounters) =>
+  `${c["peakOpen"]} connections open at the most, ${c["heldAtEnd"]} at the end, ${c["opened"]} opened in all, ${c["refused"]} refused;` +
+  ` of the ${c.closedByServer} the server closed, ${c["closedWithinASecond"]} within a second of opening`;
