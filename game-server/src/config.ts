@@ -16,6 +16,10 @@ export type ServerConfig = {
   deviceSessions: number;
   registrationsPerMinute: number;
   inviteLifetimeMs: number;
+  // Invites kept at once from every device together (about 200 bytes each, for their lifetime);
+  // past it a device makes one only in place of its own, or when it has a visit in a room, and
+  // others are answered 503 with Retry-After.
+  invitesKept: number;
   // How long a visit whose connection dropped waits for "visit:resume" before it ends.
   resumeGraceMs: number;
   // The database that keeps the registered devices between runs; empty keeps them in memory only.
@@ -84,6 +88,7 @@ export const defaultConfig: ServerConfig = {
   deviceSessions: 100_000,
   registrationsPerMinute: 6000,
   inviteLifetimeMs: 24 * 60 * 60 * 1000,
+  invitesKept: 100_000,
   resumeGraceMs: 30_000,
   devicesDatabase: "",
   testHooks: false,
@@ -147,6 +152,7 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   config.handshakesPerMinute = positive("PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE", config.handshakesPerMinute);
   config.deviceSessions = positive("PEBBLEWICK_SERVER_DEVICE_SESSIONS", config.deviceSessions);
   config.registrationsPerMinute = positive("PEBBLEWICK_SERVER_REGISTRATIONS_PER_MINUTE", config.registrationsPerMinute);
+  config.invitesKept = positive("PEBBLEWICK_SERVER_INVITES_KEPT", config.invitesKept);
   config.addressesKept = positive("PEBBLEWICK_SERVER_ADDRESSES_KEPT", config.addressesKept);
   config.restRefusalsPerMinute = positive("PEBBLEWICK_SERVER_REST_REFUSALS_PER_MINUTE", config.restRefusalsPerMinute);
   config.httpConnectionsPerAddress = positive("PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS", config.httpConnectionsPerAddress);

@@ -27,7 +27,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const trace = config.trace ? steadyTrace : noTrace;
   const clock = options.clock ?? Date.now;
   const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, openDeviceStore(config.devicesDatabase, log), config);
-  const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs);
+  const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs, config.invitesKept);
   const faults = createFaults();
   // The rooms broadcast through the realtime layer, which is built on the rooms.
   const outlet: { realtime?: Realtime } = {};

@@ -57,6 +57,7 @@ describe("the server's settings from the environment", () => {
       PEBBLEWICK_SERVER_DEVICE_SESSIONS: "500",
       PEBBLEWICK_SERVER_REGISTRATIONS_PER_MINUTE: "30",
       PEBBLEWICK_SERVER_SIGN_IN_SECONDS: "1.5",
+      PEBBLEWICK_SERVER_INVITES_KEPT: "700",
       PEBBLEWICK_TRACE: "1",
     });
     expect(config).toMatchObject({
@@ -81,6 +82,7 @@ describe("the server's settings from the environment", () => {
       deviceSessions: 500,
       registrationsPerMinute: 30,
       signInTimeoutMs: 1500,
+      invitesKept: 700,
       trace: true,
     });
     expect(configFromEnvironment({})).toMatchObject({
@@ -125,6 +127,7 @@ describe("the server's settings from the environment", () => {
       "PEBBLEWICK_SERVER_DEVICE_SESSIONS",
       "PEBBLEWICK_SERVER_REGISTRATIONS_PER_MINUTE",
       "PEBBLEWICK_SERVER_SIGN_IN_SECONDS",
+      "PEBBLEWICK_SERVER_INVITES_KEPT",
     ].flatMap((name) => ["none", "0", "-5"].map((value) => ({ name, value }))),
   )("refuses $name of $value", ({ name, value }) => {
     expect(() => configFromEnvironment({ [name]: value })).toThrow(new RegExp(`${name} must be a positive`));

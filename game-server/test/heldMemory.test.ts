@@ -15,6 +15,19 @@ async function answerTo(server: GameServer, path: string, body: unknown) {
 }
 
 describe("what the server holds of every device together", () => {
+  it("refuses a newcomer's invite 503 past the invites it keeps, while a member of a room still makes one", async () => {
+    const server = await testServer({ invitesKept: 1 });
+    const { guest } = await hostAndGuest(server);
+    const lobby = await register(server, "로비");
+    const invite = async (accessToken: string) => {
+      const response = await fetch(`${server.origin}/v1/rooms/me/invites`, { method: "POST", headers: { Authorization: `Bearer ${accessToken}` } });
+      return { status: response.status, retryAfter: response.headers.get("retry-after") };
+    };
+
+    expect(await invite(lobby.accessToken)).toEqual({ status: 503, retryAfter: "10" });
+    expect(await invite(guest.device.accessToken)).toEqual({ status: 201, retryAfter: null });
+  });
+
   it("refuses newcomers 503 past the sessions it holds, while the members of a room still open theirs", async () => {
     let now = 0;
     const server = await testServer({ deviceSessions: 3, clock: () => now });

@@ -48,7 +48,9 @@ export function deviceRoutes(devices: DeviceRegistry, ownRooms: OwnRooms, public
       authenticated: true,
       readsBody: false,
       run: ({ device }) => {
-        const invite = ownRooms.createInvite(deviceOf(device));
+        const owner = deviceOf(device);
+        const invite = ownRooms.createInvite(owner, { pastCapacity: inRoom(owner) });
+        if (invite === "at capacity") return atCapacity;
         return { status: 201, body: { link: `${publicOrigin()}/join/${invite.token}`, expiresAt: invite.expiresAt } };
       },
     },
