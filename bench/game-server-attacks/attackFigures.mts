@@ -34,3 +34,11 @@ export const halfSentFigures = (c: AttackCounters) =>
 export const deviceFigures = (c: AttackCounters) =>
   `the device held ${c["held"]} of its ${c["connections"]} connections at the end; ${c["opened"]} let in in all, ${c["refused"]} refused,` +
   ` ${c["unanswered"]} unanswered, ${c.closedByServer} closed by the server; ${c["othersHeld"]} connections of others held`;
+
+export const neverSeenFigures = (c: AttackCounters, seconds: number) =>
+  `${c["addresses"]} addresses sent a request each (${perSecond(c["addresses"], seconds)}): ${c["answered"]} answered, ${c["refusedForLoad"]} refused for load (429 or 503),` +
+  ` ${c["failed"]} failed`;
+
+export const unsignedFigures = (c: AttackCounters) =>
+  `${c["peakOpen"]} connections open at the most, ${c["heldAtEnd"]} at the end, ${c["opened"]} opened in all, ${c["refused"]} refused;` +
+  ` of the ${c.closedByServer} the server closed, ${c["closedWithinASecond"]} within a second of opening`;

@@ -1,6 +1,17 @@
 import { burstRestPace, steadyRestPace } from "./addressPace.mts";
 import { chunkedBodies } from "./chunkedBodies.mts";
-import { deviceFigures, fleetFigures, floodFigures, halfSentFigures, pacedRestFigures, perSecond, pipelineFigures, roomFigures } from "./attackFigures.mts";
+import {
+  deviceFigures,
+  fleetFigures,
+  floodFigures,
+  halfSentFigures,
+  neverSeenFigures,
+  pacedRestFigures,
+  perSecond,
+  pipelineFigures,
+  roomFigures,
+  unsignedFigures,
+} from "./attackFigures.mts";
 import type { AttackCounters, AttackRole } from "./attackRole.mts";
 import { devicePastCap } from "./devicePastCap.mts";
 import { eventFlood } from "./eventFlood.mts";
@@ -10,6 +21,7 @@ import { halfSentRequests } from "./halfSentRequests.mts";
 import { largeMessage, pingFrames, pingsPerWrite, smallMessages, smallMessagesPerWrite } from "./floodFrames.mts";
 import { manyRooms } from "./manyRooms.mts";
 import { massDrop } from "./massDrop.mts";
+import { neverSeenAddresses } from "./neverSeenAddresses.mts";
 import { nicknameChanges } from "./nicknameChanges.mts";
 import { pacedRest } from "./pacedRest.mts";
 import { pipelinedRequests } from "./pipelinedRequests.mts";
@@ -17,6 +29,7 @@ import { registering, sessionOpening } from "./restFloods.mts";
 import { restPipeline } from "./restPipeline.mts";
 import { stalledReaders } from "./stalledReaders.mts";
 import { unreadPipelines } from "./unreadPipelines.mts";
+import { unsignedSockets } from "./unsignedSockets.mts";
 
 export type AttackPlan = {
   name: string;
@@ -186,6 +199,36 @@ export const attackPlans: readonly AttackPlan[] = [
     limitsDescriptors: false,
     role: pacedRest({ addresses: 500, underWay: 4, paceOf: burstRestPace }, registering),
     describe: pacedRestFigures,
+  },
+  {
+    name: "registrations-minutes",
+    what: "500 addresses register devices at their REST budget's steady rate, 2 a second each, 4 under way: the server-wide REST rate, for minutes",
+    seconds: 300,
+    afterSeconds: 10,
+    attackerProcesses: 2,
+    limitsDescriptors: false,
+    role: pacedRest({ addresses: 500, underWay: 4, paceOf: steadyRestPace }, registering),
+    describe: pacedRestFigures,
+  },
+  {
+    name: "never-seen-addresses",
+    what: "60,000 addresses never seen before send one REST request each, on a connection of its own, 2,000 a second",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 2,
+    limitsDescriptors: false,
+    role: neverSeenAddresses(60_000, 2000),
+    describe: neverSeenFigures,
+  },
+  {
+    name: "unsigned-websockets",
+    what: "3,500 WebSockets from 70 addresses never sign in, each sending a binary event with nine 4 KiB attachments (one more still to come) and an unfinished fragment; each one closed is opened again 5 s later",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 2,
+    limitsDescriptors: false,
+    role: unsignedSockets(3500),
+    describe: unsignedFigures,
   },
   {
     name: "many-rooms",

@@ -8,7 +8,18 @@ export type ServerConfig = {
   allowedOrigins: readonly string[];
   tickMs: number;
   accessTokenLifetimeMs: number;
+  // Device sessions held at once from every device together, each an access token in memory for
+  // its lifetime (about 400 bytes), and devices registered a minute from every address together
+  // (with a minute's worth at once), each a session and a row in the database for good. Past
+  // either a request is answered 503 with Retry-After; at the first a device already holding a
+  // session opens one in place of its oldest, and one with a visit in a room opens one past it.
+  deviceSessions: number;
+  registrationsPerMinute: number;
   inviteLifetimeMs: number;
+  // Invites kept at once from every device together (about 200 bytes each, for their lifetime);
+  // past it a device makes one only in place of its own, or when it has a visit in a room, and
+  // others are answered 503 with Retry-After.
+  invitesKept: number;
   // How long a visit whose connection dropped waits for "visit:resume" before it ends.
   resumeGraceMs: number;
   // The database that keeps the registered devices between runs; empty keeps them in memory only.
@@ -27,6 +38,10 @@ export type ServerConfig = {
   httpConnectionsPerAddress: number;
   connectionsPerAddress: number;
   handshakesPerMinute: number;
+  // Addresses each budget per address (REST requests, answers of 429, handshakes) keeps at once.
+  // Past it a new address takes the place of one whose budget is nearest to full: forgetting it
+  // gives the least away.
+  addressesKept: number;
   // From every address together: open plain HTTP connections (a request half sent included), open
   // realtime connections and open rooms. Past the first a connection takes the place of the oldest
   // one not being answered, or is answered 503 at once when there is none; past the second it is
@@ -50,6 +65,9 @@ export type ServerConfig = {
   // A realtime connection that has not taken what it was sent for this long is cut; the program
   // gives up on an answer after 5 s.
   writeStallMs: number;
+  // A realtime connection that has not signed in by then is cut; the pages sign in at once. Until
+  // then it may send its sign-in alone: anything else cuts it.
+  signInTimeoutMs: number;
   // How long a stopping server waits for its clients to finish closing before it ends their
   // connections itself.
   closeGraceMs: number;
@@ -70,7 +88,10 @@ export const defaultConfig: ServerConfig = {
   allowedOrigins: [pageOrigin],
   tickMs: 50,
   accessTokenLifetimeMs: 60 * 60 * 1000,
+  deviceSessions: 100_000,
+  registrationsPerMinute: 6000,
   inviteLifetimeMs: 24 * 60 * 60 * 1000,
+  invitesKept: 100_000,
   resumeGraceMs: 30_000,
   devicesDatabase: "",
   testHooks: false,
@@ -80,6 +101,7 @@ export const defaultConfig: ServerConfig = {
   httpConnectionsPerAddress: 64,
   connectionsPerAddress: 256,
   handshakesPerMinute: 600,
+  addressesKept: 50_000,
   httpConnections: 2000,
   realtimeConnections: 1500,
   rooms: 200,
@@ -88,6 +110,7 @@ export const defaultConfig: ServerConfig = {
   refusalsPerSecond: 10,
   bytesPerSecond: 32 * 1024,
   writeStallMs: 5000,
+  signInTimeoutMs: 5000,
   closeGraceMs: 3000,
   refusalLogMs: 10_000,
   trace: false,
@@ -130,6 +153,10 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   config.restRequestsPerSecond = positive("PEBBLEWICK_SERVER_REST_PER_SECOND", config.restRequestsPerSecond);
   config.connectionsPerAddress = positive("PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS", config.connectionsPerAddress);
   config.handshakesPerMinute = positive("PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE", config.handshakesPerMinute);
+  config.deviceSessions = positive("PEBBLEWICK_SERVER_DEVICE_SESSIONS", config.deviceSessions);
+  config.registrationsPerMinute = positive("PEBBLEWICK_SERVER_REGISTRATIONS_PER_MINUTE", config.registrationsPerMinute);
+  config.invitesKept = positive("PEBBLEWICK_SERVER_INVITES_KEPT", config.invitesKept);
+  config.addressesKept = positive("PEBBLEWICK_SERVER_ADDRESSES_KEPT", config.addressesKept);
   config.restRefusalsPerMinute = positive("PEBBLEWICK_SERVER_REST_REFUSALS_PER_MINUTE", config.restRefusalsPerMinute);
   config.httpConnectionsPerAddress = positive("PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS", config.httpConnectionsPerAddress);
   config.messagesPerSecond = positive("PEBBLEWICK_SERVER_MESSAGES_PER_SECOND", config.messagesPerSecond);
@@ -142,5 +169,6 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   const milliseconds = (name: string, fallback: number) => Math.max(1, Math.round(positive(name, fallback / 1000) * 1000));
   config.requestTimeoutMs = milliseconds("PEBBLEWICK_SERVER_REQUEST_TIMEOUT_SECONDS", config.requestTimeoutMs);
   config.writeStallMs = milliseconds("PEBBLEWICK_SERVER_WRITE_STALL_SECONDS", config.writeStallMs);
+  config.signInTimeoutMs = milliseconds("PEBBLEWICK_SERVER_SIGN_IN_SECONDS", config.signInTimeoutMs);
   return config;
 }

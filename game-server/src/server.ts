@@ -26,8 +26,8 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const log = options.log ?? consoleLog;
   const trace = config.trace ? steadyTrace : noTrace;
   const clock = options.clock ?? Date.now;
-  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, openDeviceStore(config.devicesDatabase, log));
-  const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs);
+  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, openDeviceStore(config.devicesDatabase, log), config);
+  const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs, config.invitesKept);
   const faults = createFaults();
   // The rooms broadcast through the realtime layer, which is built on the rooms.
   const outlet: { realtime?: Realtime } = {};
@@ -53,7 +53,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const http = createHttpServer({ ...config, refusals, shutOut: (address) => rest.shutOut(address) });
   const httpServer = http.server;
   let origin = config.publicOrigin;
-  const routes = deviceRoutes(devices, ownRooms, () => origin);
+  const routes = deviceRoutes(devices, ownRooms, () => origin, (deviceId) => hub.visitOfDevice(deviceId) !== undefined);
   const rest = createRestHandler({
     routes,
     devices,
@@ -64,6 +64,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     requestsPerMinute: config.restRequestsPerMinute,
     requestsPerSecond: config.restRequestsPerSecond,
     refusalsPerMinute: config.restRefusalsPerMinute,
+    addressesKept: config.addressesKept,
     refusals,
   });
   const live = attachRealtime(httpServer, {
@@ -79,10 +80,12 @@ export async function startGameServer(options: GameServerOptions = {}) {
     connectionsPerAddress: config.connectionsPerAddress,
     realtimeConnections: config.realtimeConnections,
     handshakesPerMinute: config.handshakesPerMinute,
+    addressesKept: config.addressesKept,
     messagesPerSecond: config.messagesPerSecond,
     bytesPerSecond: config.bytesPerSecond,
     refusalsPerSecond: config.refusalsPerSecond,
     writeStallMs: config.writeStallMs,
+    signInTimeoutMs: config.signInTimeoutMs,
     spread: http.spread,
     admitted: http.upgraded,
     membersOnly: http.membersOnly,

@@ -53,6 +53,11 @@ describe("the server's settings from the environment", () => {
       PEBBLEWICK_SERVER_REALTIME_CONNECTIONS: "400",
       PEBBLEWICK_SERVER_ROOMS: "50",
       PEBBLEWICK_SERVER_REST_PER_SECOND: "200",
+      PEBBLEWICK_SERVER_ADDRESSES_KEPT: "1000",
+      PEBBLEWICK_SERVER_DEVICE_SESSIONS: "500",
+      PEBBLEWICK_SERVER_REGISTRATIONS_PER_MINUTE: "30",
+      PEBBLEWICK_SERVER_SIGN_IN_SECONDS: "1.5",
+      PEBBLEWICK_SERVER_INVITES_KEPT: "700",
       PEBBLEWICK_TRACE: "1",
     });
     expect(config).toMatchObject({
@@ -73,6 +78,11 @@ describe("the server's settings from the environment", () => {
       realtimeConnections: 400,
       rooms: 50,
       restRequestsPerSecond: 200,
+      addressesKept: 1000,
+      deviceSessions: 500,
+      registrationsPerMinute: 30,
+      signInTimeoutMs: 1500,
+      invitesKept: 700,
       trace: true,
     });
     expect(configFromEnvironment({})).toMatchObject({
@@ -113,6 +123,11 @@ describe("the server's settings from the environment", () => {
       "PEBBLEWICK_SERVER_REALTIME_CONNECTIONS",
       "PEBBLEWICK_SERVER_ROOMS",
       "PEBBLEWICK_SERVER_REST_PER_SECOND",
+      "PEBBLEWICK_SERVER_ADDRESSES_KEPT",
+      "PEBBLEWICK_SERVER_DEVICE_SESSIONS",
+      "PEBBLEWICK_SERVER_REGISTRATIONS_PER_MINUTE",
+      "PEBBLEWICK_SERVER_SIGN_IN_SECONDS",
+      "PEBBLEWICK_SERVER_INVITES_KEPT",
     ].flatMap((name) => ["none", "0", "-5"].map((value) => ({ name, value }))),
   )("refuses $name of $value", ({ name, value }) => {
     expect(() => configFromEnvironment({ [name]: value })).toThrow(new RegExp(`${name} must be a positive`));

@@ -1,7 +1,7 @@
 import type { Socket } from "socket.io-client";
 import { describe, expect, it } from "vitest";
 import type { GameServer } from "../src/server";
-import { openRawWebSocket } from "./support/rawWebSocket";
+import { openRawSocketIo } from "./support/rawWebSocket";
 import { connect, hostAndGuest, opened, openSocket, register, registeredClient, testServer, waitFor } from "./support/harness";
 
 // Loopback holds all of 127.0.0.0/8: a second address on the same machine.
@@ -65,10 +65,10 @@ describe("the realtime limits of one address", () => {
   it("ends a connection that opens a second socket on itself", async () => {
     const server = await testServer();
     const device = await register(server);
-    const raw = await openRawWebSocket(server.origin, "/socket.io/?EIO=4&transport=websocket");
-    const connectPacket = `40${JSON.stringify({ version: 2, token: device.accessToken, health: true, idleSnapshots: true })}`;
+    const auth = { version: 2, token: device.accessToken, health: true, idleSnapshots: true };
+    const raw = await openRawSocketIo(server.origin, auth);
 
-    raw.sendTogether(Array.from({ length: 5 }, () => connectPacket));
+    raw.sendTogether(Array.from({ length: 4 }, () => `40${JSON.stringify(auth)}`));
 
     await waitFor(() => (raw.closing() ? true : undefined));
     raw.close();

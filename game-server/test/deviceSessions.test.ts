@@ -1,30 +1,41 @@
 import { describe, expect, it } from "vitest";
-import { createDeviceRegistry } from "../src/devices/deviceRegistry";
+import { createDeviceRegistry, type DeviceLimits } from "../src/devices/deviceRegistry";
 import { openDeviceStore } from "../src/devices/deviceStore";
 import { silentLog } from "../src/log";
 
 const lifetimeMs = 60_000;
 
+const roomy: DeviceLimits = { deviceSessions: 1000, registrationsPerMinute: 1000 };
+
 // A registry of in-memory devices on a clock the test sets. Their registrations' own sessions
-// have expired when it is handed over, so only those the test opens count.
-async function registryWithDevices(count: number) {
-  const clock = { now: -lifetimeMs };
-  const registry = createDeviceRegistry(() => clock.now, lifetimeMs, openDeviceStore("", silentLog));
+// have expired when it is handed over, so only those the test opens count: each registered once
+// the one before had expired, so that none is refused for the sessions held.
+async function registryWithDevices(count: number, limits = roomy) {
+  const clock = { now: -count * lifetimeMs };
+  const registry = createDeviceRegistry(() => clock.now, lifetimeMs, openDeviceStore("", silentLog), limits);
   const devices: { deviceId: string; secret: string }[] = [];
   for (let index = 0; index < count; index += 1) {
-    const registered = await registry.register(`기기 ${index}`);
-    if (registered === undefined) throw new Error("the registration failed");
-    devices.push(registered);
+    clock.now = (index - count) * lifetimeMs;
+    devices.push(await registered(registry.register(`기기 ${index}`)));
   }
   clock.now = 0;
-  const open = (index: number) => {
+  const attempt = (index: number, options?: { pastCapacity: boolean }) => {
     const device = devices[index];
-    const session = device === undefined ? undefined : registry.openSession(device.deviceId, device.secret);
-    if (session === undefined) throw new Error(`device ${index} could not open a session`);
+    return device === undefined ? undefined : registry.openSession(device.deviceId, device.secret, options);
+  };
+  const open = (index: number, options?: { pastCapacity: boolean }) => {
+    const session = attempt(index, options);
+    if (session === undefined || session === "at capacity") throw new Error(`device ${index} could not open a session`);
     return session.accessToken;
   };
   const authenticates = (tokens: string[]) => tokens.map((token) => registry.authenticate(token) !== undefined);
-  return { registry, clock, open, authenticates };
+  return { registry, clock, attempt, open, authenticates };
+}
+
+async function registered<T>(registration: Promise<T | undefined | "at capacity">): Promise<T> {
+  const result = await registration;
+  if (result === undefined || result === "at capacity") throw new Error(`the registration failed: ${String(result)}`);
+  return result;
 }
 
 describe("the sessions of devices", () => {
@@ -42,11 +53,13 @@ describe("the sessions of devices", () => {
 
   it("count the session a registration opens among the device's", async () => {
     const { registry } = await registryWithDevices(0);
-    const registered = await registry.register("하나");
-    if (registered === undefined) throw new Error("the registration failed");
-    const later = Array.from({ length: 4 }, () => registry.openSession(registered.deviceId, registered.secret)?.accessToken ?? "");
+    const device = await registered(registry.register("하나"));
+    const later = Array.from({ length: 4 }, () => {
+      const session = registry.openSession(device.deviceId, device.secret);
+      return typeof session === "object" ? session.accessToken : "";
+    });
 
-    expect([registered.accessToken, ...later].map((token) => registry.authenticate(token) !== undefined)).toEqual([false, true, true, true, true]);
+    expect([device.accessToken, ...later].map((token) => registry.authenticate(token) !== undefined)).toEqual([false, true, true, true, true]);
   });
 
   it("stop authenticating at their expiry, and are dropped by the next request, whoever makes it", async () => {
@@ -91,5 +104,55 @@ describe("the sessions of devices", () => {
     clock.now = 10_000 + lifetimeMs;
     expect(authenticates([before, after])).toEqual([false, false]);
     expect(registry.sessionCount()).toBe(0);
+  });
+});
+
+describe("the sessions of every device together", () => {
+  it("refuse a newcomer past the bound, and let a device renew its own in place of its oldest", async () => {
+    const { registry, attempt, open, authenticates } = await registryWithDevices(4, { deviceSessions: 3, registrationsPerMinute: 1000 });
+    const first = open(0);
+    const held = [open(1), open(2)];
+
+    expect([attempt(3), await registry.register("넷")]).toEqual(["at capacity", "at capacity"]);
+    const renewed = open(0);
+    expect(authenticates([first, renewed, ...held])).toEqual([false, true, true, true]);
+    expect(registry.sessionCount()).toBe(3);
+  });
+
+  it("let a member of a room in past the bound, though it holds none", async () => {
+    const { registry, open, authenticates } = await registryWithDevices(3, { deviceSessions: 2, registrationsPerMinute: 1000 });
+    const held = [open(0), open(1)];
+
+    const member = open(2, { pastCapacity: true });
+
+    expect(authenticates([...held, member])).toEqual([true, true, true]);
+    expect(registry.sessionCount()).toBe(3);
+  });
+
+  it("take newcomers again once sessions expire", async () => {
+    const { registry, clock, attempt, open } = await registryWithDevices(3, { deviceSessions: 2, registrationsPerMinute: 1000 });
+    open(0);
+    open(1);
+    expect(attempt(2)).toBe("at capacity");
+
+    clock.now = lifetimeMs;
+
+    expect(typeof attempt(2)).toBe("object");
+    expect(typeof (await registry.register("넷"))).toBe("object");
+  });
+});
+
+describe("the registrations of every address together", () => {
+  it("are refused past their budget, and taken again as it refills", async () => {
+    let now = 0;
+    const registry = createDeviceRegistry(() => now, lifetimeMs, openDeviceStore("", silentLog), { deviceSessions: 1000, registrationsPerMinute: 2 });
+    const outcomes = async () => {
+      const result = await registry.register("하나");
+      return typeof result === "object" ? "registered" : result;
+    };
+
+    expect([await outcomes(), await outcomes(), await outcomes()]).toEqual(["registered", "registered", "at capacity"]);
+    now = 30_000;
+    expect([await outcomes(), await outcomes()]).toEqual(["registered", "at capacity"]);
   });
 });

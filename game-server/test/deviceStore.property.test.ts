@@ -48,15 +48,15 @@ describe("opening a damaged devices database", () => {
           return;
         }
         try {
-          const registry = createDeviceRegistry(Date.now, 60_000, store);
+          const registry = createDeviceRegistry(Date.now, 60_000, store, { deviceSessions: 1000, registrationsPerMinute: 1000 });
           for (const device of devices) {
             registry.openSession(device.id, device.secret);
             registry.find(device.id);
           }
           const registered = await registry.register("새 기기");
-          expect(registered).toBeDefined();
-          registry.rename(registered?.deviceId ?? "", "다른 이름");
-          expect(registry.find(registered?.deviceId ?? "")?.nickname).toBe("다른 이름");
+          if (typeof registered !== "object") throw new Error(`the registration failed: ${String(registered)}`);
+          registry.rename(registered.deviceId, "다른 이름");
+          expect(registry.find(registered.deviceId)?.nickname).toBe("다른 이름");
         } finally {
           store.close();
         }

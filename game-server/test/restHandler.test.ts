@@ -23,7 +23,7 @@ async function serveFailing(run: Route["run"], lines: string[]): Promise<string>
   const log = (line: string) => lines.push(line);
   const { handle } = createRestHandler({
     routes,
-    devices: createDeviceRegistry(Date.now, 60_000, openDeviceStore("", silentLog)),
+    devices: createDeviceRegistry(Date.now, 60_000, openDeviceStore("", silentLog), { deviceSessions: 1000, registrationsPerMinute: 1000 }),
     faults: createFaults(),
     log,
     clock: Date.now,
@@ -31,6 +31,7 @@ async function serveFailing(run: Route["run"], lines: string[]): Promise<string>
     requestsPerMinute: 100,
     requestsPerSecond: 100,
     refusalsPerMinute: 100,
+    addressesKept: 100,
     refusals: createRefusalLog(log, 10_000),
   });
   const server = createServer(handle);

@@ -1,6 +1,6 @@
 import { randomUUID } from "node:crypto";
 import type { DeviceStore } from "./deviceStore";
-import type { Clock } from "../limits/rateLimiter";
+import { createRateLimiter, type Clock } from "../limits/rateLimiter";
 import type { Device } from "./storedDevice";
 import { matchesDigest, newOpaqueToken, secretDigest } from "./tokens";
 
@@ -12,12 +12,25 @@ export type DeviceSession = { deviceId: string; accessToken: string; expiresAt: 
 // while a client that opens sessions without end keeps no more than these.
 const sessionsPerDevice = 4;
 
+export type DeviceLimits = {
+  // Sessions held at once, from every device together.
+  deviceSessions: number;
+  // Devices registered a minute from every address together, with a minute's worth at once.
+  registrationsPerMinute: number;
+};
+
+// Refused for what the server holds of every device together, not for anything of this one.
+export type AtCapacity = "at capacity";
+const atCapacity: AtCapacity = "at capacity";
+
 // Devices and their access tokens. The access tokens live in memory only: after a restart a
-// device opens a new session with its secret.
-export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number, store: DeviceStore) {
+// device opens a new session with its secret. Each session holds its token in memory for its
+// whole lifetime, so their number is bounded, and the registrations that would each open one.
+export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number, store: DeviceStore, limits: DeviceLimits) {
   // In the order they were opened, which is the order they expire in while the clock goes on.
   const sessions = new Map<string, DeviceSession>();
   const sessionsOfDevice = new Map<string, Set<DeviceSession>>();
+  const registrations = createRateLimiter(limits.registrationsPerMinute, limits.registrationsPerMinute / 60, clock);
 
   function end(session: DeviceSession): void {
     sessions.delete(session.accessToken);
@@ -36,16 +49,20 @@ export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number
     }
   }
 
-  function openSession(deviceId: string): DeviceSession {
-    const now = clock();
-    dropExpired(now);
+  function full(): boolean {
+    dropExpired(clock());
+    return sessions.size >= limits.deviceSessions;
+  }
+
+  // Ends the device's oldest sessions until it holds fewer than `most`.
+  function openSession(deviceId: string, most: number): DeviceSession {
     const own = sessionsOfDevice.get(deviceId) ?? new Set<DeviceSession>();
     for (const oldest of own) {
-      if (own.size < sessionsPerDevice) break;
+      if (own.size < most) break;
       end(oldest);
     }
     sessionsOfDevice.set(deviceId, own);
-    const session = { deviceId, accessToken: newOpaqueToken(), expiresAt: now + accessTokenLifetimeMs };
+    const session = { deviceId, accessToken: newOpaqueToken(), expiresAt: clock() + accessTokenLifetimeMs };
     sessions.set(session.accessToken, session);
     own.add(session);
     return session;
@@ -60,18 +77,23 @@ export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number
   return {
     // Undefined when the device could not be kept: a secret handed out for a device the server
     // then forgets would lock that client out for good.
-    async register(nickname: string): Promise<(DeviceSession & { secret: string }) | undefined> {
+    async register(nickname: string): Promise<(DeviceSession & { secret: string }) | undefined | AtCapacity> {
+      if (full() || !registrations.take()) return atCapacity;
       const secret = newOpaqueToken();
       const id = randomUUID();
       if (!(await store.insert({ id, nickname, secretDigest: secretDigest(secret) }))) return undefined;
-      return { ...openSession(id), secret };
+      return { ...openSession(id, sessionsPerDevice), secret };
     },
 
     // Undefined for an unknown device or a wrong secret alike, so a caller cannot tell which.
-    openSession(deviceId: string, secret: string): DeviceSession | undefined {
+    // Past the server's sessions a device opens one only in place of its own oldest, so that a
+    // program renewing its token keeps its place and the total stays; `pastCapacity` lets in one
+    // that the server must not keep out, a member of a room, even so.
+    openSession(deviceId: string, secret: string, { pastCapacity = false } = {}): DeviceSession | undefined | AtCapacity {
       const stored = store.find(deviceId);
       if (stored === undefined || !matchesDigest(secret, stored.secretDigest)) return undefined;
-      return openSession(deviceId);
+      const most = full() && !pastCapacity ? (sessionsOfDevice.get(deviceId)?.size ?? 0) : sessionsPerDevice;
+      return most === 0 ? atCapacity : openSession(deviceId, most);
     },
 
     authenticate(accessToken: string): Device | undefined {

@@ -38,6 +38,7 @@ import { meteredWebSocketServer } from "./meteredWebSocketServer";
 import { eventLimits } from "./eventLimits";
 import { handshakeMiddleware } from "./handshakeMiddleware";
 import { createProvisionalConnections } from "./provisionalConnections";
+import { createSignInWatch } from "./beforeSignIn";
 
 type RealtimeOptions = {
   devices: DeviceRegistry;
@@ -52,10 +53,13 @@ type RealtimeOptions = {
   connectionsPerAddress: number;
   realtimeConnections: number;
   handshakesPerMinute: number;
+  addressesKept: number;
   messagesPerSecond: number;
   bytesPerSecond: number;
   refusalsPerSecond: number;
   writeStallMs: number;
+  // How long a connection may take to sign in; the pages send their sign-in at once.
+  signInTimeoutMs: number;
   spread: Jobs;
   // Told of each TCP connection admitted as a realtime connection.
   admitted: (tcp: TcpSocket) => void;
@@ -84,6 +88,13 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   // Past the limits of their address or of the server, let in until the handshake shows whether
   // they come back to a visit the server keeps.
   const provisional = createProvisionalConnections(options.requestTimeoutMs);
+  const signIn = createSignInWatch({
+    signInTimeoutMs: options.signInTimeoutMs,
+    cut(socket, why) {
+      refusals.note(clientAddress(socket), `connections cut ${why}`);
+      if (!socket.destroyed) socket.resetAndDestroy();
+    },
+  });
   const io = new Server(httpServer, {
     path,
     // Upgrades for other paths are left to the listener below.
@@ -91,7 +102,10 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     transports: ["websocket"],
     serveClient: false,
     maxHttpBufferSize: maxMessageBytes,
-    wsEngine: meteredWebSocketServer(guard.upgraded),
+    wsEngine: meteredWebSocketServer((socket) => {
+      guard.upgraded(socket);
+      signIn.upgraded(socket);
+    }),
     allowRequest: (request, callback) => {
       if (!originAllowed(request, options.allowedOrigins)) {
         callback(null, false);
@@ -118,6 +132,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   const carrying = new WeakSet<Socket["conn"]>();
 
   io.on("connection", (socket) => {
+    signIn.signedIn(socket.conn.request.socket);
     if (carrying.has(socket.conn)) {
       log(`connection of ${String(socket.data.deviceId)} closed: a second socket on it`);
       socket.disconnect(true);

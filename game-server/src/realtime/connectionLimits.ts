@@ -8,15 +8,21 @@ import type { Clock } from "../limits/rateLimiter";
 // would have its address's handshakes without end.
 const comebacksPerMinute = 12;
 
-type Limits = { connectionsPerAddress: number; realtimeConnections: number; handshakesPerMinute: number; clock: Clock };
+type Limits = {
+  connectionsPerAddress: number;
+  realtimeConnections: number;
+  handshakesPerMinute: number;
+  addressesKept: number;
+  clock: Clock;
+};
 
 // What one client address, and all of them together, may hold of the realtime interface: an open
 // connection costs memory for as long as it lasts and a handshake checks a token, so no client
 // may take either without end.
-export function createConnectionLimits({ connectionsPerAddress, realtimeConnections, handshakesPerMinute, clock }: Limits) {
+export function createConnectionLimits({ connectionsPerAddress, realtimeConnections, handshakesPerMinute, addressesKept, clock }: Limits) {
   const open = createOpenConnections(connectionsPerAddress, realtimeConnections);
-  const handshakes = createAddressLimiters(handshakesPerMinute, clock);
-  const comebacks = createAddressLimiters(comebacksPerMinute, clock);
+  const handshakes = createAddressLimiters(handshakesPerMinute, clock, addressesKept);
+  const comebacks = createAddressLimiters(comebacksPerMinute, clock, addressesKept);
 
   return {
     // Counted from the admitted upgrade request on, so a handshake under way counts too.

@@ -6,8 +6,9 @@
 //
 // The count of a chunk stops past `most`: a chunk of a flood holds thousands of frames, and its
 // connection is cut once it has more than its budget. A frame whose payload is longer than
-// `largestPayload` is told of as soon as its header is in.
-export function createFrameCounter(largestPayload = Infinity) {
+// `largestPayload` is told of as soon as its header is in. `onHeader` is told the first byte of
+// each header (its final bit and opcode).
+export function createFrameCounter(largestPayload = Infinity, onHeader: (first: number) => void = () => undefined) {
   // A header cut between two chunks, kept until it is whole (at most 14 bytes).
   let partial = new Uint8Array(0);
   // The bytes of the current payload still to come.
@@ -38,6 +39,7 @@ export function createFrameCounter(largestPayload = Infinity) {
       }
       payloadLeft = payloadLength(bytes, index);
       oversized ||= payloadLeft > largestPayload;
+      onHeader(bytes[index] ?? 0);
       index += length;
       frames += 1;
     }

@@ -2,9 +2,11 @@ import { deviceCredentialSchema, registrationRequestSchema } from "../../../page
 import type { DeviceRegistry } from "../devices/deviceRegistry";
 import type { OwnRooms } from "../rooms/ownRooms";
 import { maxParticipants } from "../rooms/roomSession";
-import { failure, type Route } from "./route";
+import { atCapacity, failure, type Route } from "./route";
 
-export function deviceRoutes(devices: DeviceRegistry, ownRooms: OwnRooms, publicOrigin: () => string): Route[] {
+// `inRoom` tells whether a device has a visit the server keeps for it, which no limit of what the
+// server holds may take from it.
+export function deviceRoutes(devices: DeviceRegistry, ownRooms: OwnRooms, publicOrigin: () => string, inRoom: (deviceId: string) => boolean): Route[] {
   return [
     {
       method: "POST",
@@ -15,6 +17,7 @@ export function deviceRoutes(devices: DeviceRegistry, ownRooms: OwnRooms, public
         const parsed = registrationRequestSchema.safeParse(body);
         if (!parsed.success) return failure(400, "INVALID_INPUT");
         const registration = await devices.register(parsed.data.nickname);
+        if (registration === "at capacity") return atCapacity;
         return registration === undefined ? failure(500, "INTERNAL_ERROR") : { status: 201, body: registration };
       },
     },
@@ -26,7 +29,9 @@ export function deviceRoutes(devices: DeviceRegistry, ownRooms: OwnRooms, public
       run: ({ body }) => {
         const parsed = deviceCredentialSchema.safeParse(body);
         if (!parsed.success) return failure(400, "INVALID_INPUT");
-        const session = devices.openSession(parsed.data.deviceId, parsed.data.secret);
+        const { deviceId, secret } = parsed.data;
+        const session = devices.openSession(deviceId, secret, { pastCapacity: inRoom(deviceId) });
+        if (session === "at capacity") return atCapacity;
         return session === undefined ? failure(401, "UNAUTHORIZED") : { status: 200, body: session };
       },
     },
@@ -43,7 +48,9 @@ export function deviceRoutes(devices: DeviceRegistry, ownRooms: OwnRooms, public
       authenticated: true,
       readsBody: false,
       run: ({ device }) => {
-        const invite = ownRooms.createInvite(deviceOf(device));
+        const owner = deviceOf(device);
+        const invite = ownRooms.createInvite(owner, { pastCapacity: inRoom(owner) });
+        if (invite === "at capacity") return atCapacity;
         return { status: 201, body: { link: `${publicOrigin()}/join/${invite.token}`, expiresAt: invite.expiresAt } };
       },
     },

@@ -23,6 +23,8 @@ type RestOptions = {
   requestsPerSecond: number;
   // Answers of 429 an address gets a minute; past them its requests are not answered.
   refusalsPerMinute: number;
+  // Addresses each budget per address keeps at once.
+  addressesKept: number;
   refusals: RefusalLog;
 };
 
@@ -41,8 +43,8 @@ function isJson(request: IncomingMessage): boolean {
 // Nothing a request does may end the process: every room lives in it.
 export function createRestHandler(options: RestOptions) {
   const { routes, devices, faults, log, clock, refusals } = options;
-  const limiters = createAddressLimiters(options.requestsPerMinute, clock);
-  const refusalBudgets = createAddressLimiters(options.refusalsPerMinute, clock);
+  const limiters = createAddressLimiters(options.requestsPerMinute, clock, options.addressesKept);
+  const refusalBudgets = createAddressLimiters(options.refusalsPerMinute, clock, options.addressesKept);
   const capacity = createRateLimiter(options.requestsPerSecond, options.requestsPerSecond, clock);
 
   async function answer(request: IncomingMessage, method: string, path: string): Promise<Reply> {
@@ -135,11 +137,11 @@ function pathOf(target: string): string | undefined {
 
 function send(response: ServerResponse, reply: Reply): void {
   if (reply.body === undefined) {
-    response.writeHead(reply.status).end();
+    response.writeHead(reply.status, reply.headers).end();
     return;
   }
   const body = JSON.stringify(reply.body);
-  response.writeHead(reply.status, { "Content-Type": "application/json; charset=utf-8" });
+  response.writeHead(reply.status, { ...reply.headers, "Content-Type": "application/json; charset=utf-8" });
   response.end(body);
 }
 

@@ -1,7 +1,7 @@
 import type { ServerErrorCode } from "../../../pages/net";
 import type { Device } from "../devices/storedDevice";
 
-export type Reply = { status: number; body?: unknown };
+export type Reply = { status: number; body?: unknown; headers?: Record<string, string> };
 
 export type Route = {
   method: string;
@@ -16,3 +16,7 @@ export type Route = {
 export function failure(status: number, code: ServerErrorCode): Reply {
   return { status, body: { ok: false, code } };
 }
+
+// Past what the server holds of every client together: the client may ask again later, and the
+// pages then tell their user so without reading a body.
+export const atCapacity: Reply = { status: 503, headers: { "Retry-After": "10" } };

@@ -1,0 +1,96 @@
+import { describe, expect, it } from "vitest";
+import type { GameServer } from "../src/server";
+import { closeAfterTest, hostAndGuest, register, sleep, testServer, waitFor } from "./support/harness";
+import { clientFrame, upgradedSocket } from "./support/webSocketFrames";
+
+const hourMs = 60 * 60 * 1000;
+
+async function answerTo(server: GameServer, path: string, body: unknown) {
+  const response = await fetch(`${server.origin}${path}`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify(body),
+  });
+  return { status: response.status, retryAfter: response.headers.get("retry-after") };
+}
+
+describe("what the server holds of every device together", () => {
+  it("refuses a newcomer's invite 503 past the invites it keeps, while a member of a room still makes one", async () => {
+    const server = await testServer({ invitesKept: 1 });
+    const { guest } = await hostAndGuest(server);
+    const lobby = await register(server, "로비");
+    const invite = async (accessToken: string) => {
+      const response = await fetch(`${server.origin}/v1/rooms/me/invites`, { method: "POST", headers: { Authorization: `Bearer ${accessToken}` } });
+      return { status: response.status, retryAfter: response.headers.get("retry-after") };
+    };
+
+    expect(await invite(lobby.accessToken)).toEqual({ status: 503, retryAfter: "10" });
+    expect(await invite(guest.device.accessToken)).toEqual({ status: 201, retryAfter: null });
+  });
+
+  it("refuses newcomers 503 past the sessions it holds, while the members of a room still open theirs", async () => {
+    let now = 0;
+    const server = await testServer({ deviceSessions: 3, clock: () => now });
+    const { host, guest } = await hostAndGuest(server);
+    const idle = await register(server, "로비");
+    // Every token has expired while the room played on, and others have taken every place since.
+    now = hourMs;
+    for (const nickname of ["하나", "둘", "셋"]) expect((await answerTo(server, "/v1/devices", { nickname })).status).toBe(201);
+
+    const renewals = [host.device, guest.device, idle].map(({ deviceId, secret }) => answerTo(server, "/v1/devices/session", { deviceId, secret }));
+
+    expect(await Promise.all(renewals)).toEqual([
+      { status: 200, retryAfter: null },
+      { status: 200, retryAfter: null },
+      { status: 503, retryAfter: "10" },
+    ]);
+    expect(await answerTo(server, "/v1/devices", { nickname: "넷" })).toEqual({ status: 503, retryAfter: "10" });
+  });
+});
+
+const binaryOpcode = 0x2;
+const attachment = "a".repeat(4096);
+const connectPacket = (token: string) => `40${JSON.stringify({ version: 2, token, health: true, idleSnapshots: true })}`;
+
+// A WebSocket upgraded by hand, and whether the server has closed it within a while.
+async function unsignedConnection(server: GameServer) {
+  const { socket } = await upgradedSocket(server.origin, "/socket.io/?EIO=4&transport=websocket");
+  closeAfterTest({ close: () => socket.destroy() });
+  const closed = new Promise<string>((resolve) => socket.once("close", () => resolve("closed")));
+  socket.resume();
+  return {
+    send: (frames: Buffer[]) => socket.write(Buffer.concat(frames)),
+    within: (milliseconds: number) => Promise.race([closed, sleep(milliseconds).then(() => "still open")]),
+  };
+}
+
+describe("a connection that has not signed in", () => {
+  it.each([
+    { label: "a binary event's attachments", frames: () => [clientFrame(`451-["chat",{"_placeholder":true,"num":0}]`), clientFrame(attachment, binaryOpcode)] },
+    { label: "a binary message", frames: () => [clientFrame(attachment, binaryOpcode)] },
+    // The final bit unset: the rest of the message is still to come.
+    { label: "the first fragment of a message", frames: () => [Buffer.from([0x01, 0x80 | 3, 0, 0, 0, 0, ...Buffer.from("42[")])] },
+    { label: "a second message before its sign-in is answered", frames: () => [clientFrame("40"), clientFrame('42["chat"]')] },
+  ])("is cut for $label, before its time to sign in is up", async ({ frames }) => {
+    const lines: string[] = [];
+    const server = await testServer({ signInTimeoutMs: 60_000, refusalLogMs: 100, log: (line) => lines.push(line) });
+    const connection = await unsignedConnection(server);
+
+    connection.send(frames());
+
+    expect(await connection.within(2000)).toBe("closed");
+    await waitFor(() => lines.find((line) => line.endsWith(": 1 connections cut for what they sent before signing in")));
+  });
+
+  it("is closed once its time to sign in is up, while the pages' own sign-in goes through", async () => {
+    const server = await testServer({ signInTimeoutMs: 300 });
+    const silent = await unsignedConnection(server);
+    const device = await register(server);
+    const signing = await unsignedConnection(server);
+
+    signing.send([clientFrame(connectPacket(device.accessToken))]);
+
+    expect(await silent.within(2000)).toBe("closed");
+    expect(await signing.within(500)).toBe("still open");
+  });
+});
