@@ -31,6 +31,9 @@ export type ServerConfig = {
   // realtime connections and open rooms. Past the first a connection is answered 503 at once, past
   // the second refused with "RATE_LIMITED" (but for a member coming back to its room), past the
   // third a room that is not open yet is refused with "RATE_LIMITED"; the rooms open keep ticking.
+  // One core ticks 40 rooms of six players sending all the program may send at about three
+  // quarters of its time (the load benchmark), so every room keeps its 50 ms tick with room to
+  // spare for what else comes; the realtime connections leave room for players on their way in.
   httpConnections: number;
   realtimeConnections: number;
   rooms: number;
@@ -78,8 +81,8 @@ export const defaultConfig: ServerConfig = {
   connectionsPerAddress: 256,
   handshakesPerMinute: 600,
   httpConnections: 2000,
-  realtimeConnections: 1500,
-  rooms: 200,
+  realtimeConnections: 300,
+  rooms: 40,
   requestTimeoutMs: 8000,
   messagesPerSecond: 100,
   refusalsPerSecond: 10,
