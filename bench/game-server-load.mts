@@ -1,28 +1,39 @@
-// Load check of the reference game server: one server process with 20 rooms of 6 bot players
-// each on loopback. Prints the server's CPU per room and the snapshot delays.
-//   cd game-server && npx tsx ../bench/game-server-load.mts [ROOMS] [SECONDS]
+// Load check of the reference game server: one server process with ROOMS rooms of 6 players on
+// loopback, each room from an address of its own, every player as busy as the program may be
+// inside every budget (an input every 50 ms, a full chat line every 200 ms, a strike every
+// 500 ms), the players in processes of their own, a room in 25 to each. Prints the server's CPU
+// and memory, how often the rooms ticked, the players' gaps between snapshots and the delay from
+// an input to the snapshot that applied it. `--profile DIR` has the server write a CPU profile there.
+//   cd game-server && npx tsx ../bench/game-server-load.mts [ROOMS] [SECONDS] [--profile DIR]
 import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
-import { startBot, type Bot } from "../game-server/src/bots/bot";
-import { percentile } from "./support/percentile.mts";
+import { loadavg } from "node:os";
+import { parseArgs } from "node:util";
+import type { AttackCounters } from "./game-server-attacks/attackRole.mts";
+import { shareOf } from "./game-server-attacks/attackRole.mts";
+import { startChild } from "./game-server-attacks/childChannel.mts";
+import { honestFigures } from "./game-server-attacks/honestRooms.mts";
+import { watchProcess } from "./game-server-attacks/processWatch.mts";
 
-const rooms = Number(process.argv[2] ?? "20");
-const seconds = Number(process.argv[3] ?? "20");
+const { values, positionals } = parseArgs({ allowPositionals: true, options: { profile: { type: "string" } } });
+const rooms = Number(positionals[0] ?? "20");
+const seconds = Number(positionals[1] ?? "20");
+const roomsPerProcess = 25;
 const playersPerRoom = 6;
 const port = Number(process.env["BENCH_PORT"] ?? "18790");
 const origin = `http://127.0.0.1:${port}`;
 const clockTicksPerSecond = 100;
+const load = () => (loadavg()[0] ?? 0).toFixed(1);
 
-// Every bot comes from loopback, one address: its budgets per address must hold them all.
-const server = spawn(process.execPath, ["--import", "tsx", "src/main.ts"], {
+// The server's own caps are raised to the rooms asked for, so that what is measured is its load.
+const profiling = values.profile === undefined ? [] : ["--cpu-prof", "--cpu-prof-dir", values.profile];
+const server = spawn(process.execPath, [...profiling, "--import", "tsx", "src/main.ts"], {
   cwd: new URL("../game-server/", import.meta.url),
   env: {
     ...process.env,
     PEBBLEWICK_SERVER_ORIGIN: origin,
-    PEBBLEWICK_SERVER_REST_PER_MINUTE: "100000",
-    PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS: "100000",
-    PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS: "100000",
-    PEBBLEWICK_SERVER_HANDSHAKES_PER_MINUTE: "100000",
+    PEBBLEWICK_SERVER_ROOMS: String(Math.max(200, rooms)),
+    PEBBLEWICK_SERVER_REALTIME_CONNECTIONS: String(Math.max(1500, rooms * playersPerRoom)),
   },
   stdio: ["ignore", "pipe", "inherit"],
 });
@@ -31,68 +42,43 @@ await new Promise<void>((resolve) => {
     if (chunk.toString().includes("listening")) resolve();
   });
 });
+const pid = server.pid ?? 0;
+const memory = watchProcess(pid);
 
 // user + system time of a process in seconds, from /proc.
-function cpuSeconds(pid: number): number {
-  const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1]?.split(" ") ?? [];
+function cpuSeconds(of: number): number {
+  const fields = readFileSync(`/proc/${of}/stat`, "utf8").split(") ")[1]?.split(" ") ?? [];
   return (Number(fields[11]) + Number(fields[12])) / clockTicksPerSecond;
 }
 
-const inputDelays: number[] = [];
-const snapshotGaps: number[] = [];
-let measuring = false;
-const bots: Bot[] = [];
-function botOptions(nickname: string) {
-  let last = 0;
-  return {
-    origin,
-    nickname,
-    onInputDelay: (milliseconds: number) => {
-      if (measuring) inputDelays.push(milliseconds);
-    },
-    onSnapshot: () => {
-      const now = performance.now();
-      if (measuring && last !== 0) snapshotGaps.push(now - last);
-      last = now;
-    },
-  };
-}
+// The server goes with the benchmark, however that ends.
+process.once("exit", () => server.kill("SIGTERM"));
 
-for (let room = 0; room < rooms; room += 1) {
-  const host = await startBot(botOptions(`호스트 ${room}`));
-  await host.host({ width: 1920, height: 1080 });
-  const token = await host.createInvite();
-  bots.push(host);
-  for (let guest = 1; guest < playersPerRoom; guest += 1) {
-    const bot = await startBot(botOptions(`손님 ${room}-${guest}`));
-    await bot.join(token);
-    bots.push(bot);
-  }
-}
-for (const bot of bots) bot.play();
+const processes = Math.ceil(rooms / roomsPerProcess);
+const players = Array.from({ length: processes }, (_, part) =>
+  startChild(new URL("./game-server-attacks/honestRoomsProcess.mts", import.meta.url), { origin, ...shareOf(rooms, part, processes) }),
+);
+const prepared = await Promise.all(players.map((child) => child.ask({ type: "prepare" })));
 await new Promise((resolve) => setTimeout(resolve, 2000));
 
-const pid = server.pid ?? 0;
+const loadAtStart = load();
 const serverBefore = cpuSeconds(pid);
-const benchBefore = process.cpuUsage();
-measuring = true;
+await Promise.all(players.map((child) => child.ask({ type: "start" })));
 await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-measuring = false;
 const serverCpu = cpuSeconds(pid) - serverBefore;
-const benchUsage = process.cpuUsage(benchBefore);
-const benchCpu = (benchUsage.user + benchUsage.system) / 1e6;
-
-for (const bot of bots) bot.stop();
+const stops = await Promise.all(players.map((child) => child.ask({ type: "stop" })));
+const loadAtStop = load();
+await Promise.all(players.map((child) => child.stop()));
+const counters: AttackCounters = { closedByServer: 0 };
+for (const stop of stops) {
+  for (const [name, value] of Object.entries(stop["counters"] as AttackCounters)) counters[name] = (counters[name] ?? 0) + value;
+}
 server.kill("SIGTERM");
+await new Promise((resolve) => server.once("exit", resolve));
+memory.stop();
 
-const percent = (cpu: number) => ((cpu / seconds) * 100).toFixed(1);
-console.log(`${rooms} rooms x ${playersPerRoom} bot players, ${seconds} s`);
-console.log(`server CPU: ${percent(serverCpu)} % of a core, ${percent(serverCpu / rooms)} % per room`);
-console.log(`bot process CPU (not the server's): ${percent(benchCpu)} % of a core`);
-console.log(
-  `input to snapshot: median ${percentile(inputDelays, 0.5).toFixed(1)} ms, p99 ${percentile(inputDelays, 0.99).toFixed(1)} ms (${inputDelays.length} inputs)`,
-);
-console.log(
-  `gap between snapshots (50 ms ticks): median ${percentile(snapshotGaps, 0.5).toFixed(1)} ms, p99 ${percentile(snapshotGaps, 0.99).toFixed(1)} ms`,
-);
+console.log(`${rooms} rooms x ${playersPerRoom} players, ${seconds} s, the players in ${processes} processes; load average ${loadAtStart} → ${loadAtStop}`);
+console.log(prepared.flatMap((answer) => answer["prepared"] as string[]).join("\n"));
+console.log(`server CPU: ${((serverCpu / seconds) * 100).toFixed(1)} % of a core; RSS at the most ${memory.peakMiB().toFixed(0)} MiB`);
+console.log(honestFigures(counters));
 process.exit(0);

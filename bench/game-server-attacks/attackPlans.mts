@@ -1,3 +1,4 @@
+import { defaultConfig } from "../../game-server/src/config";
 import { burstRestPace, steadyRestPace } from "./addressPace.mts";
 import { chunkedBodies } from "./chunkedBodies.mts";
 import {
@@ -18,6 +19,7 @@ import { eventFlood } from "./eventFlood.mts";
 import { frameFlood } from "./frameFlood.mts";
 import { halfSentMany } from "./halfSentMany.mts";
 import { halfSentRequests } from "./halfSentRequests.mts";
+import { honestFigures, honestRooms } from "./honestRooms.mts";
 import { largeMessage, pingFrames, pingsPerWrite, smallMessages, smallMessagesPerWrite } from "./floodFrames.mts";
 import { manyRooms } from "./manyRooms.mts";
 import { massDrop } from "./massDrop.mts";
@@ -44,6 +46,9 @@ export type AttackPlan = {
   // The attacker's own figures, from its counters over the attack's length.
   describe: (counters: AttackCounters, seconds: number) => string;
 };
+
+// The rooms at the server's cap but the bystander's.
+const honestRoomCount = defaultConfig.rooms - 1;
 
 // The ways clients on the internet were seen to stop or freeze the server, as they were run, each
 // from one address or from many together as its line says.
@@ -271,5 +276,17 @@ export const attackPlans: readonly AttackPlan[] = [
     limitsDescriptors: false,
     role: devicePastCap(64, 250),
     describe: deviceFigures,
+  },
+  {
+    name: "honest-rooms",
+    what:
+      `${honestRoomCount} rooms of six players beside the bystander's, the server's cap, each room from an address of its own, every player as busy` +
+      " as the program may be: an input every 50 ms, a full line of Korean chat every 200 ms, a strike every 500 ms",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: Math.ceil(honestRoomCount / 25),
+    limitsDescriptors: false,
+    role: honestRooms(honestRoomCount),
+    describe: honestFigures,
   },
 ];

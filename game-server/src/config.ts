@@ -48,6 +48,9 @@ export type ServerConfig = {
   // refused with "RATE_LIMITED" (but for a member coming back to its room, one connection at a
   // time), past the third a room that is not open yet is refused with "RATE_LIMITED"; the rooms
   // open keep ticking.
+  // One core ticks 40 rooms of six players sending all the program may send at about three
+  // quarters of its time (the load benchmark), so every room keeps its 50 ms tick with room to
+  // spare for what else comes; the realtime connections leave room for players on their way in.
   httpConnections: number;
   realtimeConnections: number;
   rooms: number;
@@ -103,8 +106,8 @@ export const defaultConfig: ServerConfig = {
   handshakesPerMinute: 600,
   addressesKept: 50_000,
   httpConnections: 2000,
-  realtimeConnections: 1500,
-  rooms: 200,
+  realtimeConnections: 300,
+  rooms: 40,
   requestTimeoutMs: 8000,
   messagesPerSecond: 100,
   refusalsPerSecond: 10,
