@@ -89,7 +89,6 @@ export async function startGameServer(options: GameServerOptions = {}) {
     spread: http.spread,
     admitted: http.upgraded,
     membersOnly: http.membersOnly,
-    requestTimeoutMs: config.requestTimeoutMs,
   });
   outlet.realtime = live;
   // The realtime connection comes only as an upgrade, so every plain request is the REST

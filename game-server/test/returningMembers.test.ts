@@ -191,8 +191,8 @@ describe("a device coming back past its address's handshakes", () => {
 });
 
 describe("a connection past its address's realtime connections", () => {
-  it("is ended by the request deadline when its handshake never comes", async () => {
-    const server = await testServer({ connectionsPerAddress: 1, requestTimeoutMs: 300 });
+  it("is cut with the others not signed in in time when its handshake never comes", async () => {
+    const server = await testServer({ connectionsPerAddress: 1, signInTimeoutMs: 300 });
     await registeredClient(server);
     const started = performance.now();
 

@@ -65,8 +65,6 @@ type RealtimeOptions = {
   admitted: (tcp: TcpSocket) => void;
   // Whether a connection is let in only for a member coming back to its visit.
   membersOnly: (tcp: TcpSocket) => boolean;
-  // How long a connection let in only until its handshake may take to come to it.
-  requestTimeoutMs: number;
 };
 
 type Answer = AckResult | EnterResult;
@@ -87,7 +85,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   const guard = createConnectionGuard({ ...options, largestMessage: maxMessageBytes, senderCut: limits.senderCut });
   // Past the limits of their address or of the server, let in until the handshake shows whether
   // they come back to a visit the server keeps.
-  const provisional = createProvisionalConnections(options.requestTimeoutMs);
+  const provisional = createProvisionalConnections();
   const signIn = createSignInWatch({
     signInTimeoutMs: options.signInTimeoutMs,
     cut(socket, why) {
@@ -126,19 +124,8 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   guard.start(io);
   io.use(handshakeMiddleware({ limits, devices, hub, refusals, provisional, admitted: options.admitted }));
 
-  // Connections that hold a socket. The client library opens one per connection; more on the same
-  // connection (connect packets sent together pass the library's own check) would escape the
-  // count of connections per address.
-  const carrying = new WeakSet<Socket["conn"]>();
-
   io.on("connection", (socket) => {
     signIn.signedIn(socket.conn.request.socket);
-    if (carrying.has(socket.conn)) {
-      log(`connection of ${String(socket.data.deviceId)} closed: a second socket on it`);
-      socket.disconnect(true);
-      return;
-    }
-    carrying.add(socket.conn);
     const deviceId = String(socket.data.deviceId);
     const address = clientAddress(socket.conn.request.socket);
     const peer: VisitPeer = {
@@ -231,7 +218,6 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     handle("visit:clear", visitClearSchema, (p) => inVisit(p.visitId, (v) => commands.clear(v, p.commandId)));
 
     socket.on("disconnect", (reason) => {
-      carrying.delete(socket.conn);
       refusals.say(address, `connection of ${deviceId} closed: ${reason}`, "connections closed");
       hub.detach(peer);
     });

@@ -4,23 +4,19 @@ import type { Socket } from "node:net";
 // back to its visit gets in whatever its address did or holds, and whatever the server holds.
 export type Provision = "shut out" | "address full" | "server full";
 
-// Such connections stay counted as plain HTTP connections, and each is ended unless its
-// handshake comes within the deadline.
-export function createProvisionalConnections(deadlineMs: number) {
-  const held = new WeakMap<Socket, { provision: Provision; deadline: NodeJS.Timeout }>();
+// Such connections stay counted as plain HTTP connections; one whose handshake does not come is
+// cut with every other connection that has not signed in in time.
+export function createProvisionalConnections() {
+  const held = new WeakMap<Socket, Provision>();
   return {
     hold(socket: Socket, provision: Provision): void {
-      const deadline = setTimeout(() => socket.destroy(), deadlineMs);
-      socket.once("close", () => clearTimeout(deadline));
-      held.set(socket, { provision, deadline });
+      held.set(socket, provision);
     },
     // The connection's provision, once: its handshake decides.
     take(socket: Socket): Provision | undefined {
-      const entry = held.get(socket);
-      if (entry === undefined) return undefined;
+      const provision = held.get(socket);
       held.delete(socket);
-      clearTimeout(entry.deadline);
-      return entry.provision;
+      return provision;
     },
   };
 }
