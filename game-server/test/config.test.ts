@@ -90,7 +90,7 @@ describe("the server's settings from the environment", () => {
       testHooks: defaultConfig.testHooks,
       restRefusalsPerMinute: 60,
       httpConnectionsPerAddress: 64,
-      connectionsPerAddress: 256,
+      connectionsPerAddress: 60,
       handshakesPerMinute: 600,
       requestTimeoutMs: 8000,
       messagesPerSecond: 100,
