@@ -16,7 +16,7 @@ function arrivalBudgets({ messagesPerSecond, bytesPerSecond, largestMessage, clo
   const bytes = createRateLimiter(burstSeconds * bytesPerSecond, bytesPerSecond, clock);
   return (chunk: Uint8Array): string | undefined => {
     if (!bytes.take(chunk.length)) return "past their budget of bytes";
-    if (!messages.take(frames.count(chunk, messages.left()))) return "past their budget of messages";
+    if (!messages.take(frames.count(chunk))) return "past their budget of messages";
     if (frames.oversized()) return "for a message too large";
     return undefined;
   };
