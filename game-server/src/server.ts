@@ -80,6 +80,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     realtimeConnections: config.realtimeConnections,
     handshakesPerMinute: config.handshakesPerMinute,
     messagesPerSecond: config.messagesPerSecond,
+    realtimeMessagesPerSecond: config.realtimeMessagesPerSecond,
     bytesPerSecond: config.bytesPerSecond,
     refusalsPerSecond: config.refusalsPerSecond,
     writeStallMs: config.writeStallMs,

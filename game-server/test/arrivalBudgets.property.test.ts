@@ -22,7 +22,7 @@ describe("the budget of messages of a connection", () => {
           const clock = () => (now += steps[reads++ % steps.length] ?? 0);
           const socket = new PassThrough();
           let cut = false;
-          meterArrivals(socket, { messagesPerSecond, bytesPerSecond: 1e9, largestMessage: 4096, clock }, () => (cut = true));
+          meterArrivals(socket, { messagesPerSecond, bytesPerSecond: 1e9, largestMessage: 4096, clock }, () => (cut = true), () => undefined);
 
           let accepted = 0;
           const points = [...new Set(cuts.map((point) => point % (flood.length + 1)))].sort((a, b) => a - b);

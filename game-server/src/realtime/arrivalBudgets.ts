@@ -8,23 +8,48 @@ export type ArrivalBudgets = { messagesPerSecond: number; bytesPerSecond: number
 export const burstSeconds = 3;
 
 // Counts what a client sends as the server reads it, messages of every kind (pings, pongs,
-// packets before the handshake) and bytes alike. Returns why the client is past its budget, if
-// it is, for each chunk read.
-function arrivalBudgets({ messagesPerSecond, bytesPerSecond, largestMessage, clock }: ArrivalBudgets) {
+// packets before the handshake) and bytes alike. Tells why the client is past its budget, if it
+// is, for each chunk read; `read` is told how many messages a chunk within budget held.
+//
+// While the server holds a connection back, what the client sends waits unread, and comes in one
+// go once it reads again: the budgets then judge what the client sent, not when the server read
+// it, so the time held is owed to the client on top of its burst.
+function arrivalBudgets({ messagesPerSecond, bytesPerSecond, largestMessage, clock }: ArrivalBudgets, read: (messages: number) => void) {
   const frames = createFrameCounter(largestMessage);
   const messages = createRateLimiter(burstSeconds * messagesPerSecond, messagesPerSecond, clock);
   const bytes = createRateLimiter(burstSeconds * bytesPerSecond, bytesPerSecond, clock);
-  return (chunk: Uint8Array): string | undefined => {
-    if (!bytes.take(chunk.length)) return "past their budget of bytes";
-    if (!messages.take(frames.count(chunk))) return "past their budget of messages";
-    if (frames.oversized()) return "for a message too large";
-    return undefined;
+  let messagesOwed = 0;
+  let bytesOwed = 0;
+  const excused = (owed: number, count: number) => Math.min(owed, count);
+  return {
+    overBudget(chunk: Uint8Array): string | undefined {
+      const bytesExcused = excused(bytesOwed, chunk.length);
+      bytesOwed -= bytesExcused;
+      if (!bytes.take(chunk.length - bytesExcused)) return "past their budget of bytes";
+      const count = frames.count(chunk);
+      const messagesExcused = excused(messagesOwed, count);
+      messagesOwed -= messagesExcused;
+      if (!messages.take(count - messagesExcused)) return "past their budget of messages";
+      if (frames.oversized()) return "for a message too large";
+      read(count);
+      return undefined;
+    },
+    heldFor(milliseconds: number): void {
+      messagesOwed += (milliseconds / 1000) * messagesPerSecond;
+      bytesOwed += (milliseconds / 1000) * bytesPerSecond;
+    },
   };
 }
 
-// Watches a WebSocket's TCP socket from its upgrade on; `over` is told once.
-export function meterArrivals(socket: Duplex, budgets: ArrivalBudgets, over: (why: string) => void): void {
-  const overBudget = arrivalBudgets(budgets);
+// Watches a WebSocket's TCP socket from its upgrade on; `over` is told once. Returns what is to
+// be told each time the server has held the connection back.
+export function meterArrivals(
+  socket: Duplex,
+  budgets: ArrivalBudgets,
+  over: (why: string) => void,
+  read: (messages: number) => void,
+): (heldMs: number) => void {
+  const { overBudget, heldFor } = arrivalBudgets(budgets, read);
   const onData = (chunk: Buffer) => {
     const why = overBudget(chunk);
     if (why === undefined) return;
@@ -32,4 +57,5 @@ export function meterArrivals(socket: Duplex, budgets: ArrivalBudgets, over: (wh
     over(why);
   };
   socket.on("data", onData);
+  return heldFor;
 }

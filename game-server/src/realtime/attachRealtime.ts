@@ -52,6 +52,7 @@ type RealtimeOptions = {
   realtimeConnections: number;
   handshakesPerMinute: number;
   messagesPerSecond: number;
+  realtimeMessagesPerSecond: number;
   bytesPerSecond: number;
   refusalsPerSecond: number;
   writeStallMs: number;
