@@ -88,7 +88,7 @@ export const defaultConfig: ServerConfig = {
   requestTimeoutMs: 8000,
   messagesPerSecond: 100,
   refusalsPerSecond: 10,
-  realtimeMessagesPerSecond: 20_000,
+  realtimeMessagesPerSecond: 10_000,
   bytesPerSecond: 32 * 1024,
   writeStallMs: 5000,
   closeGraceMs: 3000,

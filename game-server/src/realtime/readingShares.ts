@@ -9,7 +9,7 @@ type ReadingShares = { realtimeMessagesPerSecond: number; clock: Clock };
 const serverBurstSeconds = 0.1;
 const shareBurstSeconds = 1;
 // How often the connections held back are looked at again.
-const releaseMs = 10;
+const releaseMs = 25;
 
 // What all realtime connections together may have the server read, a second. Each connection's
 // budget is what one client may cost; together, at the cap, they ask more than the core can do.
