@@ -3,42 +3,62 @@ import { hostAndGuest, register, sleep, stillTicking, testServer, waitFor } from
 import { openRawSocketIo, type RawWebSocket } from "./support/rawWebSocket";
 
 const ping = 0x9;
-const flooders = 5;
-
+const pings = (count: number) => Array.from({ length: count }, () => "");
 const pongsOf = (floods: RawWebSocket[]) => floods.map((raw) => raw.pongs());
 const allAnswered = (floods: RawWebSocket[], count: number) => (floods.every((raw) => raw.pongs() === count) ? true : undefined);
 
+// A server that reads 100 messages a second from all connections together, on a clock the test
+// moves, a room playing on it, and five more connections: seven share the server's reading, about
+// 14 messages a second each.
+async function serverWithFloods() {
+  let now = 0;
+  const lines: string[] = [];
+  const settings = { realtimeMessagesPerSecond: 100, messagesPerSecond: 100, refusalLogMs: 100 };
+  const server = await testServer({ ...settings, clock: () => now, log: (line) => lines.push(line) });
+  const room = await hostAndGuest(server);
+  const floods = await Promise.all(
+    Array.from({ length: 5 }, async () => {
+      const device = await register(server, "홍수");
+      return openRawSocketIo(server.origin, { version: 2, token: device.accessToken, health: true, idleSnapshots: true });
+    }),
+  );
+  const cuts = () => lines.filter((line) => line.includes("cut"));
+  return { room, floods, cuts, pass: (milliseconds: number) => (now += milliseconds) };
+}
+
 describe("connections that together send more than the server reads", () => {
-  it("are held back in turn, not cut, while a player's messages and a room's ticks go on", async () => {
-    // A clock the test moves: the shares refill only when told.
-    let now = 0;
-    const lines: string[] = [];
-    const settings = { realtimeMessagesPerSecond: 100, messagesPerSecond: 100, refusalLogMs: 100 };
-    const server = await testServer({ ...settings, clock: () => now, log: (line) => lines.push(line) });
-    const { host, hosted } = await hostAndGuest(server);
-    const floods = await Promise.all(
-      Array.from({ length: flooders }, async () => {
-        const device = await register(server, "홍수");
-        return openRawSocketIo(server.origin, { version: 2, token: device.accessToken, health: true, idleSnapshots: true });
-      }),
-    );
-    const pings = (count: number) => Array.from({ length: count }, () => "");
+  it("are held back in turn past their share, not cut, while a player's messages and a room's ticks go on", async () => {
+    const { room, floods, cuts, pass } = await serverWithFloods();
 
-    // Inside each connection's burst, but far past the server's.
-    for (const raw of floods) raw.sendTogether(pings(250), ping);
-    await waitFor(() => allAnswered(floods, 250));
-    // More than a burst of a connection, sent while the server holds it back: 20 s at 20 a second.
-    for (const raw of floods) raw.sendTogether(pings(400), ping);
+    // Past each one's share, far inside its own budget.
+    for (const raw of floods) raw.sendTogether(pings(30), ping);
+    await waitFor(() => allAnswered(floods, 30));
+    for (const raw of floods) raw.sendTogether(pings(30), ping);
     await sleep(300);
-    expect(pongsOf(floods)).toEqual(pongsOf(floods).map(() => 250));
+    expect(pongsOf(floods)).toEqual(pongsOf(floods).map(() => 30));
 
-    const visitId = String(hosted["visitId"]);
-    await expect(host.client.ack("player:input", { visitId, seq: 1, movement: { x: 1, y: 0 } })).resolves.toEqual({ ok: true });
-    await stillTicking(host.client);
+    const visitId = String(room.hosted["visitId"]);
+    await expect(room.host.client.ack("player:input", { visitId, seq: 1, movement: { x: 1, y: 0 } })).resolves.toEqual({ ok: true });
+    await stillTicking(room.host.client);
 
-    now += 20_000;
-    await waitFor(() => allAnswered(floods, 650));
+    // Held for ten seconds: what piled up meanwhile is read once their shares have refilled.
+    pass(10_000);
+    await waitFor(() => allAnswered(floods, 60));
     await sleep(300);
-    expect(lines.filter((line) => line.includes("cut"))).toEqual([]);
+    expect(cuts()).toEqual([]);
+  });
+
+  it("cuts a connection whose chunk asks far more than its share while the server's budget is spent, answering none of it", async () => {
+    const { room, floods, cuts } = await serverWithFloods();
+    const [first, greedy] = floods as [RawWebSocket, RawWebSocket];
+    first.sendTogether(pings(30), ping);
+    await waitFor(() => (first.pongs() === 30 ? true : undefined));
+
+    // Inside its own budget of 300 messages, but seven seconds of its share.
+    greedy.sendTogether(pings(100), ping);
+    await greedy.ended();
+    await waitFor(() => cuts().find((line) => line.endsWith(": 1 connections cut past their share of what the server reads")));
+    expect(greedy.pongs()).toBe(0);
+    await stillTicking(room.host.client);
   });
 });

@@ -9,12 +9,16 @@ export const burstSeconds = 3;
 
 // Counts what a client sends as the server reads it, messages of every kind (pings, pongs,
 // packets before the handshake) and bytes alike. Tells why the client is past its budget, if it
-// is, for each chunk read; `read` is told how many messages a chunk within budget held.
+// is, for each chunk read; `read` is told how many messages a chunk within budget held, and tells
+// why the client is past what the server may read, if it is.
 //
 // While the server holds a connection back, what the client sends waits unread, and comes in one
 // go once it reads again: the budgets then judge what the client sent, not when the server read
 // it, so the time held is owed to the client on top of its burst.
-function arrivalBudgets({ messagesPerSecond, bytesPerSecond, largestMessage, clock }: ArrivalBudgets, read: (messages: number) => void) {
+function arrivalBudgets(
+  { messagesPerSecond, bytesPerSecond, largestMessage, clock }: ArrivalBudgets,
+  read: (messages: number) => string | undefined,
+) {
   const frames = createFrameCounter(largestMessage);
   const messages = createRateLimiter(burstSeconds * messagesPerSecond, messagesPerSecond, clock);
   const bytes = createRateLimiter(burstSeconds * bytesPerSecond, bytesPerSecond, clock);
@@ -31,8 +35,7 @@ function arrivalBudgets({ messagesPerSecond, bytesPerSecond, largestMessage, clo
       messagesOwed -= messagesExcused;
       if (!messages.take(count - messagesExcused)) return "past their budget of messages";
       if (frames.oversized()) return "for a message too large";
-      read(count);
-      return undefined;
+      return read(count);
     },
     heldFor(milliseconds: number): void {
       messagesOwed += (milliseconds / 1000) * messagesPerSecond;
@@ -43,19 +46,27 @@ function arrivalBudgets({ messagesPerSecond, bytesPerSecond, largestMessage, clo
 
 // Watches a WebSocket's TCP socket from its upgrade on; `over` is told once. Returns what is to
 // be told each time the server has held the connection back.
+//
+// A chunk is metered before any listener has it, and one past a budget, and all after it, reach
+// none: the WebSocket layer would go on handling every frame it was given after the connection was
+// cut, thousands for a chunk of a flood read after a hold.
 export function meterArrivals(
   socket: Duplex,
   budgets: ArrivalBudgets,
   over: (why: string) => void,
-  read: (messages: number) => void,
+  read: (messages: number) => string | undefined,
 ): (heldMs: number) => void {
   const { overBudget, heldFor } = arrivalBudgets(budgets, read);
-  const onData = (chunk: Buffer) => {
-    const why = overBudget(chunk);
-    if (why === undefined) return;
-    socket.off("data", onData);
+  const emit = socket.emit.bind(socket);
+  let cut = false;
+  socket.emit = (event: string | symbol, ...args: unknown[]): boolean => {
+    if (event !== "data") return emit(event, ...args);
+    if (cut) return false;
+    const why = overBudget(args[0] as Uint8Array);
+    if (why === undefined) return emit(event, ...args);
+    cut = true;
     over(why);
+    return false;
   };
-  socket.on("data", onData);
   return heldFor;
 }

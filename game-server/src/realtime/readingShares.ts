@@ -8,6 +8,10 @@ type ReadingShares = { realtimeMessagesPerSecond: number; clock: Clock };
 // anyone back; a connection's share allows this many seconds' worth of its own.
 const serverBurstSeconds = 0.1;
 const shareBurstSeconds = 1;
+// A connection whose reads leave it this many seconds of its share behind, while the server's
+// budget is spent, asks far more than a player ever does (a player has a few messages under way at
+// the most): it is cut, before its chunk is handled, rather than held.
+const mostOwedSeconds = 3;
 // How often the connections held back are looked at again.
 const releaseMs = 25;
 
@@ -16,7 +20,7 @@ const releaseMs = 25;
 // While the server's budget is spent, a connection that has read more than its even share of it
 // stops being read until its share has refilled: the core is never asked for more than it takes,
 // TCP holds each flooding sender back, and a client sending less than its share, as players do,
-// reads on. Nobody is cut for it: at worst a player's messages wait a moment longer.
+// reads on, its messages waiting a moment longer at worst.
 export function createReadingShares({ realtimeMessagesPerSecond, clock }: ReadingShares) {
   const server = createRateLimiter(serverBurstSeconds * realtimeMessagesPerSecond, realtimeMessagesPerSecond, clock);
   // Each held connection with the test that releases it, in the order they were held.
@@ -25,8 +29,9 @@ export function createReadingShares({ realtimeMessagesPerSecond, clock }: Readin
   let sweep: NodeJS.Timeout | undefined;
   const shareRate = () => realtimeMessagesPerSecond / Math.max(1, open);
 
-  // `released` is told how long each hold of the connection lasted.
-  function watch(socket: Duplex, released: (heldMs: number) => void): (messages: number) => void {
+  // `released` is told how long each hold of the connection lasted. Returns what tells, for each
+  // chunk read, why the connection is to be cut, if it is.
+  function watch(socket: Duplex, released: (heldMs: number) => void): (messages: number) => string | undefined {
     open += 1;
     const share = createShare(clock);
     const reading = heldReading(socket);
@@ -42,12 +47,18 @@ export function createReadingShares({ realtimeMessagesPerSecond, clock }: Readin
       return true;
     };
     return (messages) => {
+      const rate = shareRate();
       server.takeIntoDebt(messages);
-      share.take(messages, shareRate());
-      if (held.has(socket) || server.left() >= 0 || share.left(shareRate()) >= 0) return;
-      reading.hold();
-      heldAt = clock();
-      held.set(socket, release);
+      share.take(messages, rate);
+      if (server.left() >= 0) return undefined;
+      const left = share.left(rate);
+      if (left < -mostOwedSeconds * rate) return "past their share of what the server reads";
+      if (left < 0 && !held.has(socket)) {
+        reading.hold();
+        heldAt = clock();
+        held.set(socket, release);
+      }
+      return undefined;
     };
   }
 
