@@ -7,13 +7,13 @@ const pings = (count: number) => Array.from({ length: count }, () => "");
 const pongsOf = (floods: RawWebSocket[]) => floods.map((raw) => raw.pongs());
 const allAnswered = (floods: RawWebSocket[], count: number) => (floods.every((raw) => raw.pongs() === count) ? true : undefined);
 
-// A server that reads 100 messages a second from all connections together, on a clock the test
-// moves, a room playing on it, and five more connections: seven share the server's reading, about
-// 14 messages a second each.
+// A server that reads 10 messages a second from all connections together, on a clock the test
+// moves, a room playing on it, and five more connections: seven share the server's reading, under
+// 1.5 messages a second each, as under a flood from a thousand connections.
 async function serverWithFloods() {
   let now = 0;
   const lines: string[] = [];
-  const settings = { realtimeMessagesPerSecond: 100, messagesPerSecond: 100, refusalLogMs: 100 };
+  const settings = { realtimeMessagesPerSecond: 10, messagesPerSecond: 100, refusalLogMs: 100 };
   const server = await testServer({ ...settings, clock: () => now, log: (line) => lines.push(line) });
   const room = await hostAndGuest(server);
   const floods = await Promise.all(
@@ -37,12 +37,14 @@ describe("connections that together send more than the server reads", () => {
     await sleep(300);
     expect(pongsOf(floods)).toEqual(pongsOf(floods).map(() => 30));
 
+    // A player with several messages under way at once, more than its share, is held at worst.
     const visitId = String(room.hosted["visitId"]);
-    await expect(room.host.client.ack("player:input", { visitId, seq: 1, movement: { x: 1, y: 0 } })).resolves.toEqual({ ok: true });
+    const inputs = [1, 2, 3, 4, 5, 6].map((seq) => room.host.client.ack("player:input", { visitId, seq, movement: { x: 1, y: 0 } }));
     await stillTicking(room.host.client);
 
-    // Held for ten seconds: what piled up meanwhile is read once their shares have refilled.
-    pass(10_000);
+    // What piled up meanwhile is read once their shares have refilled.
+    pass(30_000);
+    expect(await Promise.all(inputs)).toEqual(inputs.map(() => ({ ok: true })));
     await waitFor(() => allAnswered(floods, 60));
     await sleep(300);
     expect(cuts()).toEqual([]);
@@ -54,7 +56,7 @@ describe("connections that together send more than the server reads", () => {
     first.sendTogether(pings(30), ping);
     await waitFor(() => (first.pongs() === 30 ? true : undefined));
 
-    // Inside its own budget of 300 messages, but seven seconds of its share.
+    // Inside its own budget of 300 messages, but a minute of its share.
     greedy.sendTogether(pings(100), ping);
     await greedy.ended();
     await waitFor(() => cuts().find((line) => line.endsWith(": 1 connections cut past their share of what the server reads")));

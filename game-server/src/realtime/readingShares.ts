@@ -8,10 +8,12 @@ type ReadingShares = { realtimeMessagesPerSecond: number; clock: Clock };
 // anyone back; a connection's share allows this many seconds' worth of its own.
 const serverBurstSeconds = 0.1;
 const shareBurstSeconds = 1;
-// A connection whose reads leave it this many seconds of its share behind, while the server's
-// budget is spent, asks far more than a player ever does (a player has a few messages under way at
-// the most): it is cut, before its chunk is handled, rather than held.
+// A connection whose reads leave it this many seconds of its share behind, and this many messages
+// at least, while the server's budget is spent, asks far more than a player ever does: a player
+// has a few messages under way at the most, whatever its share (which falls as connections open).
+// It is cut, before its chunk is handled, rather than held.
 const mostOwedSeconds = 3;
+const mostOwedMessages = 60;
 // How often the connections held back are looked at again.
 const releaseMs = 25;
 
@@ -52,7 +54,7 @@ export function createReadingShares({ realtimeMessagesPerSecond, clock }: Readin
       share.take(messages, rate);
       if (server.left() >= 0) return undefined;
       const left = share.left(rate);
-      if (left < -mostOwedSeconds * rate) return "past their share of what the server reads";
+      if (left < -Math.max(mostOwedSeconds * rate, mostOwedMessages)) return "past their share of what the server reads";
       if (left < 0 && !held.has(socket)) {
         reading.hold();
         heldAt = clock();
