@@ -1,4 +1,6 @@
+import { PassThrough } from "node:stream";
 import { describe, expect, it } from "vitest";
+import { createReadingShares } from "../src/realtime/readingShares";
 import { hostAndGuest, register, sleep, stillTicking, testServer, waitFor } from "./support/harness";
 import { openRawSocketIo, type RawWebSocket } from "./support/rawWebSocket";
 
@@ -62,5 +64,20 @@ describe("connections that together send more than the server reads", () => {
     await waitFor(() => cuts().find((line) => line.endsWith(": 1 connections cut past their share of what the server reads")));
     expect(greedy.pongs()).toBe(0);
     await stillTicking(room.host.client);
+  });
+
+  it("holds nothing against a player for what it read while the server read less than its budget", () => {
+    let now = 0;
+    const shares = createReadingShares({ realtimeMessagesPerSecond: 100, clock: () => now });
+    const [player, flood] = Array.from({ length: 10 }, () => shares.watch(new PassThrough(), () => undefined));
+    // Five messages every tenth of a second for half a minute, five times its share of ten a second,
+    // alone on the server.
+    for (let tick = 0; tick < 300; tick += 1) {
+      now += 100;
+      expect(player?.(5)).toBeUndefined();
+    }
+    // Then a flood spends the server's budget.
+    flood?.(500);
+    expect(player?.(5)).toBeUndefined();
   });
 });

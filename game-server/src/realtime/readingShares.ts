@@ -52,7 +52,11 @@ export function createReadingShares({ realtimeMessagesPerSecond, clock }: Readin
       const rate = shareRate();
       server.takeIntoDebt(messages);
       share.take(messages, rate);
-      if (server.left() >= 0) return undefined;
+      // Reading more than its share while there is enough for all is no debt.
+      if (server.left() >= 0) {
+        share.forgive();
+        return undefined;
+      }
       const left = share.left(rate);
       if (left < -Math.max(mostOwedSeconds * rate, mostOwedMessages)) return "past their share of what the server reads";
       if (left < 0 && !held.has(socket)) {
@@ -88,5 +92,8 @@ function createShare(clock: Clock) {
       at = now;
     },
     left: (rate: number) => tokensAt(clock(), rate),
+    forgive(): void {
+      tokens = Math.max(0, tokens);
+    },
   };
 }
