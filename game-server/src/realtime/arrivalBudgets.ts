@@ -14,7 +14,8 @@ export const burstSeconds = 3;
 //
 // While the server holds a connection back, what the client sends waits unread, and comes in one
 // go once it reads again: the budgets then judge what the client sent, not when the server read
-// it, so the time held is owed to the client on top of its burst.
+// it, so the time held is owed to the client on top of its burst, up to a second burst. No more:
+// the kernel's buffers bound what piles up unread, so a longer hold would excuse any rate.
 function arrivalBudgets(
   { messagesPerSecond, bytesPerSecond, largestMessage, clock }: ArrivalBudgets,
   read: (messages: number) => string | undefined,
@@ -38,8 +39,9 @@ function arrivalBudgets(
       return read(count);
     },
     heldFor(milliseconds: number): void {
-      messagesOwed += (milliseconds / 1000) * messagesPerSecond;
-      bytesOwed += (milliseconds / 1000) * bytesPerSecond;
+      const seconds = Math.min(burstSeconds, milliseconds / 1000);
+      messagesOwed = Math.min(burstSeconds * messagesPerSecond, messagesOwed + seconds * messagesPerSecond);
+      bytesOwed = Math.min(burstSeconds * bytesPerSecond, bytesOwed + seconds * bytesPerSecond);
     },
   };
 }
