@@ -17,6 +17,7 @@ import type { AttackCounters, AttackRole } from "./attackRole.mts";
 import { devicePastCap } from "./devicePastCap.mts";
 import { eventFlood } from "./eventFlood.mts";
 import { frameFlood } from "./frameFlood.mts";
+import { connectionsAtBudget, connectionsAtBudgetPerAddress, pingsAtBudget, unknownEventsAtBudget } from "./floodsAtBudget.mts";
 import { halfSentMany } from "./halfSentMany.mts";
 import { halfSentRequests } from "./halfSentRequests.mts";
 import { honestFigures, honestRooms } from "./honestRooms.mts";
@@ -163,6 +164,26 @@ export const attackPlans: readonly AttackPlan[] = [
     attackerProcesses: 2,
     limitsDescriptors: false,
     role: frameFlood(2000, { frames: smallMessages, messagesPerWrite: smallMessagesPerWrite, perSecond: 400 }),
+    describe: floodFigures,
+  },
+  {
+    name: "pings-at-budget",
+    what: "1,400 signed-in connections from 14 addresses send WebSocket pings at 90 a second each, inside a connection's budget",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 4,
+    limitsDescriptors: false,
+    role: frameFlood(connectionsAtBudget, pingsAtBudget, connectionsAtBudgetPerAddress),
+    describe: floodFigures,
+  },
+  {
+    name: "unknown-events-at-budget",
+    what: "1,400 signed-in connections from 14 addresses send events no handler takes at 90 a second each, inside a connection's budget",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 4,
+    limitsDescriptors: false,
+    role: frameFlood(connectionsAtBudget, unknownEventsAtBudget, connectionsAtBudgetPerAddress),
     describe: floodFigures,
   },
   {

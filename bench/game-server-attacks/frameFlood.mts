@@ -17,12 +17,12 @@ const paceMs = 10;
 // is free again, so a rate inside a budget stays inside it.
 const catchUpSeconds = 0.1;
 
-// Connections, `clientsPerAddress` to an address, each writing the flood's frames at its rate for
+// Connections, `perAddress` to an address, each writing the flood's frames at its rate for
 // as long as the attack runs; a connection whose socket is full waits for it to drain. A connection
 // cut is opened again and floods again.
-export function frameFlood(connections: number, { frames, messagesPerWrite, perSecond }: Flood): AttackRole {
+export function frameFlood(connections: number, { frames, messagesPerWrite, perSecond }: Flood, perAddress = clientsPerAddress): AttackRole {
   return async ({ origin, part, parts }) => {
-    const seats = await seatsOf(origin, connections / clientsPerAddress, clientsPerAddress, part, parts);
+    const seats = await seatsOf(origin, connections / perAddress, perAddress, part, parts);
     const fleet = openFleet(origin, seats, () => undefined);
     await fleet.tried;
     const senders = new WeakMap<RawRealtime, { owed: number; blocked: boolean }>();

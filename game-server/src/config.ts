@@ -63,6 +63,11 @@ export type ServerConfig = {
   // message of each continuous kind per 50 ms tick and holds back a second after "RATE_LIMITED".
   messagesPerSecond: number;
   refusalsPerSecond: number;
+  // Messages of every kind from all realtime connections together, a second: past it, a
+  // connection that has read more than its even share stops being read (TCP holds it back) until
+  // its share refills. Nobody is cut for it. The connections' own budgets together at the cap are
+  // far more than one core reads and answers.
+  realtimeMessagesPerSecond: number;
   // Per realtime connection: bytes a second, counted as they are read, with the same burst. The
   // program sends at most a few hundred bytes a tick.
   bytesPerSecond: number;
@@ -112,6 +117,7 @@ export const defaultConfig: ServerConfig = {
   requestTimeoutMs: 8000,
   messagesPerSecond: 100,
   refusalsPerSecond: 10,
+  realtimeMessagesPerSecond: 10_000,
   bytesPerSecond: 32 * 1024,
   writeStallMs: 5000,
   signInTimeoutMs: 5000,
@@ -165,6 +171,7 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   config.httpConnectionsPerAddress = positive("PEBBLEWICK_SERVER_HTTP_CONNECTIONS_PER_ADDRESS", config.httpConnectionsPerAddress);
   config.messagesPerSecond = positive("PEBBLEWICK_SERVER_MESSAGES_PER_SECOND", config.messagesPerSecond);
   config.refusalsPerSecond = positive("PEBBLEWICK_SERVER_REFUSALS_PER_SECOND", config.refusalsPerSecond);
+  config.realtimeMessagesPerSecond = positive("PEBBLEWICK_SERVER_REALTIME_MESSAGES_PER_SECOND", config.realtimeMessagesPerSecond);
   config.bytesPerSecond = positive("PEBBLEWICK_SERVER_BYTES_PER_SECOND", config.bytesPerSecond);
   config.httpConnections = positive("PEBBLEWICK_SERVER_HTTP_CONNECTIONS", config.httpConnections);
   config.realtimeConnections = positive("PEBBLEWICK_SERVER_REALTIME_CONNECTIONS", config.realtimeConnections);

@@ -82,6 +82,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     handshakesPerMinute: config.handshakesPerMinute,
     addressesKept: config.addressesKept,
     messagesPerSecond: config.messagesPerSecond,
+    realtimeMessagesPerSecond: config.realtimeMessagesPerSecond,
     bytesPerSecond: config.bytesPerSecond,
     refusalsPerSecond: config.refusalsPerSecond,
     writeStallMs: config.writeStallMs,

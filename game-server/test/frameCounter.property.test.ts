@@ -45,17 +45,6 @@ describe("the count of frames as they are read", () => {
     );
   });
 
-  it("tells a chunk with more frames than a connection has left, however few it has left", () => {
-    fc.assert(
-      fc.property(frames, fc.nat(), (sent, left) => {
-        const bytes = Buffer.concat(sent.map(({ opcode, masked, length, lengthForm }) => frame(opcode, masked, length, lengthForm)));
-        const counted = createFrameCounter().count(bytes, left);
-        expect(counted > left).toBe(sent.length > left);
-      }),
-      { numRuns: 300 },
-    );
-  });
-
   it("counts a frame, and tells one too large, as soon as its header is in, before its payload", () => {
     const counter = createFrameCounter(4096);
     const whole = frame(0x1, true, 16_000, "16");

@@ -82,21 +82,27 @@ describe("a connection that stops reading", () => {
     expect(largestStep(ticksOf(bystander))).toBe(1);
   }, 60_000);
 
-  it("is cut once more answers wait for it than a burst of its messages", async () => {
+  const inputs = (visitId: string, from: number, count: number) =>
+    Array.from({ length: count }, (_, index) => {
+      const seq = from + index;
+      return `42${seq}${JSON.stringify(["player:input", { visitId, seq, movement: { x: 1, y: 0 } }])}`;
+    });
+  const pings = (_: string, __: number, count: number) => Array.from({ length: count }, () => "");
+
+  it.each([
+    { answers: "acknowledgements", messages: inputs, opcode: undefined },
+    // Answered by the WebSocket layer, below the packets.
+    { answers: "pongs", messages: pings, opcode: 0x9 },
+  ])("is cut once more $answers wait for it than a burst of its messages", async ({ messages, opcode }) => {
     const { server, bystander, raw, visitId, cut } = await roomsOnServer({ messagesPerSecond: 10, writeStallMs: 60_000 });
-    const inputs = (from: number, count: number) =>
-      Array.from({ length: count }, (_, index) => {
-        const seq = from + index;
-        return `42${seq}${JSON.stringify(["player:input", { visitId, seq, movement: { x: 1, y: 0 } }])}`;
-      });
     raw.pause();
     await writesWaiting(server, raw);
 
     // Within its budget of messages, which a second refills: thirty answers may wait, not more.
-    raw.sendTogether(inputs(1, 25));
+    raw.sendTogether(messages(visitId, 1, 25), opcode);
     await sleep(1000);
     expect(cut()).toBeUndefined();
-    raw.sendTogether(inputs(26, 10));
+    raw.sendTogether(messages(visitId, 26, 10), opcode);
 
     await waitFor(cut);
     expect(largestStep(ticksOf(bystander))).toBe(1);

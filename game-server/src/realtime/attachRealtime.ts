@@ -55,6 +55,7 @@ type RealtimeOptions = {
   handshakesPerMinute: number;
   addressesKept: number;
   messagesPerSecond: number;
+  realtimeMessagesPerSecond: number;
   bytesPerSecond: number;
   refusalsPerSecond: number;
   writeStallMs: number;
@@ -100,8 +101,8 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     transports: ["websocket"],
     serveClient: false,
     maxHttpBufferSize: maxMessageBytes,
-    wsEngine: meteredWebSocketServer((socket) => {
-      guard.upgraded(socket);
+    wsEngine: meteredWebSocketServer((socket, client) => {
+      guard.upgraded(socket, client);
       signIn.upgraded(socket);
     }),
     allowRequest: (request, callback) => {

@@ -1,14 +1,17 @@
 import type { Socket as TcpSocket } from "node:net";
 import type { Duplex } from "node:stream";
 import type { Server } from "socket.io";
+import type { WebSocket } from "ws";
 import type { RefusalLog } from "../limits/refusalLog";
 import { burstSeconds, meterArrivals, type ArrivalBudgets } from "./arrivalBudgets";
 import { cutConnection, type Connection } from "./cutConnection";
+import { createReadingShares } from "./readingShares";
 import { spreadEnds } from "./spreadEnds";
 import type { Jobs } from "../limits/spreadWork";
 import { clientAddress } from "../limits/clientAddress";
 
 type ConnectionBudgets = ArrivalBudgets & {
+  realtimeMessagesPerSecond: number;
   writeStallMs: number;
   refusals: RefusalLog;
   // Where the ends of connections are handled, a share at a time.
@@ -19,8 +22,8 @@ type ConnectionBudgets = ArrivalBudgets & {
 
 // What any connection may cost, whatever it sends: everything it sends costs its reading, so every
 // message and every byte counts, as it arrives. What waits for a peer that does not read is
-// bounded in time and in packets: besides the memory, a connection that dies with a backlog has it
-// all written out at once first, which held every room up for seconds.
+// bounded in time and in answers, packets and pongs alike: besides the memory, a connection that
+// dies with a backlog has it all written out at once first, which held every room up for seconds.
 export function createConnectionGuard(budgets: ConnectionBudgets) {
   const { messagesPerSecond, writeStallMs, clock, refusals } = budgets;
   // Mostly answers, so a burst of messages read in one go may leave as many waiting for a moment.
@@ -28,6 +31,10 @@ export function createConnectionGuard(budgets: ConnectionBudgets) {
   // When each connection's write still under way began.
   const writing = new Map<Connection, number>();
   const connectionOf = new WeakMap<Duplex, Connection>();
+  // The answers waiting for each connection: packets not yet handed to its transport, and pongs
+  // not yet written out.
+  const waitingOf = new WeakMap<Duplex, { packets: number; pongs: number }>();
+  const shares = createReadingShares(budgets);
   let sweep: NodeJS.Timeout | undefined;
 
   function cut(connection: Connection, why: string): void {
@@ -47,30 +54,54 @@ export function createConnectionGuard(budgets: ConnectionBudgets) {
     else socket.resetAndDestroy();
   }
 
+  function waitingTooLong(socket: Duplex): void {
+    const waiting = waitingOf.get(socket);
+    if (waiting === undefined || waiting.packets + waiting.pongs <= mostWaiting) return;
+    const connection = connectionOf.get(socket);
+    if (connection !== undefined) cut(connection, "not reading what they were sent");
+    else socket.destroy();
+  }
+
   function watch(connection: Connection): void {
-    connectionOf.set(connection.request.socket, connection);
-    let waiting = 0;
+    const socket = connection.request.socket;
+    connectionOf.set(socket, connection);
+    const waiting = waitingOf.get(socket) ?? { packets: 0, pongs: 0 };
+    waitingOf.set(socket, waiting);
     connection.on("packetCreate", () => {
-      waiting += 1;
-      if (waiting > mostWaiting) cut(connection, "not reading what they were sent");
+      waiting.packets += 1;
+      waitingTooLong(socket);
     });
     // The packets waiting go to the transport, all of them, only once its last write has gone out.
     connection.on("flush", () => {
-      waiting = 0;
+      waiting.packets = 0;
       writing.set(connection, clock());
     });
     connection.once("close", () => writing.delete(connection));
   }
 
+  function answerPings(socket: Duplex, client: WebSocket): void {
+    const waiting = { packets: 0, pongs: 0 };
+    waitingOf.set(socket, waiting);
+    client.on("ping", (data) => {
+      if (client.readyState !== client.OPEN) return;
+      waiting.pongs += 1;
+      client.pong(data, false, () => (waiting.pongs -= 1));
+      waitingTooLong(socket);
+    });
+  }
+
   return {
     cutSender,
     // Handed to the WebSocket server, which knows each socket first.
-    upgraded(socket: Duplex): void {
+    upgraded(socket: Duplex, client: WebSocket): void {
       spreadEnds(socket, budgets.spread);
-      meterArrivals(socket, budgets, (why) => cutSender(socket as TcpSocket, why));
+      answerPings(socket, client);
+      const heldFor = meterArrivals(socket, budgets, (why) => cutSender(socket as TcpSocket, why), (messages) => read(messages));
+      const read = shares.watch(socket, heldFor);
     },
     start(io: Server): void {
       io.engine.on("connection", watch);
+      shares.start();
       sweep = setInterval(() => {
         const now = clock();
         for (const [connection, since] of writing) {
@@ -79,6 +110,9 @@ export function createConnectionGuard(budgets: ConnectionBudgets) {
         }
       }, writeStallMs / 4);
     },
-    stop: () => clearInterval(sweep),
+    stop(): void {
+      clearInterval(sweep);
+      shares.stop();
+    },
   };
 }

@@ -4,10 +4,10 @@
 // Only the headers are read; a frame is counted as its header completes, so one whose payload is
 // still coming counts at once. Nothing is checked: the WebSocket layer refuses what is malformed.
 //
-// The count of a chunk stops past `most`: a chunk of a flood holds thousands of frames, and its
-// connection is cut once it has more than its budget. A frame whose payload is longer than
-// `largestPayload` is told of as soon as its header is in. `onHeader` is told the first byte of
-// each header (its final bit and opcode).
+// Every chunk is counted to its end, however many frames it holds: a count that stopped early
+// would leave the counter inside a frame, and every later frame of the connection misread. A frame
+// whose payload is longer than `largestPayload` is told of as soon as its header is in.
+// `onHeader` is told the first byte of each header (its final bit and opcode).
 export function createFrameCounter(largestPayload = Infinity, onHeader: (first: number) => void = () => undefined) {
   // A header cut between two chunks, kept until it is whole (at most 14 bytes).
   let partial = new Uint8Array(0);
@@ -15,7 +15,7 @@ export function createFrameCounter(largestPayload = Infinity, onHeader: (first: 
   let payloadLeft = 0;
   let oversized = false;
 
-  function count(chunk: Uint8Array, most = Infinity): number {
+  function count(chunk: Uint8Array): number {
     let bytes = chunk;
     if (partial.length > 0) {
       bytes = new Uint8Array(partial.length + chunk.length);
@@ -25,7 +25,7 @@ export function createFrameCounter(largestPayload = Infinity, onHeader: (first: 
     }
     let frames = 0;
     let index = 0;
-    while (index < bytes.length && frames <= most) {
+    while (index < bytes.length) {
       if (payloadLeft > 0) {
         const skipped = Math.min(payloadLeft, bytes.length - index);
         payloadLeft -= skipped;

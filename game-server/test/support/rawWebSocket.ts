@@ -3,6 +3,7 @@ import { clientFrame, serverFrameReader, upgradedSocket } from "./webSocketFrame
 
 const textOpcode = 0x1;
 const closeOpcode = 0x8;
+const pongOpcode = 0xa;
 const socketIoPath = "/socket.io/?EIO=4&transport=websocket";
 
 // A WebSocket client written out by hand, to do what the client library never would: send
@@ -13,9 +14,11 @@ export async function openRawWebSocket(origin: string, path = socketIoPath) {
   const ended = new Promise<void>((resolve) => socket.once("close", () => resolve()));
   const texts: string[] = [];
   let closing = false;
+  let pongs = 0;
   const read = serverFrameReader((opcode, payload) => {
     if (opcode === textOpcode) texts.push(payload.toString("utf8"));
     if (opcode === closeOpcode) closing = true;
+    if (opcode === pongOpcode) pongs += 1;
   });
   read(rest);
   socket.on("data", read).resume();
@@ -24,6 +27,7 @@ export async function openRawWebSocket(origin: string, path = socketIoPath) {
       socket.write(Buffer.concat(messages.map((message) => clientFrame(message, opcode)))),
     // The text messages the server sent, in order.
     texts: () => [...texts],
+    pongs: () => pongs,
     // The server has begun its closing handshake.
     closing: () => closing,
     // Resolves once the TCP connection is gone, which a paused socket learns only when it reads.

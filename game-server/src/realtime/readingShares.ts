@@ -1,0 +1,99 @@
+import type { Duplex } from "node:stream";
+import { createRateLimiter, type Clock } from "../limits/rateLimiter";
+import { heldReading } from "./heldReading";
+
+type ReadingShares = { realtimeMessagesPerSecond: number; clock: Clock };
+
+// Above its steady rate, the server reads a burst of this many seconds' worth before it holds
+// anyone back; a connection's share allows this many seconds' worth of its own.
+const serverBurstSeconds = 0.1;
+const shareBurstSeconds = 1;
+// A connection whose reads leave it this many seconds of its share behind, and this many messages
+// at least, while the server's budget is spent, asks far more than a player ever does: a player
+// has a few messages under way at the most, whatever its share (which falls as connections open).
+// It is cut, before its chunk is handled, rather than held.
+const mostOwedSeconds = 3;
+const mostOwedMessages = 60;
+// How often the connections held back are looked at again.
+const releaseMs = 25;
+
+// What all realtime connections together may have the server read, a second. Each connection's
+// budget is what one client may cost; together, at the cap, they ask more than the core can do.
+// While the server's budget is spent, a connection that has read more than its even share of it
+// stops being read until its share has refilled: the core is never asked for more than it takes,
+// TCP holds each flooding sender back, and a client sending less than its share, as players do,
+// reads on, its messages waiting a moment longer at worst.
+export function createReadingShares({ realtimeMessagesPerSecond, clock }: ReadingShares) {
+  const server = createRateLimiter(serverBurstSeconds * realtimeMessagesPerSecond, realtimeMessagesPerSecond, clock);
+  // Each held connection with the test that releases it, in the order they were held.
+  const held = new Map<Duplex, () => boolean>();
+  let open = 0;
+  let sweep: NodeJS.Timeout | undefined;
+  const shareRate = () => realtimeMessagesPerSecond / Math.max(1, open);
+
+  // `released` is told how long each hold of the connection lasted. Returns what tells, for each
+  // chunk read, why the connection is to be cut, if it is.
+  function watch(socket: Duplex, released: (heldMs: number) => void): (messages: number) => string | undefined {
+    open += 1;
+    const share = createShare(clock);
+    const reading = heldReading(socket);
+    socket.once("close", () => {
+      open -= 1;
+      held.delete(socket);
+    });
+    let heldAt = 0;
+    const release = () => {
+      if (share.left(shareRate()) < 0) return false;
+      reading.release();
+      released(clock() - heldAt);
+      return true;
+    };
+    return (messages) => {
+      const rate = shareRate();
+      server.takeIntoDebt(messages);
+      share.take(messages, rate);
+      // Reading more than its share while there is enough for all is no debt.
+      if (server.left() >= 0) {
+        share.forgive();
+        return undefined;
+      }
+      const left = share.left(rate);
+      if (left < -Math.max(mostOwedSeconds * rate, mostOwedMessages)) return "past their share of what the server reads";
+      if (left < 0 && !held.has(socket)) {
+        reading.hold();
+        heldAt = clock();
+        held.set(socket, release);
+      }
+      return undefined;
+    };
+  }
+
+  return {
+    watch,
+    start(): void {
+      sweep = setInterval(() => {
+        for (const [socket, release] of held) if (release()) held.delete(socket);
+      }, releaseMs);
+    },
+    stop: () => clearInterval(sweep),
+  };
+}
+
+// A connection's share, refilled at whatever rate the share is now, down into debt as it reads.
+function createShare(clock: Clock) {
+  // Full to begin with.
+  let tokens = Infinity;
+  let at = clock();
+  const tokensAt = (now: number, rate: number) => Math.min(shareBurstSeconds * rate, tokens + ((now - at) / 1000) * rate);
+  return {
+    take(count: number, rate: number): void {
+      const now = clock();
+      tokens = tokensAt(now, rate) - count;
+      at = now;
+    },
+    left: (rate: number) => tokensAt(clock(), rate),
+    forgive(): void {
+      tokens = Math.max(0, tokens);
+    },
+  };
+}

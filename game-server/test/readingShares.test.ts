@@ -1,0 +1,83 @@
+import { PassThrough } from "node:stream";
+import { describe, expect, it } from "vitest";
+import { createReadingShares } from "../src/realtime/readingShares";
+import { hostAndGuest, register, sleep, stillTicking, testServer, waitFor } from "./support/harness";
+import { openRawSocketIo, type RawWebSocket } from "./support/rawWebSocket";
+
+const ping = 0x9;
+const pings = (count: number) => Array.from({ length: count }, () => "");
+const pongsOf = (floods: RawWebSocket[]) => floods.map((raw) => raw.pongs());
+const allAnswered = (floods: RawWebSocket[], count: number) => (floods.every((raw) => raw.pongs() === count) ? true : undefined);
+
+// A server that reads 10 messages a second from all connections together, on a clock the test
+// moves, a room playing on it, and five more connections: seven share the server's reading, under
+// 1.5 messages a second each, as under a flood from a thousand connections.
+async function serverWithFloods() {
+  let now = 0;
+  const lines: string[] = [];
+  const settings = { realtimeMessagesPerSecond: 10, messagesPerSecond: 100, refusalLogMs: 100 };
+  const server = await testServer({ ...settings, clock: () => now, log: (line) => lines.push(line) });
+  const room = await hostAndGuest(server);
+  const floods = await Promise.all(
+    Array.from({ length: 5 }, async () => {
+      const device = await register(server, "홍수");
+      return openRawSocketIo(server.origin, { version: 2, token: device.accessToken, health: true, idleSnapshots: true });
+    }),
+  );
+  const cuts = () => lines.filter((line) => line.includes("cut"));
+  return { room, floods, cuts, pass: (milliseconds: number) => (now += milliseconds) };
+}
+
+describe("connections that together send more than the server reads", () => {
+  it("are held back in turn past their share, not cut, while a player's messages and a room's ticks go on", async () => {
+    const { room, floods, cuts, pass } = await serverWithFloods();
+
+    // Past each one's share, far inside its own budget.
+    for (const raw of floods) raw.sendTogether(pings(30), ping);
+    await waitFor(() => allAnswered(floods, 30));
+    for (const raw of floods) raw.sendTogether(pings(30), ping);
+    await sleep(300);
+    expect(pongsOf(floods)).toEqual(pongsOf(floods).map(() => 30));
+
+    // A player with several messages under way at once, more than its share, is held at worst.
+    const visitId = String(room.hosted["visitId"]);
+    const inputs = [1, 2, 3, 4, 5, 6].map((seq) => room.host.client.ack("player:input", { visitId, seq, movement: { x: 1, y: 0 } }));
+    await stillTicking(room.host.client);
+
+    // What piled up meanwhile is read once their shares have refilled.
+    pass(30_000);
+    expect(await Promise.all(inputs)).toEqual(inputs.map(() => ({ ok: true })));
+    await waitFor(() => allAnswered(floods, 60));
+    await sleep(300);
+    expect(cuts()).toEqual([]);
+  });
+
+  it("cuts a connection whose chunk asks far more than its share while the server's budget is spent, answering none of it", async () => {
+    const { room, floods, cuts } = await serverWithFloods();
+    const [first, greedy] = floods as [RawWebSocket, RawWebSocket];
+    first.sendTogether(pings(30), ping);
+    await waitFor(() => (first.pongs() === 30 ? true : undefined));
+
+    // Inside its own budget of 300 messages, but a minute of its share.
+    greedy.sendTogether(pings(100), ping);
+    await greedy.ended();
+    await waitFor(() => cuts().find((line) => line.endsWith(": 1 connections cut past their share of what the server reads")));
+    expect(greedy.pongs()).toBe(0);
+    await stillTicking(room.host.client);
+  });
+
+  it("holds nothing against a player for what it read while the server read less than its budget", () => {
+    let now = 0;
+    const shares = createReadingShares({ realtimeMessagesPerSecond: 100, clock: () => now });
+    const [player, flood] = Array.from({ length: 10 }, () => shares.watch(new PassThrough(), () => undefined));
+    // Five messages every tenth of a second for half a minute, five times its share of ten a second,
+    // alone on the server.
+    for (let tick = 0; tick < 300; tick += 1) {
+      now += 100;
+      expect(player?.(5)).toBeUndefined();
+    }
+    // Then a flood spends the server's budget.
+    flood?.(500);
+    expect(player?.(5)).toBeUndefined();
+  });
+});
