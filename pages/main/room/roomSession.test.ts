@@ -443,3 +443,23 @@ describe("a reconnection", () => {
     expect(run.session.getState().session).toBeUndefined();
   });
 });
+
+describe("a host's link an hour into its room", () => {
+  const actions = [
+    { action: "made", run: (session: ReturnType<typeof mounted>["session"]) => session.invite() },
+    { action: "withdrawn", run: (session: ReturnType<typeof mounted>["session"]) => session.revoke() },
+  ];
+  it.each(actions.flatMap((entry) => [{ ...entry, leftMs: 61_000, opens: 0 }, { ...entry, leftMs: 59_000, opens: 1 }]))(
+    "is $action with $leftMs ms left after $opens sessions opened",
+    async ({ run: act, leftMs, opens }) => {
+      hostStoring();
+      const run = mounted();
+      await run.session.connect({ nickname: "하나", edited: false });
+      run.clock.offsetMs = (run.session.getState().session?.expiresAt ?? 0) - leftMs - Date.now();
+
+      await act(run.session);
+
+      expect(run.counts).toMatchObject({ register: 1, open: opens });
+    },
+  );
+});

@@ -186,6 +186,12 @@ export function createRoomSession(services: RoomSessionServices) {
     };
   }
 
+  // A host may share or withdraw its link an hour into its room, past the session it began with.
+  // Neither request can be cancelled, so neither is its renewal.
+  function heldSessionRenewed(): Promise<DeviceSession> {
+    return ensureSession(new AbortController().signal);
+  }
+
   function publish(record: NetworkStateRecordInput): void {
     services.publishNetworkState(record).catch((failure: unknown) => fail(failure));
   }
@@ -363,7 +369,7 @@ export function createRoomSession(services: RoomSessionServices) {
 
   async function invite(): Promise<RoomInvite> {
     if (session === undefined) throw new AppError(connectFirstText);
-    const created = await services.rest.createInvite(session);
+    const created = await services.rest.createInvite(await heldSessionRenewed());
     lastInvite = created;
     change({ invite: created });
     if (mounted && runningDisconnect === undefined && role === "host" && client !== undefined) {
@@ -374,7 +380,7 @@ export function createRoomSession(services: RoomSessionServices) {
 
   async function revoke(): Promise<void> {
     if (session === undefined) throw new AppError(errorMessages.UNAUTHORIZED);
-    await services.rest.revokeInvite(session);
+    await services.rest.revokeInvite(await heldSessionRenewed());
     lastInvite = undefined;
     change({ invite: undefined });
     await services.publishInvite(null);
