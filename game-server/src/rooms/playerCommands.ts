@@ -98,7 +98,7 @@ export function createPlayerCommands(hub: RoomHub, broadcast: Broadcast, renameD
       return hostOnly(visit, commandId, (session) => {
         const target = session.visits.find((other) => other.deviceId === targetPlayerId && other.role === "guest");
         if (target === undefined) return refuse("INVALID_INPUT");
-        session.bannedDevices.add(target.deviceId);
+        session.ban(target.deviceId);
         hub.endVisit(target, "KICKED", true);
         return ok;
       });

@@ -15,6 +15,10 @@ import type { Visit } from "./visit";
 
 export const maxParticipants = 6;
 
+// Guests kicked from one hosting who may not come back to it; a room hosted for days forgets the
+// longest kicked first.
+export const rememberedKicks = 1000;
+
 // The same walking speed and size as the local game, so online play feels the same.
 export function onlineRules(tickMs: number): WorldRules {
   return { tickMs, moveSpeedUnitsPerSecond: 240, playerRadius: 24, combat: { ...defaultCombatRules } };
@@ -43,6 +47,13 @@ export function createRoomSession(roomId: string, ownerDeviceId: string, bounds:
       const position = { x: (bounds.width * slot) / (maxParticipants + 1), y: bounds.height / 2 };
       const [player] = createWorld({ bounds, rules, players: [{ id: visit.deviceId, position }] }).players;
       if (player !== undefined) session.replaceWorld({ players: [...session.world.players, player] });
+    },
+
+    ban(deviceId: string): void {
+      session.bannedDevices.delete(deviceId);
+      session.bannedDevices.add(deviceId);
+      const [longest] = session.bannedDevices;
+      if (session.bannedDevices.size > rememberedKicks && longest !== undefined) session.bannedDevices.delete(longest);
     },
 
     removePlayer(visit: Visit): void {
