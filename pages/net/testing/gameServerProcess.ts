@@ -32,6 +32,11 @@ export async function startGameServerProcess(
   const child: ChildProcess = spawn(script, [], {
     env: {
       ...process.env,
+      // Every test's rooms and connections come from the same address, and a room whose host's
+      // connection closed lingers for its grace: the caps of a server open to many are too few.
+      PEBBLEWICK_SERVER_ROOMS: "200",
+      PEBBLEWICK_SERVER_REALTIME_CONNECTIONS: "1500",
+      PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS: "1500",
       ...options.environment,
       PEBBLEWICK_SERVER_ORIGIN: origin,
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
