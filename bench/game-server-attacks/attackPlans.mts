@@ -48,30 +48,35 @@ export type AttackPlan = {
   describe: (counters: AttackCounters, seconds: number) => string;
 };
 
-// The rooms at the server's cap but the bystander's.
-const honestRoomCount = defaultConfig.rooms - 1;
+// The rooms, and the realtime connections, at the server's caps but the bystander's: an attack
+// sized past them would be refused before it began.
+const roomsLeft = defaultConfig.rooms - 1;
+const connectionsLeft = defaultConfig.realtimeConnections - 2;
+const nicknameHosts = Math.min(110, roomsLeft);
+const stalledRooms = Math.min(40, roomsLeft);
+const eventFlooders = Math.min(250, connectionsLeft);
 
 // The ways clients on the internet were seen to stop or freeze the server, as they were run, each
 // from one address or from many together as its line says.
 export const attackPlans: readonly AttackPlan[] = [
   {
     name: "nicknames",
-    what: "110 hosts, among the registered devices, each rename themselves twice a second",
+    what: `${nicknameHosts} hosts, among the registered devices, each rename themselves twice a second`,
     seconds: 60,
     afterSeconds: 10,
     attackerProcesses: 1,
     limitsDescriptors: false,
-    role: nicknameChanges,
+    role: nicknameChanges(nicknameHosts),
     describe: (c, s) => `${c["accepted"]} of ${c["sent"]} renames accepted (${perSecond(c["accepted"], s)}), ${c["refused"]} refused`,
   },
   {
     name: "stalled-readers",
-    what: "240 clients in 40 full rooms they host stop reading their snapshots and pong unasked every 10 s; then all are cut at once",
+    what: `${stalledRooms * 6} clients in ${stalledRooms} full rooms they host stop reading their snapshots and pong unasked every 10 s; then all are cut at once`,
     seconds: 120,
     afterSeconds: 30,
     attackerProcesses: 1,
     limitsDescriptors: false,
-    role: stalledReaders,
+    role: stalledReaders(stalledRooms),
     describe: (c) => `${c["connections"]} connections held`,
   },
   {
@@ -86,12 +91,12 @@ export const attackPlans: readonly AttackPlan[] = [
   },
   {
     name: "event-flood-many",
-    what: "250 connections send refused events with acknowledgements as fast as the server takes them",
+    what: `${eventFlooders} connections send refused events with acknowledgements as fast as the server takes them`,
     seconds: 30,
     afterSeconds: 10,
     attackerProcesses: 2,
     limitsDescriptors: false,
-    role: eventFlood(250),
+    role: eventFlood(eventFlooders),
     describe: (c, s) => `${perSecond(c["sent"], s)} events sent, ${perSecond(c["answered"], s)} answered`,
   },
   {
@@ -290,7 +295,7 @@ export const attackPlans: readonly AttackPlan[] = [
   },
   {
     name: "device-past-cap",
-    what: "while 1,500 connections hold the server's cap, one device with a room opens 16,000 more from 64 addresses",
+    what: `while ${defaultConfig.realtimeConnections} connections hold the server's cap, one device with a room opens 16,000 more from 64 addresses`,
     seconds: 30,
     afterSeconds: 10,
     attackerProcesses: 1,
@@ -301,13 +306,13 @@ export const attackPlans: readonly AttackPlan[] = [
   {
     name: "honest-rooms",
     what:
-      `${honestRoomCount} rooms of six players beside the bystander's, the server's cap, each room from an address of its own, every player as busy` +
+      `${roomsLeft} rooms of six players beside the bystander's, the server's cap, each room from an address of its own, every player as busy` +
       " as the program may be: an input every 50 ms, a full line of Korean chat every 200 ms, a strike every 500 ms",
     seconds: 30,
     afterSeconds: 10,
-    attackerProcesses: Math.ceil(honestRoomCount / 25),
+    attackerProcesses: Math.ceil(roomsLeft / 25),
     limitsDescriptors: false,
-    role: honestRooms(honestRoomCount),
+    role: honestRooms(roomsLeft),
     describe: honestFigures,
   },
 ];

@@ -1,3 +1,4 @@
+import { defaultConfig } from "../../game-server/src/config";
 import type { AttackRole } from "./attackRole.mts";
 import { hostRoom } from "./attackerClients.mts";
 import { seatsOf } from "./fleetSeats.mts";
@@ -7,14 +8,14 @@ import { openFleet } from "./realtimeFleet.mts";
 import { registerDevice } from "./registerDevices.mts";
 
 // The server's realtime connections, which other clients hold all of, taking back each one freed.
-const realtimeCap = 1500;
+const realtimeCap = defaultConfig.realtimeConnections;
 
 // One device hosts a room, so that the server keeps a visit for it, and then, while the server's
 // every realtime connection is held, opens connections from `addresses` further addresses,
-// `perAddress` from each (under an address's 256), as a member coming back to its room would.
+// `perAddress` from each, as a member coming back to its room would.
 export function devicePastCap(addresses: number, perAddress: number): AttackRole {
   return async ({ origin }) => {
-    const fillerAddresses = realtimeCap / clientsPerAddress;
+    const fillerAddresses = Math.ceil(realtimeCap / clientsPerAddress);
     const deviceAddress = attackerAddress(fillerAddresses);
     const device = await registerDevice(origin, deviceAddress, "한 기기");
     const own = await openRawRealtime(origin, device.accessToken, deviceAddress);

@@ -2,7 +2,6 @@ import type { AttackRole } from "./attackRole.mts";
 import { cutAll, hostRoom, openClients } from "./attackerClients.mts";
 import { registerDevices } from "./registerDevices.mts";
 
-const hosts = 110;
 // The steady rate "player:profile" allows: two a second.
 const renameEveryMs = 500;
 const throughputStep = 500;
@@ -18,9 +17,9 @@ function registrationThroughput(registeredAt: readonly number[], startedAt: numb
   return `registrations a second, by devices already stored: ${rates.join(", ")}`;
 }
 
-// Many devices in the store, and a host in each of 110 rooms renaming itself as often as the
+// Many devices in the store, and a host in each of `hosts` rooms renaming itself as often as the
 // server allows: the store is written on every change of name.
-export const nicknameChanges: AttackRole = async ({ origin, settings }) => {
+export const nicknameChanges = (hosts: number): AttackRole => async ({ origin, settings }) => {
   const startedAt = performance.now();
   const registeredAt: number[] = [];
   const devices = await registerDevices(origin, 0, settings.devices, () => registeredAt.push(performance.now()));

@@ -2,7 +2,6 @@ import type { AttackRole } from "./attackRole.mts";
 import { cutAll, hostRoom, inviteToken, joinRoom, openClients } from "./attackerClients.mts";
 import { registerDevices } from "./registerDevices.mts";
 
-const rooms = 40;
 // Full rooms: a snapshot of six players is three times the size of one player's, so the kernel's
 // buffers (4 MiB a connection on this machine) are full within a minute and what follows stays
 // in the server.
@@ -12,7 +11,7 @@ const pongEveryMs = 10_000;
 // Clients that stop reading while the rooms they fill, each hosted by one of them, go on sending
 // a snapshot every tick; they keep their connections alive with pongs sent unasked. Stopped, they
 // all go at once.
-export const stalledReaders: AttackRole = async ({ origin }) => {
+export const stalledReaders = (rooms: number): AttackRole => async ({ origin }) => {
   const devices = await registerDevices(origin, 0, rooms * playersPerRoom);
   const clients = await openClients(origin, devices, 0);
   const hosts = Array.from({ length: rooms }, (_, room) => room * playersPerRoom);
