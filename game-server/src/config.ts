@@ -48,10 +48,11 @@ export type ServerConfig = {
   // refused with "RATE_LIMITED" (but for a member coming back to its room, one connection at a
   // time), past the third a room that is not open yet is refused with "RATE_LIMITED"; the rooms
   // open keep ticking.
-  // One core ticks 30 rooms of six players sending all the program may send with every room at
-  // 20 ticks a second, where 40 rooms already miss some (the load benchmark): 30 leave room for
-  // what else comes. The realtime connections are a full server's players and a third more on
-  // their way in; an address may hold a quarter of them, ten rooms' worth.
+  // One core ticks 40 rooms of six players sending all the program may send at about three
+  // quarters of its time, every room at 20 ticks a second (the load benchmark), so every room
+  // keeps its pace with room to spare for what else comes. The realtime connections are a full
+  // server's players and a quarter more on their way in; an address may hold a fifth of them,
+  // ten rooms' worth.
   httpConnections: number;
   realtimeConnections: number;
   rooms: number;
@@ -112,8 +113,8 @@ export const defaultConfig: ServerConfig = {
   handshakesPerMinute: 600,
   addressesKept: 50_000,
   httpConnections: 2000,
-  realtimeConnections: 240,
-  rooms: 30,
+  realtimeConnections: 300,
+  rooms: 40,
   requestTimeoutMs: 8000,
   messagesPerSecond: 100,
   refusalsPerSecond: 10,
