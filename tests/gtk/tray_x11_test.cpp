@@ -39,6 +39,13 @@ struct Point {
 class TrayX11Test : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The previous test's trayer is gone, but the X server may not have seen it close yet and
+        // still names it the tray's owner: a trayer started then finds "another systray already
+        // running" and never takes the tray.
+        const Atom selection = XInternAtom(display(), "_NET_SYSTEM_TRAY_S0", False);
+        ASSERT_TRUE(
+            pump_until([&] { return XGetSelectionOwner(display(), selection) == None; }, dock_deadline))
+            << "another system tray is still running";
         GError* raw_failure = nullptr;
         std::vector<char*> argv{const_cast<char*>("trayer"), const_cast<char*>("--edge"),
                                 const_cast<char*>("top"),    const_cast<char*>("--align"),
@@ -52,7 +59,6 @@ class TrayX11Test : public ::testing::Test {
             g_error_free(raw_failure);
             FAIL() << "trayer could not start: " << message;
         }
-        const Atom selection = XInternAtom(display(), "_NET_SYSTEM_TRAY_S0", False);
         ASSERT_TRUE(
             pump_until([&] { return XGetSelectionOwner(display(), selection) != None; }, dock_deadline))
             << "trayer never took the system tray";
