@@ -170,6 +170,9 @@ async function dropAndRecover(probe: RoomClientProbe) {
 describe("a dropped transport", () => {
   it("resumes the visit with fresh numbers, the last skin and no stale failure", async () => {
     const { probe, entered } = await hostPlaying();
+    // Play sends one still input first; answered before the fault below, as the profile's answer
+    // on the same connection shows, it does not hold back the input the fault is meant for.
+    await waitFor(() => probe.sentOf("player:input")[0]);
     await probe.client.setProfile({ skin: "mint" });
     probe.client.chat("전", "");
     await waitFor(() => probe.sentOf("player:chat")[0]);
