@@ -52,7 +52,9 @@ async function roomsOnServer(settings: GameServerOptions) {
   const hosted = await waitFor(() => raw.texts().find((text) => text.startsWith("430")));
   const { visitId } = (JSON.parse(hosted.slice(3)) as [{ visitId: string }])[0];
   await post(server.origin, "/test/bots", { token: await inviteToken(server, device.accessToken), count: 5 });
-  const cut = () => lines.find((line) => line.endsWith(": 1 connections cut not reading what they were sent"));
+  // The summary may name the bots' own cuts beside it: at the lower budgets some tests set, the
+  // bots play past theirs.
+  const cut = () => lines.find((line) => /[:,] 1 connections cut not reading what they were sent(,|$)/.test(line));
   return { server, bystander: bystander.client, device, raw, visitId, cut };
 }
 
