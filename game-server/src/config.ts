@@ -56,6 +56,10 @@ export type ServerConfig = {
   httpConnections: number;
   realtimeConnections: number;
   rooms: number;
+  // Rooms opened from one address at once: past it that address opens no other, so that one
+  // address cannot take the server's rooms from everyone else. A fifth of the rooms, as an
+  // address may hold a fifth of the realtime connections: eight hosts behind one NAT at once.
+  roomsPerAddress: number;
   // A request whose headers and body have not all come by then is cut, as is an upgrade let in
   // until its handshake that has not come to it; the program itself gives up on a request after 8 s.
   requestTimeoutMs: number;
@@ -115,6 +119,7 @@ export const defaultConfig: ServerConfig = {
   httpConnections: 2000,
   realtimeConnections: 300,
   rooms: 40,
+  roomsPerAddress: 8,
   requestTimeoutMs: 8000,
   messagesPerSecond: 100,
   refusalsPerSecond: 10,
@@ -177,6 +182,7 @@ export function configFromEnvironment(environment: NodeJS.ProcessEnv): ServerCon
   config.httpConnections = positive("PEBBLEWICK_SERVER_HTTP_CONNECTIONS", config.httpConnections);
   config.realtimeConnections = positive("PEBBLEWICK_SERVER_REALTIME_CONNECTIONS", config.realtimeConnections);
   config.rooms = positive("PEBBLEWICK_SERVER_ROOMS", config.rooms);
+  config.roomsPerAddress = positive("PEBBLEWICK_SERVER_ROOMS_PER_ADDRESS", config.roomsPerAddress);
   // Node's timers take whole milliseconds; a fraction of one stops the server at its start.
   const milliseconds = (name: string, fallback: number) => Math.max(1, Math.round(positive(name, fallback / 1000) * 1000));
   config.requestTimeoutMs = milliseconds("PEBBLEWICK_SERVER_REQUEST_TIMEOUT_SECONDS", config.requestTimeoutMs);

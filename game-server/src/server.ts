@@ -6,6 +6,7 @@ import { createDeviceRegistry } from "./devices/deviceRegistry";
 import { openDeviceStore } from "./devices/deviceStore";
 import { createFaults } from "./faults";
 import { createHttpServer } from "./httpServer";
+import { createConnectionAdmission, type ConnectionAdmission } from "./admission/connectionAdmission";
 import { noTrace, steadyTrace } from "./trace";
 import { consoleLog, type Log } from "./log";
 import type { Clock } from "./limits/rateLimiter";
@@ -30,7 +31,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs, config.invitesKept);
   const faults = createFaults();
   // The rooms broadcast through the realtime layer, which is built on the rooms.
-  const outlet: { realtime?: Realtime } = {};
+  const outlet: { realtime?: Realtime; admission?: ConnectionAdmission } = {};
   const broadcast = (channel: string, event: string, payload: unknown) =>
     outlet.realtime?.broadcast(channel, event, payload);
   const broadcastLatest = (channel: string, event: string, payload: unknown) =>
@@ -44,13 +45,23 @@ export async function startGameServer(options: GameServerOptions = {}) {
     tickMs: config.tickMs,
     resumeGraceMs: config.resumeGraceMs,
     rooms: config.rooms,
+    roomsPerAddress: config.roomsPerAddress,
+    visitEnded: (deviceId) => outlet.admission?.visitEnded(deviceId),
   });
   const commands = createPlayerCommands(hub, broadcast, devices.rename);
   const bots: Bot[] = [];
 
   const refusals = createRefusalLog(log, config.refusalLogMs);
-  // The REST handler, made below on this server, tells which addresses it has shut out.
-  const http = createHttpServer({ ...config, refusals, shutOut: (address) => rest.shutOut(address) });
+  const admission = createConnectionAdmission({
+    ...config,
+    clock,
+    refusals,
+    // The REST handler, made below on this server, tells which addresses it has shut out.
+    shutOut: (address) => rest.shutOut(address),
+    keepsVisit: (deviceId) => hub.visitOfDevice(deviceId) !== undefined,
+  });
+  outlet.admission = admission;
+  const http = createHttpServer({ requestTimeoutMs: config.requestTimeoutMs, refusals, admission });
   const httpServer = http.server;
   let origin = config.publicOrigin;
   const routes = deviceRoutes(devices, ownRooms, () => origin, (deviceId) => hub.visitOfDevice(deviceId) !== undefined);
@@ -75,12 +86,8 @@ export async function startGameServer(options: GameServerOptions = {}) {
     log,
     trace,
     clock,
-    allowedOrigins: config.allowedOrigins,
     refusals,
-    connectionsPerAddress: config.connectionsPerAddress,
-    realtimeConnections: config.realtimeConnections,
-    handshakesPerMinute: config.handshakesPerMinute,
-    addressesKept: config.addressesKept,
+    admission,
     messagesPerSecond: config.messagesPerSecond,
     realtimeMessagesPerSecond: config.realtimeMessagesPerSecond,
     bytesPerSecond: config.bytesPerSecond,
@@ -88,8 +95,6 @@ export async function startGameServer(options: GameServerOptions = {}) {
     writeStallMs: config.writeStallMs,
     signInTimeoutMs: config.signInTimeoutMs,
     spread: http.spread,
-    admitted: http.upgraded,
-    membersOnly: http.membersOnly,
   });
   outlet.realtime = live;
   // The realtime connection comes only as an upgrade, so every plain request is the REST

@@ -38,7 +38,8 @@ describe("any payload of any event", () => {
     const server = await testServer({ refusalsPerSecond: 100_000, messagesPerSecond: 100_000 });
     const { host, guest, hosted, joined } = await hostAndGuest(server);
     const visitIds = [String(hosted.visitId), String(joined.visitId)];
-    const events = Object.keys(eventLimits);
+    // Names the server does not know are answered too.
+    const events = [...Object.keys(eventLimits), "nothing", "room:open", "__proto__"];
 
     await fc.assert(
       fc.asyncProperty(fc.constantFrom(...events), payloadFor(visitIds), fc.boolean(), async (event, payload, asHost) => {

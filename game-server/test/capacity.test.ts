@@ -1,3 +1,4 @@
+import type { Socket } from "socket.io-client";
 import { describe, expect, it } from "vitest";
 import type { GameServer } from "../src/server";
 import { bounds, connect, hostAndGuest, opened, openSocket, register, registeredClient, stillTicking, testServer, waitFor } from "./support/harness";
@@ -64,5 +65,53 @@ describe("the server at its capacity", () => {
     // The owner coming back on a new connection takes its own room, full as the server is.
     const again = await connect(server, first.device.accessToken);
     expect((await again.ack("room:host", { version: 2, bounds }))["ok"]).toBe(true);
+  });
+});
+
+describe("what one address or one device may take of the server", () => {
+  it("opens an address no more rooms than its share, while hosts of other addresses open theirs", async () => {
+    const server = await testServer({ rooms: 4, roomsPerAddress: 2 });
+    const hosting = async (localAddress: string) => {
+      const device = await register(server, "방장");
+      const socket = openSocket(server, { version: 2, token: device.accessToken, health: true, idleSnapshots: true }, { localAddress });
+      await opened(socket);
+      const answer = (await socket.timeout(5000).emitWithAck("room:host", { version: 2, bounds })) as { ok: boolean; code?: string };
+      return answer.ok ? "hosting" : answer.code;
+    };
+
+    const shared = [await hosting("127.0.0.1"), await hosting("127.0.0.1"), await hosting("127.0.0.1")];
+    const elsewhere = [await hosting("127.0.0.2"), await hosting("127.0.0.3")];
+
+    expect(shared).toEqual(["hosting", "hosting", "RATE_LIMITED"]);
+    expect(elsewhere).toEqual(["hosting", "hosting"]);
+  });
+
+  it("gives an address its room back once one of its rooms closes", async () => {
+    const server = await testServer({ roomsPerAddress: 1 });
+    const first = await registeredClient(server, "하나");
+    const second = await registeredClient(server, "둘");
+    const hosted = await first.client.ack("room:host", { version: 2, bounds });
+    expect(await second.client.ack("room:host", { version: 2, bounds })).toEqual({ ok: false, code: "RATE_LIMITED" });
+
+    await first.client.ack("visit:leave", { visitId: hosted["visitId"] });
+
+    expect((await second.client.ack("room:host", { version: 2, bounds }))["ok"]).toBe(true);
+  });
+
+  it("holds two connections of one device from many addresses, and a newcomer still gets in", async () => {
+    const server = await testServer({ realtimeConnections: 6, connectionsPerAddress: 3 });
+    const device = await register(server, "욕심");
+    const sockets: Socket[] = [];
+    for (let address = 1; address <= 3; address += 1) {
+      for (let index = 0; index < 3; index += 1) {
+        const socket = openSocket(server, { version: 2, token: device.accessToken }, { localAddress: `127.0.4.${address}` });
+        await opened(socket);
+        sockets.push(socket);
+      }
+    }
+
+    await waitFor(() => (sockets.filter((socket) => socket.connected).length === 2 ? true : undefined));
+    const newcomer = await register(server, "새손님");
+    expect((await connect(server, newcomer.accessToken)).socket.connected).toBe(true);
   });
 });

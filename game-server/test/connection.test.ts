@@ -14,6 +14,7 @@ import {
   testServer,
   waitFor,
 } from "./support/harness";
+import { rawConnection } from "./support/rawHttp";
 
 describe("the handshake", () => {
   it.each([
@@ -38,8 +39,9 @@ describe("the handshake", () => {
     expect(socket.active).toBe(false);
   });
 
-  it("refuses a connection from a page of another origin", async () => {
-    const server = await testServer();
+  it("refuses a connection from a page of another origin, and counts it in the log", async () => {
+    const lines: string[] = [];
+    const server = await testServer({ refusalLogMs: 50, log: (line) => lines.push(line) });
     const device = await register(server);
     const { io } = await import("socket.io-client");
     const socket = io(server.origin, {
@@ -51,6 +53,22 @@ describe("the handshake", () => {
     const error = await new Promise<Error>((resolve) => socket.once("connect_error", resolve));
     socket.disconnect();
     expect(error).toBeInstanceOf(Error);
+    await waitFor(() => lines.find((line) => line.endsWith("1 upgrades refused for their origin")));
+  });
+
+  it.each([
+    {
+      label: "an upgrade of the transport's third revision",
+      head: "GET /socket.io/?EIO=3&transport=websocket HTTP/1.1\r\nHost: server\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+      status: "400 Bad Request",
+    },
+    { label: "a CONNECT", head: "CONNECT example.com:443 HTTP/1.1\r\nHost: example.com:443\r\n\r\n", status: "405 Method Not Allowed" },
+  ])("answers $label in plain HTTP and closes", async ({ head, status }) => {
+    const server = await testServer();
+    const connection = rawConnection(server, head);
+    await connection.ended;
+    expect(connection.answer()).toMatch(new RegExp(`^HTTP/1\\.1 ${status}\r\n`));
+    expect(connection.answer()).not.toContain("101");
   });
 });
 
@@ -149,6 +167,12 @@ describe("event answers", () => {
     const { guest, hosted, joined } = await hostAndGuest(server);
     const visitId = payload.visitId === "other" ? hosted.visitId : joined.visitId;
     expect(await guest.client.ack("player:input", { ...payload, visitId })).toEqual({ ok: false, code });
+  });
+
+  it("answers an event it does not know with INVALID_INPUT", async () => {
+    const server = await testServer();
+    const { guest } = await hostAndGuest(server);
+    expect(await guest.client.ack("room:open", { version: 2 })).toEqual({ ok: false, code: "INVALID_INPUT" });
   });
 
   it("answers with an injected code, and not at all when silenced", async () => {

@@ -18,14 +18,15 @@ async function attempt(server: GameServer, accessToken: string, localAddress: st
 
 describe("the realtime limits of one address", () => {
   it("refuses a flood of connections past the limit while a room keeps ticking", async () => {
-    const limit = 20;
+    const limit = 10;
     const server = await testServer({ connectionsPerAddress: limit });
     const { host } = await hostAndGuest(server);
-    const flooder = await register(server, "홍수");
+    // A device holds two connections at the most: the flood takes many.
+    const flooders = await Promise.all(Array.from({ length: 5 * limit }, () => register(server, "홍수")));
     await waitFor(() => host.client.snapshots.at(-1));
     const before = host.client.snapshots.length;
 
-    const attempts = await Promise.all(Array.from({ length: 5 * limit }, () => attempt(server, flooder.accessToken, otherAddress)));
+    const attempts = await Promise.all(flooders.map((flooder) => attempt(server, flooder.accessToken, otherAddress)));
     const during = host.client.snapshots.length;
 
     expect(attempts.filter(({ error }) => error === undefined)).toHaveLength(limit);
@@ -39,8 +40,9 @@ describe("the realtime limits of one address", () => {
     // The server counts a connection until its TCP connection closes, which may come a little
     // after the client has let go: the flooder gets in again once they are gone.
     const deadline = Date.now() + 3000;
-    let again = await attempt(server, flooder.accessToken, otherAddress);
-    while (again.error !== undefined && Date.now() < deadline) again = await attempt(server, flooder.accessToken, otherAddress);
+    const flooder = flooders[0]?.accessToken ?? "";
+    let again = await attempt(server, flooder, otherAddress);
+    while (again.error !== undefined && Date.now() < deadline) again = await attempt(server, flooder, otherAddress);
     expect(again.error).toBeUndefined();
   });
 

@@ -73,7 +73,8 @@ describe("a connection flooding the realtime interface", () => {
   });
 
   it("makes its address wait before it connects again, while other addresses get in", async () => {
-    const { server, room } = await serverWithRoom({ messagesPerSecond: 20 });
+    // A clock that stands still: the address earns no handshake back while the test runs.
+    const { server, room } = await serverWithRoom({ messagesPerSecond: 20, clock: () => 0 });
     const raw = await rawClient(server);
     const device = await register(server, "다시");
     const auth = { version: 2, token: device.accessToken, health: true, idleSnapshots: true };

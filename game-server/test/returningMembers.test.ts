@@ -1,8 +1,9 @@
+import type { Socket } from "socket.io-client";
 import { describe, expect, it } from "vitest";
 import { createRoomClientOn } from "../../pages/net/roomClient";
 import { openRoomSocket } from "../../pages/net/roomSocket";
 import type { GameServer, GameServerOptions } from "../src/server";
-import { bounds, closeAfterTest, connect, hostAndGuest, inviteToken, opened, openSocket, register, registeredClient, sleep, stillTicking, testServer, waitFor } from "./support/harness";
+import { bounds, closeAfterTest, connect, type Client, hostAndGuest, inviteToken, opened, openSocket, register, registeredClient, sleep, stillTicking, testServer, waitFor } from "./support/harness";
 import { beingAnswered, rawConnection } from "./support/rawHttp";
 import { openRawWebSocket } from "./support/rawWebSocket";
 
@@ -36,9 +37,10 @@ async function pagesGuest(server: GameServer, inviteFrom: string, localAddress: 
   return { device, statuses };
 }
 
-// Connections of one device from `address`, opened until the address holds all it may.
-async function fillAddress(server: GameServer, accessToken: string, address: string): Promise<void> {
-  while ((await attempt(server, accessToken, address)) === "connected");
+// Connections of `devices`, one after another, from `address`, opened until the address holds
+// all it may: a device holds two at the most.
+async function fillAddress(server: GameServer, devices: { accessToken: string }[], address: string): Promise<void> {
+  for (let index = 0; (await attempt(server, devices[index % devices.length]?.accessToken ?? "", address)) === "connected"; index += 1);
 }
 
 // Takes each place freed again, for as long as the pages' attempts last.
@@ -89,9 +91,10 @@ const cases: Case[] = [
     label: "another client takes every realtime connection its address may hold, and each one freed again",
     settings: { connectionsPerAddress: 4 },
     before: async (server, address) => {
-      const taker = await register(server, "가득");
-      await fillAddress(server, taker.accessToken, address);
-      return () => keepTaking(() => attempt(server, taker.accessToken, address));
+      const takers = [await register(server, "가득"), await register(server, "가득"), await register(server, "가득")];
+      await fillAddress(server, takers, address);
+      let next = 0;
+      return () => keepTaking(() => attempt(server, takers[next++ % takers.length]?.accessToken ?? "", address));
     },
   },
   {
@@ -124,7 +127,7 @@ describe("a member coming back to the visit the server keeps for it", () => {
     await stillTicking(host.client);
   });
 
-  it("gets in past the server's capacity with one connection at a time, while a newcomer is refused", async () => {
+  it("gets in past the server's capacity as often as its comebacks allow, holding two connections at the most, while a newcomer is refused", async () => {
     const server = await testServer({ realtimeConnections: 2 });
     const { host, guest, joined } = await hostAndGuest(server);
     const newcomer = await register(server, "셋");
@@ -134,25 +137,84 @@ describe("a member coming back to the visit the server keeps for it", () => {
     const back = await connect(server, guest.device.accessToken);
     const resumed = await back.ack("visit:resume", { version: 2, visitId: joined["visitId"], resumeToken: joined["resumeToken"] });
     expect(resumed["ok"]).toBe(true);
-    const further = [];
-    for (let index = 0; index < 20; index += 1) further.push(await attempt(server, host.device.accessToken, `127.0.3.${index + 1}`));
-    expect(further).toEqual(["connected", ...Array<string>(19).fill("RATE_LIMITED")]);
-    expect(await attempt(server, guest.device.accessToken, "127.0.0.6")).toBe("RATE_LIMITED");
+    await waitFor(() => (guest.client.socket.connected ? undefined : true));
+    const further: Socket[] = [];
+    const outcomes: string[] = [];
+    for (let index = 0; index < 20; index += 1) {
+      const socket = openSocket(server, auth(host.device.accessToken), { localAddress: `127.0.3.${index + 1}` });
+      further.push(socket);
+      outcomes.push(await opened(socket).then(() => "connected", (error: Error) => error.message));
+    }
+    expect(outcomes).toEqual([...Array<string>(12).fill("connected"), ...Array<string>(8).fill("RATE_LIMITED")]);
+    // Each came in for the newest, the visit's own connection kept.
+    await waitFor(() => (further.filter((socket) => socket.connected).length === 1 ? true : undefined));
+    expect(further[11]?.connected).toBe(true);
+    expect(await attempt(server, newcomer.accessToken, "127.0.0.6")).toBe("RATE_LIMITED");
     await stillTicking(host.client);
   });
 
   it.each([
     { label: "its address's realtime connections", settings: { connectionsPerAddress: 1 } },
     { label: "its address's handshakes", settings: { handshakesPerMinute: 1 } },
-  ])("gets one connection past $label, and no more", async ({ settings }) => {
+  ])("gets past $label, holding two connections at the most", async ({ settings }) => {
     const server = await testServer(settings);
     const host = await registeredClient(server, "호스트");
     await host.client.ack("room:host", { version: 2, bounds });
     const loner = await register(server, "혼자");
 
     expect(await attempt(server, loner.accessToken, "127.0.0.1")).not.toBe("connected");
-    expect(await attempt(server, host.device.accessToken, "127.0.0.1")).toBe("connected");
-    expect(await attempt(server, host.device.accessToken, "127.0.0.1")).not.toBe("connected");
+    const sockets = [0, 1, 2].map(() => openSocket(server, auth(host.device.accessToken), { localAddress: "127.0.0.1" }));
+    for (const socket of sockets) await opened(socket);
+
+    await waitFor(() => (sockets.filter((socket) => socket.connected).length === 1 ? true : undefined));
+    expect(sockets.map((socket) => socket.connected)).toEqual([false, false, true]);
+    await stillTicking(host.client);
+  });
+
+  type Member = { server: GameServer; client: Client; deviceId: string; visitId: unknown };
+  it.each([
+    { label: "it leaves", end: ({ client, visitId }: Member) => client.ack("visit:leave", { visitId }) },
+    { label: "it is kicked", end: async ({ server, deviceId }: Member) => server.controls.kick(deviceId, "KICKED") },
+  ])("loses the connection let in past the limits when $label", async ({ end }) => {
+    const server = await testServer({ connectionsPerAddress: 2 });
+    const { device, client } = await registeredClient(server, "손님");
+    const host = await registeredClient(server, "호스트");
+    await host.client.ack("room:host", { version: 2, bounds });
+    const joined = await client.ack("visit:join", { version: 2, token: await inviteToken(server, host.device.accessToken) });
+    // The address holds all it may: this one is let in for the visit alone.
+    const past = await connect(server, device.accessToken);
+
+    await end({ server, client, deviceId: device.deviceId, visitId: joined["visitId"] });
+
+    await waitFor(() => (past.socket.connected ? undefined : true));
+    expect(await attempt(server, device.accessToken, "127.0.0.1")).not.toBe("connected");
+  });
+});
+
+describe("an address full of realtime connections", () => {
+  it("holds no connection let in past it once the visit it came for has ended", async () => {
+    const server = await testServer({ connectionsPerAddress: 2 });
+    const host = await registeredClient(server, "호스트");
+    await host.client.ack("room:host", { version: 2, bounds });
+    const full = "127.0.0.8";
+    for (const filler of [await register(server, "하나"), await register(server, "둘")]) {
+      expect(await attempt(server, filler.accessToken, full)).toBe("connected");
+    }
+    const passers: string[] = [];
+
+    for (let round = 0; round < 10; round += 1) {
+      const device = await register(server, "지나가는");
+      passers.push(device.deviceId);
+      const normal = openSocket(server, auth(device.accessToken), { localAddress: "127.0.0.9" });
+      await opened(normal);
+      const joined = (await normal.timeout(5000).emitWithAck("visit:join", { version: 2, token: await inviteToken(server, host.device.accessToken) })) as { visitId: string };
+      expect(await attempt(server, device.accessToken, full)).toBe("connected");
+      await normal.timeout(5000).emitWithAck("visit:leave", { visitId: joined.visitId });
+      normal.disconnect();
+    }
+
+    await waitFor(() => (passers.every((deviceId) => server.controls.disconnect(deviceId) === 0) ? true : undefined));
+    expect(await attempt(server, (await register(server, "셋")).accessToken, full)).not.toBe("connected");
   });
 });
 
@@ -228,7 +290,7 @@ describe("an address shut out for its REST requests", () => {
     expect(await attempt(server, loner.accessToken, shutOutAddress)).toBe("transport close");
     expect(await attempt(server, "no such token", shutOutAddress)).toBe("transport close");
     expect(await attempt(server, host.device.accessToken, shutOutAddress)).toBe("connected");
-    expect(await attempt(server, host.device.accessToken, shutOutAddress)).toBe("transport close");
+    expect(await attempt(server, loner.accessToken, shutOutAddress)).toBe("transport close");
   });
 
   it("has a connection that says nothing ended by the request deadline", async () => {

@@ -1,5 +1,4 @@
 import type { IncomingMessage, Server as HttpServer } from "node:http";
-import type { Socket as TcpSocket } from "node:net";
 import type { Duplex } from "node:stream";
 import { Server, type Socket } from "socket.io";
 import type { z } from "zod";
@@ -30,14 +29,12 @@ import type { PlayerCommands } from "../rooms/playerCommands";
 import type { RoomHub } from "../rooms/roomHub";
 import type { Jobs } from "../limits/spreadWork";
 import type { Visit, VisitPeer } from "../rooms/visit";
-import { originAllowed } from "./allowOrigin";
+import type { ConnectionAdmission } from "../admission/connectionAdmission";
 import { burstSeconds } from "./arrivalBudgets";
 import { createConnectionGuard } from "./connectionBudgets";
-import { createConnectionLimits } from "./connectionLimits";
 import { meteredWebSocketServer } from "./meteredWebSocketServer";
 import { eventLimits } from "./eventLimits";
 import { handshakeMiddleware } from "./handshakeMiddleware";
-import { createProvisionalConnections } from "./provisionalConnections";
 import { createSignInWatch } from "./beforeSignIn";
 
 type RealtimeOptions = {
@@ -48,12 +45,8 @@ type RealtimeOptions = {
   log: Log;
   trace: Trace;
   clock: Clock;
-  allowedOrigins: readonly string[];
   refusals: RefusalLog;
-  connectionsPerAddress: number;
-  realtimeConnections: number;
-  handshakesPerMinute: number;
-  addressesKept: number;
+  admission: ConnectionAdmission;
   messagesPerSecond: number;
   realtimeMessagesPerSecond: number;
   bytesPerSecond: number;
@@ -62,10 +55,6 @@ type RealtimeOptions = {
   // How long a connection may take to sign in; the pages send their sign-in at once.
   signInTimeoutMs: number;
   spread: Jobs;
-  // Told of each TCP connection admitted as a realtime connection.
-  admitted: (tcp: TcpSocket) => void;
-  // Whether a connection is let in only for a member coming back to its visit.
-  membersOnly: (tcp: TcpSocket) => boolean;
 };
 
 type Answer = AckResult | EnterResult;
@@ -81,12 +70,8 @@ const features = { workDrag: true };
 const enterEvents = new Set(["room:host", "visit:join", "visit:resume"]);
 
 export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions) {
-  const { devices, hub, commands, faults, log, trace, clock, refusals } = options;
-  const limits = createConnectionLimits(options);
-  const guard = createConnectionGuard({ ...options, largestMessage: maxMessageBytes, senderCut: limits.senderCut });
-  // Past the limits of their address or of the server, let in until the handshake shows whether
-  // they come back to a visit the server keeps.
-  const provisional = createProvisionalConnections();
+  const { devices, hub, commands, faults, log, trace, clock, refusals, admission } = options;
+  const guard = createConnectionGuard({ ...options, largestMessage: maxMessageBytes, senderCut: admission.senderCut });
   const signIn = createSignInWatch({
     signInTimeoutMs: options.signInTimeoutMs,
     cut(socket, why) {
@@ -105,16 +90,8 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       guard.upgraded(socket, client);
       signIn.upgraded(socket);
     }),
-    allowRequest: (request, callback) => {
-      if (!originAllowed(request, options.allowedOrigins)) {
-        callback(null, false);
-        return;
-      }
-      const admission = options.membersOnly(request.socket) ? "shut out" : limits.admitConnection(request);
-      if (admission === "admitted") options.admitted(request.socket);
-      else provisional.hold(request.socket, admission);
-      callback(null, true);
-    },
+    // Refused here, before the upgrade, an upgrade is answered in plain HTTP.
+    allowRequest: (request, callback) => callback(null, admission.upgradeAsked(request)),
   });
   // An upgrade for another path is closed at once. The WebSocket engine would only half-close it
   // after a second, and a client that never closed its own side would then hold it, and the
@@ -123,19 +100,21 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     if (!(request.url ?? "").startsWith(`${path}/`)) socket.destroy();
   });
   guard.start(io);
-  io.use(handshakeMiddleware({ limits, devices, hub, refusals, provisional, admitted: options.admitted }));
+  io.use(handshakeMiddleware(devices, admission, refusals));
 
   io.on("connection", (socket) => {
     signIn.signedIn(socket.conn.request.socket);
     const deviceId = String(socket.data.deviceId);
     const address = clientAddress(socket.conn.request.socket);
     const peer: VisitPeer = {
+      address,
       emit: (event, payload) => socket.emit(event, payload),
       enterChannel: (channel) => void socket.join(channel),
       exitChannel: (channel) => void socket.leave(channel),
     };
     const refusalBudget = createRateLimiter(burstSeconds * options.refusalsPerSecond, options.refusalsPerSecond, clock);
     const limiters = new Map<string, RateLimiter>();
+    const handled = new Set<string>();
     const limiterOf = (event: string) => {
       let limiter = limiters.get(event);
       if (limiter === undefined) {
@@ -147,6 +126,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     };
 
     function handle<S extends z.ZodType>(event: string, schema: S, run: (payload: z.infer<S>) => Answer): void {
+      handled.add(event);
       socket.on(event, (payload: unknown, acknowledge: unknown) => {
         trace("received", event);
         if (typeof acknowledge !== "function") return;
@@ -155,8 +135,10 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
         const answer = fault !== undefined ? refuse(fault.answer) : answerFor(event, schema, payload, run);
         if (!answer.ok && !refusalWithinBudget()) return;
         acknowledge(answer);
+        if (!answer.ok || !enterEvents.has(event)) return;
+        admission.holdsVisit(deviceId, socket.conn.request.socket);
         // Only a client in a room can use the features, and it learns them after its answer.
-        if (answer.ok && enterEvents.has(event)) socket.emit("server:features", features);
+        socket.emit("server:features", features);
       });
     }
 
@@ -217,6 +199,14 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       inVisit(p.visitId, (v) => commands.kick(v, p.commandId, p.targetPlayerId)),
     );
     handle("visit:clear", visitClearSchema, (p) => inVisit(p.visitId, (v) => commands.clear(v, p.commandId)));
+
+    // An event the server does not know is answered too: its client would wait out its own
+    // timeout for an answer that never comes.
+    socket.onAny((event: unknown, ...args: unknown[]) => {
+      const acknowledge = args.at(-1);
+      if (typeof event === "string" && handled.has(event)) return;
+      if (typeof acknowledge === "function" && refusalWithinBudget()) acknowledge(refuse("INVALID_INPUT"));
+    });
 
     socket.on("disconnect", (reason) => {
       refusals.say(address, `connection of ${deviceId} closed: ${reason}`, "connections closed");

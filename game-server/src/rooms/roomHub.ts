@@ -20,8 +20,12 @@ type HubOptions = {
   log: Log;
   tickMs: number;
   resumeGraceMs: number;
-  // Open rooms the server ticks at the most; past it no other room opens.
+  // Open rooms the server ticks at the most, and opened from one address; past either no other
+  // room opens.
   rooms: number;
+  roomsPerAddress: number;
+  // Told when a device no longer has a visit the server keeps.
+  visitEnded: (deviceId: string) => void;
 };
 
 // How long the end of a visit is remembered, so a late "visit:resume" learns why it ended.
@@ -35,6 +39,9 @@ export function createRoomHub(options: HubOptions) {
   const visitByPeer = new Map<VisitPeer, Visit>();
   const visitByDevice = new Map<string, Visit>();
   const endedVisits = new Map<string, ServerErrorCode>();
+  // The address each room was opened from, and how many rooms each address has open.
+  const addressOfRoom = new Map<RoomSession, string>();
+  const roomsOfAddress = new Map<string, number>();
 
   function sessionOf(visit: Visit): RoomSession | undefined {
     return visits.get(visit.id)?.session;
@@ -66,7 +73,10 @@ export function createRoomHub(options: HubOptions) {
     if (entry === undefined) return;
     const { session } = entry;
     visits.delete(visit.id);
-    if (visitByDevice.get(visit.deviceId) === visit) visitByDevice.delete(visit.deviceId);
+    if (visitByDevice.get(visit.deviceId) === visit) {
+      visitByDevice.delete(visit.deviceId);
+      options.visitEnded(visit.deviceId);
+    }
     clearTimeout(visit.detachTimer);
     rememberEnd(visit.id, reason);
     if (visit.peer !== undefined) {
@@ -84,8 +94,29 @@ export function createRoomHub(options: HubOptions) {
   function closeSession(session: RoomSession, code: ServerErrorCode): void {
     if (sessions.get(session.ownerDeviceId) !== session) return;
     sessions.delete(session.ownerDeviceId);
+    forgetAddress(session);
     for (const visit of [...session.visits]) endVisit(visit, code, true);
     log(`room ${session.roomId} closed: ${code}`);
+  }
+
+  function openedFrom(session: RoomSession, address: string): void {
+    addressOfRoom.set(session, address);
+    roomsOfAddress.set(address, (roomsOfAddress.get(address) ?? 0) + 1);
+  }
+
+  function forgetAddress(session: RoomSession): void {
+    const address = addressOfRoom.get(session);
+    if (address === undefined) return;
+    addressOfRoom.delete(session);
+    const left = (roomsOfAddress.get(address) ?? 1) - 1;
+    if (left > 0) roomsOfAddress.set(address, left);
+    else roomsOfAddress.delete(address);
+  }
+
+  // A room costs the server its ticks, whoever plays in it; no address may open the server's
+  // rooms for itself.
+  function roomFor(address: string): boolean {
+    return sessions.size < options.rooms && (roomsOfAddress.get(address) ?? 0) < options.roomsPerAddress;
   }
 
   // One device plays in one visit at a time: entering from a new connection ends the old visit.
@@ -139,10 +170,11 @@ export function createRoomHub(options: HubOptions) {
         setFocused(session, focused);
         return entered(visit, session);
       }
-      if (session === undefined && sessions.size >= options.rooms) return refuse("RATE_LIMITED");
+      if (session === undefined && !roomFor(peer.address)) return refuse("RATE_LIMITED");
       endOtherVisitOf(deviceId);
       session = createRoomSession(room.id, deviceId, bounds, options.tickMs);
       sessions.set(deviceId, session);
+      openedFrom(session, peer.address);
       const visit = admit(deviceId, "host", session, peer);
       setFocused(session, focused);
       return entered(visit, session);

@@ -3,6 +3,8 @@ import type { SkinId } from "../../../pages/game/skinId";
 
 // The connection a visit is currently attached to; the realtime layer implements it.
 export type VisitPeer = {
+  // The address the connection comes from, as its budgets are counted.
+  address: string;
   emit: (event: string, payload: unknown) => void;
   enterChannel: (channel: string) => void;
   exitChannel: (channel: string) => void;

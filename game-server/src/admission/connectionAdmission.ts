@@ -1,0 +1,161 @@
+import type { IncomingMessage } from "node:http";
+import type { Socket } from "node:net";
+import { createAddressLimiters } from "../limits/addressLimiters";
+import { clientAddress } from "../limits/clientAddress";
+import { createOpenConnections, type Admission } from "../limits/openConnections";
+import { createPlainConnections } from "../limits/plainConnections";
+import type { Clock } from "../limits/rateLimiter";
+import type { RefusalLog } from "../limits/refusalLog";
+import type { HandshakeDevice } from "../realtime/authenticateHandshake";
+import { createDeviceConnections } from "./deviceConnections";
+
+// How often a device may come back past the limits: the pages try three times for each drop.
+// Without a budget of its own, a device that closes its connection and opens another at once
+// would have its address's handshakes without end.
+const comebacksPerMinute = 12;
+
+type AdmissionOptions = {
+  httpConnectionsPerAddress: number;
+  httpConnections: number;
+  connectionsPerAddress: number;
+  realtimeConnections: number;
+  handshakesPerMinute: number;
+  addressesKept: number;
+  allowedOrigins: readonly string[];
+  clock: Clock;
+  refusals: RefusalLog;
+  // Whether an address has spent its answers of 429, so that its new connections are let in only
+  // for a member coming back to its visit.
+  shutOut: (address: string) => boolean;
+  // Whether the server keeps a visit for the device, which no limit may take from it.
+  keepsVisit: (deviceId: string) => boolean;
+};
+
+// Why a connection was let in only until its handshake shows who it is: past a realtime limit,
+// or from an address shut out.
+type Provision = Exclude<Admission, "admitted"> | "shut out";
+
+// Where a connection stands, from its TCP connection to its sign-in:
+// - plain: counted as a plain HTTP connection; from an address shut out, only a realtime upgrade
+//   may follow, and only a member coming back gets past its handshake;
+// - upgrading: its realtime upgrade counted against the realtime limits, its handshake to come;
+// - provisional: its upgrade past those limits, or from an address shut out, still counted as
+//   plain, let in until its handshake shows whether it comes back to a visit the server keeps;
+// - signed in: a device's realtime connection.
+type Stage = { name: "plain"; membersOnly: boolean } | { name: "upgrading" } | { name: "provisional"; why: Provision } | { name: "signed in" };
+
+// What becomes of a new TCP connection.
+export type Arrival = "plain" | "members only" | "server full" | "address full";
+
+// What a handshake comes to: signed in, refused with a code the pages show, or closed with no
+// answer, as an upgrade refused before the handshake would be.
+export type SignIn = "signed in" | "closed" | "RATE_LIMITED" | "UNAUTHORIZED" | "INCOMPATIBLE_VERSION";
+
+// Every decision on who may hold a connection, and of which kind, from its first byte to its
+// sign-in, in the order a connection meets them. Each check decides once, at the stage it belongs
+// to. What a connection may cost once it is in (its budgets of messages and bytes, what it
+// leaves unread) is the connection guard's.
+export function createConnectionAdmission(options: AdmissionOptions) {
+  const { refusals, keepsVisit } = options;
+  const plain = createPlainConnections(options.httpConnectionsPerAddress, options.httpConnections);
+  const realtime = createOpenConnections(options.connectionsPerAddress, options.realtimeConnections);
+  const handshakes = createAddressLimiters(options.handshakesPerMinute, options.clock, options.addressesKept);
+  const comebacks = createAddressLimiters(comebacksPerMinute, options.clock, options.addressesKept);
+  const devices = createDeviceConnections();
+  const stages = new WeakMap<Socket, Stage>();
+
+  function arrived(socket: Socket): Arrival {
+    const address = clientAddress(socket);
+    const admission = plain.admit(socket);
+    if (admission === "server full") {
+      refusals.note(address, "connections refused at capacity");
+      return admission;
+    }
+    if (admission === "address full") {
+      refusals.note(address, "connections refused");
+      return admission;
+    }
+    const membersOnly = options.shutOut(address);
+    stages.set(socket, { name: "plain", membersOnly });
+    return membersOnly ? "members only" : "plain";
+  }
+
+  // Whether the upgrade goes ahead; past the realtime limits it goes ahead provisionally.
+  function upgradeAsked(request: IncomingMessage): boolean {
+    const tcp = request.socket;
+    const origin = request.headers.origin;
+    // A browser always names the page's origin; other clients (tests, bots) send none. A page of
+    // another origin must not open a connection with a token it got hold of.
+    if (origin !== undefined && !options.allowedOrigins.includes(origin)) {
+      refusals.note(clientAddress(tcp), "upgrades refused for their origin");
+      return false;
+    }
+    // The pages speak the fourth revision of the transport; an older client would be upgraded
+    // only to be refused inside the WebSocket, in words it cannot read.
+    if (new URLSearchParams((request.url ?? "").split("?")[1] ?? "").get("EIO") !== "4") {
+      refusals.note(clientAddress(tcp), "upgrades refused for their protocol");
+      return false;
+    }
+    const stage = stages.get(tcp);
+    const admission = stage?.name === "plain" && stage.membersOnly ? "shut out" : realtime.admit(tcp);
+    if (admission === "admitted") {
+      plain.letGo(tcp);
+      stages.set(tcp, { name: "upgrading" });
+    } else {
+      stages.set(tcp, { name: "provisional", why: admission });
+    }
+    return true;
+  }
+
+  // The device's handshake, its token already looked up, which costs least. A member coming back
+  // to the visit the server keeps for it gets in whatever its address did or holds and whatever
+  // the server holds, within its own budget of comebacks; its room does not lose it to the clients
+  // beside it or to those that filled the server. `end` ends the connection once it is in.
+  function signIn(tcp: Socket, device: HandshakeDevice, end: (why: string) => void): SignIn {
+    const address = clientAddress(tcp);
+    const stage = stages.get(tcp);
+    const provision = stage?.name === "provisional" ? stage.why : undefined;
+    let comingBack: boolean | undefined;
+    const comesBack = () => (comingBack ??= "deviceId" in device && keepsVisit(device.deviceId) && comebacks.take(device.deviceId));
+    if (provision === "shut out" || provision === "address full") {
+      if (!comesBack()) {
+        refusals.note(address, provision === "shut out" ? "connections refused past their answers of 429" : "realtime connections refused");
+        return "closed";
+      }
+    } else if (!handshakes.take(address) && !comesBack()) {
+      refusals.note(address, "handshakes refused");
+      return "RATE_LIMITED";
+    }
+    if ("refusal" in device) return device.refusal;
+    if (provision === "server full" && !comesBack()) {
+      refusals.note(address, "realtime connections refused at capacity");
+      return "RATE_LIMITED";
+    }
+    if (provision !== undefined && realtime.admit(tcp, { pastLimits: true }) === "admitted") plain.letGo(tcp);
+    stages.set(tcp, { name: "signed in" });
+    devices.signedIn(device.deviceId, tcp, provision !== undefined, end);
+    return "signed in";
+  }
+
+  return {
+    arrived,
+    // A connection is not ended for a newcomer while one of its requests is being answered.
+    requestStarted: plain.requestStarted,
+    requestEnded: plain.requestEnded,
+    upgradeAsked,
+    signIn,
+    // The device's visit was entered or resumed on `tcp`: its other connections are ended, as the
+    // visit they served has moved on.
+    holdsVisit: devices.holdsVisit,
+    visitEnded: devices.visitEnded,
+    // A client cut for what it sent would otherwise be back at once, and its every return costs
+    // the server a handshake: its address is charged a minute's worth of handshakes. A first cut
+    // takes what the address had left, so it waits for a handshake to be earned back (about a
+    // fifth of a second at 600 a minute); a second within the minute leaves it a minute's worth in
+    // debt, and its handshakes are refused for about a minute. A member coming back to its visit
+    // is let in all the same.
+    senderCut: (address: string): void => handshakes.takeIntoDebt(address, options.handshakesPerMinute),
+  };
+}
+
+export type ConnectionAdmission = ReturnType<typeof createConnectionAdmission>;

@@ -1,0 +1,66 @@
+import type { Socket } from "node:net";
+
+// A signed-in connection as its device's record keeps it.
+type Held = {
+  tcp: Socket;
+  // Let in past its address's or the server's limits, for the device's visit alone.
+  pastLimits: boolean;
+  // Ends the connection, and says why.
+  end: (why: string) => void;
+};
+
+// One device needs one connection, and a second while it comes back: its old connection may still
+// look open to the server, half-open after its network dropped, and stay so until the next ping
+// goes unanswered.
+const mostPerDevice = 2;
+
+// The realtime connections of each device that signed in, and which of them holds its visit.
+export function createDeviceConnections() {
+  // Oldest first, as a Set keeps the order of its entries.
+  const ofDevice = new Map<string, Set<Held>>();
+  const visitHolder = new Map<string, Socket>();
+
+  function forget(deviceId: string, held: Held): void {
+    const own = ofDevice.get(deviceId);
+    own?.delete(held);
+    if (own?.size === 0) ofDevice.delete(deviceId);
+    if (visitHolder.get(deviceId) === held.tcp) visitHolder.delete(deviceId);
+  }
+
+  function endWhere(deviceId: string, ended: (held: Held) => boolean, why: string): void {
+    for (const held of [...(ofDevice.get(deviceId) ?? [])]) {
+      if (!ended(held)) continue;
+      forget(deviceId, held);
+      held.end(why);
+    }
+  }
+
+  return {
+    // A device at its most has its oldest connection that holds no visit ended for the new one:
+    // the old one is the one more likely dead, and the visit's holder is ended only once the
+    // visit has moved on.
+    signedIn(deviceId: string, tcp: Socket, pastLimits: boolean, end: (why: string) => void): void {
+      const own = ofDevice.get(deviceId) ?? new Set<Held>();
+      ofDevice.set(deviceId, own);
+      const spare = [...own].find((held) => held.tcp !== visitHolder.get(deviceId));
+      if (own.size >= mostPerDevice && spare !== undefined) {
+        forget(deviceId, spare);
+        spare.end("for a newer one of their device");
+      }
+      const held: Held = { tcp, pastLimits, end };
+      own.add(held);
+      tcp.once("close", () => forget(deviceId, held));
+    },
+    // The visit now lives on `tcp`, and no other connection of the device serves it any more.
+    holdsVisit(deviceId: string, tcp: Socket): void {
+      visitHolder.set(deviceId, tcp);
+      endWhere(deviceId, (held) => held.tcp !== tcp, "as their device's visit moved on");
+    },
+    // What was let in past the limits was let in for the visit, and goes with it.
+    visitEnded(deviceId: string): void {
+      visitHolder.delete(deviceId);
+      endWhere(deviceId, (held) => held.pastLimits, "past the limits as their device's visit ended");
+    },
+    count: (deviceId: string): number => ofDevice.get(deviceId)?.size ?? 0,
+  };
+}
