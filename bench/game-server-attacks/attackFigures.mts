@@ -27,6 +27,10 @@ export const pacedRestFigures = (c: AttackCounters, seconds: number) =>
 export const roomFigures = (c: AttackCounters) =>
   `${c["roomsAtEnd"]} rooms hosted at the end; ${c["hosted"]} hosted in all, ${c["hostsRefused"]} refused, ${c["hostsUnanswered"]} unanswered; ${fleetFigures(c)}`;
 
+export const roomShareFigures = (c: AttackCounters) =>
+  `${c["hosted"]} rooms hosted from one address, ${c["hostsRefused"]} refused; a host from another address hosted ${c["newcomerHosted"]} times,` +
+  ` refused ${c["newcomerRefused"]}; ${fleetFigures(c)}`;
+
 export const halfSentFigures = (c: AttackCounters) =>
   `${c["peakOpen"]} connections open at the most (aim ${c["target"]}), ${c["heldAtEnd"]} at the end, ${c["opened"]} opened in all,` +
   ` ${c["failedToConnect"]} failed to connect; of the ${c.closedByServer} the server closed, ${c["closedAtOnce"]} within a second of opening`;

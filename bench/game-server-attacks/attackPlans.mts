@@ -1,6 +1,7 @@
 import { defaultConfig } from "../../game-server/src/config";
 import { burstRestPace, steadyRestPace } from "./addressPace.mts";
 import { chunkedBodies } from "./chunkedBodies.mts";
+import { oneDeviceEverywhere, roomsOfOneAddress } from "./addressShares.mts";
 import {
   deviceFigures,
   fleetFigures,
@@ -11,6 +12,7 @@ import {
   perSecond,
   pipelineFigures,
   roomFigures,
+  roomShareFigures,
   unsignedFigures,
 } from "./attackFigures.mts";
 import type { AttackCounters, AttackRole } from "./attackRole.mts";
@@ -301,6 +303,26 @@ export const attackPlans: readonly AttackPlan[] = [
     attackerProcesses: 1,
     limitsDescriptors: false,
     role: devicePastCap(64, 250),
+    describe: deviceFigures,
+  },
+  {
+    name: "rooms-one-address",
+    what: `${roomsLeft} devices registered from one address each host a room, the server's rooms beside the bystander's; a host from another address opens a room every 2 s`,
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: roomsOfOneAddress(roomsLeft),
+    describe: roomShareFigures,
+  },
+  {
+    name: "one-device-everywhere",
+    what: "one registered device opens 60 realtime connections from each of 5 addresses, each opened again as it is ended",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: oneDeviceEverywhere(5, 60),
     describe: deviceFigures,
   },
   {
