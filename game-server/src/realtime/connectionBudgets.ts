@@ -96,9 +96,9 @@ export function createConnectionGuard(budgets: ConnectionBudgets) {
     upgraded(socket: Duplex, client: WebSocket): void {
       spreadEnds(socket, budgets.spread);
       answerPings(socket, client);
-      const heldFor = meterArrivals(socket, budgets, (why) => cutSender(socket as TcpSocket, why), (messages) => read(messages));
-      const read = shares.watch(socket, heldFor);
+      meterArrivals(socket, budgets, shares.watch(socket), (why) => cutSender(socket as TcpSocket, why));
     },
+    signedIn: (socket: Duplex) => shares.signedIn(socket),
     start(io: Server): void {
       io.engine.on("connection", watch);
       shares.start();
