@@ -16,7 +16,7 @@ import { createRestHandler } from "./rest/restHandler";
 import { testRoutes } from "./rest/testRoutes";
 import { createOwnRooms } from "./rooms/ownRooms";
 import { createPlayerCommands } from "./rooms/playerCommands";
-import { createRoomHub } from "./rooms/roomHub";
+import { createRoomHub, type RoomHub } from "./rooms/roomHub";
 import { startTicker } from "./ticker";
 
 export type GameServerOptions = Partial<ServerConfig> & { log?: Log; clock?: Clock };
@@ -26,7 +26,10 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const log = options.log ?? consoleLog;
   const trace = config.trace ? steadyTrace : noTrace;
   const clock = options.clock ?? Date.now;
-  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, openDeviceStore(config.devicesDatabase, log), config);
+  // The registry asks the rooms, which are built on it, whether a device keeps a visit.
+  const visits: { hub?: RoomHub } = {};
+  const keepsVisit = (deviceId: string) => visits.hub?.visitOfDevice(deviceId) !== undefined;
+  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, openDeviceStore(config.devicesDatabase, log), config, keepsVisit);
   const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs, config.invitesKept);
   const faults = createFaults();
   // The rooms broadcast through the realtime layer, which is built on the rooms.
@@ -45,6 +48,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     resumeGraceMs: config.resumeGraceMs,
     rooms: config.rooms,
   });
+  visits.hub = hub;
   const commands = createPlayerCommands(hub, broadcast, devices.rename);
   const bots: Bot[] = [];
 
@@ -53,7 +57,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const http = createHttpServer({ ...config, refusals, shutOut: (address) => rest.shutOut(address) });
   const httpServer = http.server;
   let origin = config.publicOrigin;
-  const routes = deviceRoutes(devices, ownRooms, () => origin, (deviceId) => hub.visitOfDevice(deviceId) !== undefined);
+  const routes = deviceRoutes(devices, ownRooms, () => origin, keepsVisit);
   const rest = createRestHandler({
     routes,
     devices,

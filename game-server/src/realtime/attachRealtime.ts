@@ -37,6 +37,7 @@ import { createConnectionLimits } from "./connectionLimits";
 import { meteredWebSocketServer } from "./meteredWebSocketServer";
 import { eventLimits } from "./eventLimits";
 import { handshakeMiddleware } from "./handshakeMiddleware";
+import { authenticateHandshake } from "./authenticateHandshake";
 import { createProvisionalConnections } from "./provisionalConnections";
 import { createSignInWatch } from "./beforeSignIn";
 
@@ -128,6 +129,10 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   io.on("connection", (socket) => {
     signIn.signedIn(socket.conn.request.socket);
     const deviceId = String(socket.data.deviceId);
+    // Its token looked up again, as the handshake's checks keep only the device: one that lapsed
+    // since, or that lets nothing in any more, only comes back.
+    const signedIn = authenticateHandshake(devices, socket.handshake.auth);
+    const comebackOnly = !("deviceId" in signedIn) || signedIn.comebackOnly;
     const address = clientAddress(socket.conn.request.socket);
     const peer: VisitPeer = {
       emit: (event, payload) => socket.emit(event, payload),
@@ -187,10 +192,13 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       return visit === undefined ? refuse("SESSION_ENDED") : run(visit);
     }
 
+    // A connection that signed in only to come back enters no visit of its own.
+    const entering = (enter: () => EnterResult): EnterResult => (comebackOnly ? refuse("UNAUTHORIZED") : enter());
+
     handle("room:host", hostRequestSchema, (request) =>
-      hub.host(deviceId, request.bounds, request.focused === true, peer),
+      entering(() => hub.host(deviceId, request.bounds, request.focused === true, peer)),
     );
-    handle("visit:join", joinRequestSchema, (request) => hub.join(deviceId, request.token, peer));
+    handle("visit:join", joinRequestSchema, (request) => entering(() => hub.join(deviceId, request.token, peer)));
     handle("visit:resume", resumeRequestSchema, (request) =>
       hub.resume(deviceId, request.visitId, request.resumeToken, peer),
     );

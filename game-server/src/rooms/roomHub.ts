@@ -66,7 +66,10 @@ export function createRoomHub(options: HubOptions) {
     if (entry === undefined) return;
     const { session } = entry;
     visits.delete(visit.id);
-    if (visitByDevice.get(visit.deviceId) === visit) visitByDevice.delete(visit.deviceId);
+    if (visitByDevice.get(visit.deviceId) === visit) {
+      visitByDevice.delete(visit.deviceId);
+      devices.visitEnded(visit.deviceId);
+    }
     clearTimeout(visit.detachTimer);
     rememberEnd(visit.id, reason);
     if (visit.peer !== undefined) {
