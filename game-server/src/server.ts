@@ -25,7 +25,10 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const config: ServerConfig = { ...defaultConfig, ...options };
   const log = options.log ?? consoleLog;
   const trace = config.trace ? steadyTrace : noTrace;
-  const clock = options.clock ?? Date.now;
+  // A test may move the server's clock ahead through its hooks, as hours of a room's life would.
+  const ownClock = options.clock ?? Date.now;
+  let aheadMs = 0;
+  const clock = config.testHooks ? () => ownClock() + aheadMs : ownClock;
   // The registry asks the rooms, which are built on it, whether a device keeps a visit.
   const visits: { hub?: RoomHub } = {};
   const keepsVisit = (deviceId: string) => visits.hub?.visitOfDevice(deviceId) !== undefined;
@@ -104,6 +107,9 @@ export async function startGameServer(options: GameServerOptions = {}) {
 
   const controls = {
     faults,
+    moveClockAhead(milliseconds: number): void {
+      aheadMs += milliseconds;
+    },
     dropTransport: (deviceId: string) => live.dropTransport(deviceId),
     disconnect: (deviceId: string) => live.disconnect(deviceId),
     kick(deviceId: string, code: ServerErrorCode): boolean {
