@@ -31,7 +31,7 @@ export async function startBystanderPlayer(origin: string, nickname: string, onS
   async function sit(seat: Seat): Promise<void> {
     const opened = await rest.openDeviceSession(credential);
     session = opened;
-    const roomClient: RoomClient = createRoomClientOn(openRoomSocket(origin, () => Promise.resolve(opened.accessToken)), {
+    const roomClient: RoomClient = createRoomClientOn(openRoomSocket(origin, () => opened.accessToken), {
       onSnapshot,
       onFatal: (message) => {
         gaveUp.push(message);

@@ -22,7 +22,7 @@ export async function prepareNewcomers(origin: string) {
   const rest = createRestClient(createRequestJson(origin));
   const { accessToken } = await rest.registerDevice("일찍 온 손님");
   return async (): Promise<ProbeFigures> => {
-    const client = createRoomClientOn(openRoomSocket(origin, () => Promise.resolve(accessToken)), {
+    const client = createRoomClientOn(openRoomSocket(origin, () => accessToken), {
       onSnapshot: () => undefined,
       onFatal: () => undefined,
       onStatus: () => undefined,

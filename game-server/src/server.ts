@@ -17,7 +17,7 @@ import { createRestHandler } from "./rest/restHandler";
 import { testRoutes } from "./rest/testRoutes";
 import { createOwnRooms } from "./rooms/ownRooms";
 import { createPlayerCommands } from "./rooms/playerCommands";
-import { createRoomHub } from "./rooms/roomHub";
+import { createRoomHub, type RoomHub } from "./rooms/roomHub";
 import { startTicker } from "./ticker";
 
 export type GameServerOptions = Partial<ServerConfig> & { log?: Log; clock?: Clock };
@@ -26,12 +26,18 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const config: ServerConfig = { ...defaultConfig, ...options };
   const log = options.log ?? consoleLog;
   const trace = config.trace ? steadyTrace : noTrace;
-  const clock = options.clock ?? Date.now;
-  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, openDeviceStore(config.devicesDatabase, log), config);
+  // A test may move the server's clock ahead through its hooks, as hours of a room's life would.
+  const ownClock = options.clock ?? Date.now;
+  let aheadMs = 0;
+  const clock = config.testHooks ? () => ownClock() + aheadMs : ownClock;
+  // Parts built on each other tell each other through this: the registry asks the rooms, built on
+  // it, whether a device keeps a visit; the rooms broadcast through the realtime layer, built on
+  // the rooms, and tell the admission when a visit ends.
+  const outlet: { hub?: RoomHub; realtime?: Realtime; admission?: ConnectionAdmission } = {};
+  const keepsVisit = (deviceId: string) => outlet.hub?.visitOfDevice(deviceId) !== undefined;
+  const devices = createDeviceRegistry(clock, config.accessTokenLifetimeMs, openDeviceStore(config.devicesDatabase, log), config, keepsVisit);
   const ownRooms = createOwnRooms(clock, config.inviteLifetimeMs, config.invitesKept);
   const faults = createFaults();
-  // The rooms broadcast through the realtime layer, which is built on the rooms.
-  const outlet: { realtime?: Realtime; admission?: ConnectionAdmission } = {};
   const broadcast = (channel: string, event: string, payload: unknown) =>
     outlet.realtime?.broadcast(channel, event, payload);
   const broadcastLatest = (channel: string, event: string, payload: unknown) =>
@@ -46,8 +52,14 @@ export async function startGameServer(options: GameServerOptions = {}) {
     resumeGraceMs: config.resumeGraceMs,
     rooms: config.rooms,
     roomsPerAddress: config.roomsPerAddress,
-    visitEnded: (deviceId) => outlet.admission?.visitEnded(deviceId),
+    // What the device was let in with for its visit goes with it: its lapsed tokens, and the
+    // connections let in past the limits.
+    visitEnded(deviceId) {
+      devices.visitEnded(deviceId);
+      outlet.admission?.visitEnded(deviceId);
+    },
   });
+  outlet.hub = hub;
   const commands = createPlayerCommands(hub, broadcast, devices.rename);
   const bots: Bot[] = [];
 
@@ -58,13 +70,13 @@ export async function startGameServer(options: GameServerOptions = {}) {
     refusals,
     // The REST handler, made below on this server, tells which addresses it has shut out.
     shutOut: (address) => rest.shutOut(address),
-    keepsVisit: (deviceId) => hub.visitOfDevice(deviceId) !== undefined,
+    keepsVisit,
   });
   outlet.admission = admission;
   const http = createHttpServer({ requestTimeoutMs: config.requestTimeoutMs, refusals, admission });
   const httpServer = http.server;
   let origin = config.publicOrigin;
-  const routes = deviceRoutes(devices, ownRooms, () => origin, (deviceId) => hub.visitOfDevice(deviceId) !== undefined);
+  const routes = deviceRoutes(devices, ownRooms, () => origin, keepsVisit);
   const rest = createRestHandler({
     routes,
     devices,
@@ -105,6 +117,9 @@ export async function startGameServer(options: GameServerOptions = {}) {
 
   const controls = {
     faults,
+    moveClockAhead(milliseconds: number): void {
+      aheadMs += milliseconds;
+    },
     dropTransport: (deviceId: string) => live.dropTransport(deviceId),
     disconnect: (deviceId: string) => live.disconnect(deviceId),
     kick(deviceId: string, code: ServerErrorCode): boolean {

@@ -7,12 +7,14 @@ const lifetimeMs = 60_000;
 
 const roomy: DeviceLimits = { deviceSessions: 1000, registrationsPerMinute: 1000 };
 
-// A registry of in-memory devices on a clock the test sets. Their registrations' own sessions
-// have expired when it is handed over, so only those the test opens count: each registered once
-// the one before had expired, so that none is refused for the sessions held.
+// A registry of in-memory devices on a clock the test sets, with the devices in `visiting` keeping
+// a visit. Their registrations' own sessions have expired when it is handed over, so only those
+// the test opens count: each registered once the one before had expired, so that none is refused
+// for the sessions held.
 async function registryWithDevices(count: number, limits = roomy) {
   const clock = { now: -count * lifetimeMs };
-  const registry = createDeviceRegistry(() => clock.now, lifetimeMs, openDeviceStore("", silentLog), limits);
+  const visiting = new Set<string>();
+  const registry = createDeviceRegistry(() => clock.now, lifetimeMs, openDeviceStore("", silentLog), limits, (id) => visiting.has(id));
   const devices: { deviceId: string; secret: string }[] = [];
   for (let index = 0; index < count; index += 1) {
     clock.now = (index - count) * lifetimeMs;
@@ -29,7 +31,14 @@ async function registryWithDevices(count: number, limits = roomy) {
     return session.accessToken;
   };
   const authenticates = (tokens: string[]) => tokens.map((token) => registry.authenticate(token) !== undefined);
-  return { registry, clock, attempt, open, authenticates };
+  // How a realtime connection signing in with each token would be let in.
+  const signIns = (tokens: string[]) =>
+    tokens.map((token) => {
+      const signedIn = registry.signIn(token);
+      return signedIn === undefined ? "refused" : signedIn.comebackOnly ? "comeback only" : "live";
+    });
+  const deviceId = (index: number) => devices[index]?.deviceId ?? "";
+  return { registry, clock, attempt, open, authenticates, signIns, visiting, deviceId };
 }
 
 async function registered<T>(registration: Promise<T | undefined | "at capacity">): Promise<T> {
@@ -107,6 +116,52 @@ describe("the sessions of devices", () => {
   });
 });
 
+describe("the sessions of a device keeping a visit", () => {
+  it("lapse at their expiry: a realtime sign-in comes back with them, a REST request never", async () => {
+    const { clock, open, authenticates, signIns, visiting, deviceId } = await registryWithDevices(2);
+    const member = open(0);
+    const loner = open(1);
+    visiting.add(deviceId(0));
+    expect(signIns([member, loner])).toEqual(["live", "live"]);
+
+    clock.now = lifetimeMs;
+
+    expect(authenticates([member, loner])).toEqual([false, false]);
+    expect(signIns([member, loner])).toEqual(["comeback only", "refused"]);
+  });
+
+  it("let nothing in once the visit ends, nor when the device keeps another visit later", async () => {
+    const { registry, clock, open, signIns, visiting, deviceId } = await registryWithDevices(1);
+    const first = open(0);
+    visiting.add(deviceId(0));
+    clock.now = lifetimeMs;
+    expect(signIns([first])).toEqual(["comeback only"]);
+
+    visiting.delete(deviceId(0));
+    registry.visitEnded(deviceId(0));
+    expect(signIns([first])).toEqual(["refused"]);
+    const second = open(0);
+    visiting.add(deviceId(0));
+
+    expect(signIns([first, second])).toEqual(["refused", "live"]);
+    expect(registry.sessionCount()).toBe(1);
+  });
+
+  it("keep no more lapsed than the sessions a device may hold, the oldest forgotten first", async () => {
+    const { registry, clock, open, signIns, visiting, deviceId } = await registryWithDevices(1);
+    visiting.add(deviceId(0));
+    const tokens: string[] = [];
+    for (let round = 0; round < 3; round += 1) {
+      clock.now = round * lifetimeMs;
+      tokens.push(open(0), open(0));
+    }
+    clock.now = 3 * lifetimeMs;
+
+    expect(signIns(tokens)).toEqual(["refused", "refused", ...Array<string>(4).fill("comeback only")]);
+    expect(registry.sessionCount()).toBe(4);
+  });
+});
+
 describe("the sessions of every device together", () => {
   it("refuse a newcomer past the bound, and let a device renew its own in place of its oldest", async () => {
     const { registry, attempt, open, authenticates } = await registryWithDevices(4, { deviceSessions: 3, registrationsPerMinute: 1000 });
@@ -145,7 +200,7 @@ describe("the sessions of every device together", () => {
 describe("the registrations of every address together", () => {
   it("are refused past their budget, and taken again as it refills", async () => {
     let now = 0;
-    const registry = createDeviceRegistry(() => now, lifetimeMs, openDeviceStore("", silentLog), { deviceSessions: 1000, registrationsPerMinute: 2 });
+    const registry = createDeviceRegistry(() => now, lifetimeMs, openDeviceStore("", silentLog), { deviceSessions: 1000, registrationsPerMinute: 2 }, () => false);
     const outcomes = async () => {
       const result = await registry.register("하나");
       return typeof result === "object" ? "registered" : result;

@@ -48,7 +48,7 @@ describe("opening a damaged devices database", () => {
           return;
         }
         try {
-          const registry = createDeviceRegistry(Date.now, 60_000, store, { deviceSessions: 1000, registrationsPerMinute: 1000 });
+          const registry = createDeviceRegistry(Date.now, 60_000, store, { deviceSessions: 1000, registrationsPerMinute: 1000 }, () => false);
           for (const device of devices) {
             registry.openSession(device.id, device.secret);
             registry.find(device.id);

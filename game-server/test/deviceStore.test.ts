@@ -243,7 +243,7 @@ describe("the device store", () => {
   it("does not register a device it cannot write, and says why", async () => {
     const { store, lines, database } = unwritableStore();
     database.pragma("query_only = ON");
-    const registry = createDeviceRegistry(Date.now, 60_000, store, { deviceSessions: 1000, registrationsPerMinute: 1000 });
+    const registry = createDeviceRegistry(Date.now, 60_000, store, { deviceSessions: 1000, registrationsPerMinute: 1000 }, () => false);
 
     expect(await registry.register("하나")).toBeUndefined();
     expect(lines).toEqual([expect.stringMatching(/^could not save device \S+: SqliteError: attempt to write a readonly database$/)]);

@@ -52,19 +52,15 @@ describe("the pages' room client", () => {
     client.dispose();
   });
 
-  it("comes back to its visit after a drop once the token it began with has expired", async () => {
+  it("comes back to its visit after a drop with the token it began with, which has expired since", async () => {
     const hourMs = 60 * 60 * 1000;
     let now = Date.now();
     const server = await testServer({ accessTokenLifetimeMs: hourMs, clock: () => now });
-    const rest = createRestClient(createRequestJson(server.origin));
-    const registration = await rest.registerDevice("하나");
-    const credential = { deviceId: registration.deviceId, secret: registration.secret };
-    // The first attempt offers the registration's token, each later one a session opened for it.
+    const device = await register(server);
     const offered: string[] = [];
-    const accessToken = async () => {
-      const { accessToken: token } = offered.length === 0 ? registration : await rest.openDeviceSession(credential);
-      offered.push(token);
-      return token;
+    const accessToken = () => {
+      offered.push(device.accessToken);
+      return device.accessToken;
     };
     const reports: string[] = [];
     const client = createRoomClientOn(openRoomSocket(server.origin, accessToken), {
@@ -77,11 +73,11 @@ describe("the pages' room client", () => {
     await client.enter("room:host", { version: 2, bounds });
 
     now += hourMs;
-    await expect(rest.fetchOwnRoom(registration)).rejects.toThrow(errorMessages.UNAUTHORIZED);
-    server.controls.dropTransport(registration.deviceId);
+    await expect(createRestClient(createRequestJson(server.origin)).fetchOwnRoom(device)).rejects.toThrow(errorMessages.UNAUTHORIZED);
+    server.controls.dropTransport(device.deviceId);
 
     await waitFor(() => (reports.length >= 2 ? true : undefined));
     expect(reports).toEqual(["reconnecting", "recovered"]);
-    expect(offered).toEqual([registration.accessToken, expect.any(String)]);
+    expect(offered).toEqual([device.accessToken, device.accessToken]);
   });
 });

@@ -23,7 +23,7 @@ async function serveFailing(run: Route["run"], lines: string[]): Promise<string>
   const log = (line: string) => lines.push(line);
   const { handle } = createRestHandler({
     routes,
-    devices: createDeviceRegistry(Date.now, 60_000, openDeviceStore("", silentLog), { deviceSessions: 1000, registrationsPerMinute: 1000 }),
+    devices: createDeviceRegistry(Date.now, 60_000, openDeviceStore("", silentLog), { deviceSessions: 1000, registrationsPerMinute: 1000 }, () => false),
     faults: createFaults(),
     log,
     clock: Date.now,

@@ -22,7 +22,7 @@ async function attempt(server: GameServer, accessToken: string, localAddress: st
 // 0.5–1.5 s apart, and their own room client, which resumes the visit on each.
 async function pagesGuest(server: GameServer, inviteFrom: string, localAddress: string) {
   const device = await register(server, "손님");
-  const socket = openRoomSocket(server.origin, () => Promise.resolve(device.accessToken));
+  const socket = openRoomSocket(server.origin, () => device.accessToken);
   // Every attempt's WebSocket is made with the manager's options.
   Object.assign(socket.io.opts, { localAddress });
   const statuses: string[] = [];

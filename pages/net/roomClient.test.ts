@@ -1,6 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { Movement } from "../game/records";
-import { AppError } from "./appError";
 import type { Entered } from "./realtimeRecords";
 import { badSnapshotText, createRoomClientOn, type RoomClient } from "./roomClient";
 import { unreachableText } from "./requestJson";
@@ -275,31 +274,6 @@ describe("a dropped transport", () => {
     expect(probe.fatals).toEqual([]);
   });
 
-  // A token that comes after the transport that asked for it closed, offered on the next one,
-  // would open a second connection beside the resumed one and take the visit's events from it.
-  it("offers a token only on the transport that asked for it", async () => {
-    const { probe } = await hostPlaying();
-    let answerLate = () => undefined as void;
-    const late = new Promise<string>((answer) => {
-      answerLate = () => answer(probe.accessToken);
-    });
-    let asked = 0;
-    probe.tokenForAttempt = () => {
-      asked += 1;
-      return asked === 1 ? late : Promise.resolve(probe.accessToken);
-    };
-    await server.hook("drop-transport", { deviceId: probe.deviceId });
-    await waitFor(() => (asked === 1 ? true : undefined));
-    probe.socket.io.engine.close();
-    await waitFor(() => (probe.statuses.includes("recovered") ? true : undefined));
-    answerLate();
-    const recovered = probe.snapshots.length;
-    await waitFor(() => (probe.snapshots.length >= recovered + 6 ? true : undefined));
-    await probe.client.setProfile({ skin: "mint" });
-    expect(asked).toBe(2);
-    expect(probe.fatals).toEqual([]);
-  });
-
   const endingCodes = ["KICKED", "SESSION_ENDED", "HOST_OFFLINE"] as const;
   it.each(endingCodes)("ends on a resume answered %s, with the code", async (code) => {
     const { probe } = await hostPlaying();
@@ -431,9 +405,8 @@ describe("records the server does not send", () => {
 });
 
 describe("the connection", () => {
-  const unknownToken = () => Promise.resolve("unknown.token.1");
-  // A refusal names the session, so the owner knows to open a new one; a token that could not be
-  // had names its own failure.
+  const unknownToken = () => "unknown.token.1";
+  // A refusal names the session, so the owner knows to open a new one.
   it.each([
     {
       label: "refuses to open with a token the server does not know",
@@ -446,12 +419,6 @@ describe("the connection", () => {
       origin: () => "http://127.0.0.1:1",
       token: unknownToken,
       failure: unreachableText,
-    },
-    {
-      label: "cannot open when no token can be had",
-      origin: () => server.origin,
-      token: () => Promise.reject(new AppError(errorMessages.RATE_LIMITED)),
-      failure: errorMessages.RATE_LIMITED,
     },
   ])("$label", async ({ origin, token, failure }) => {
     const socket = openRoomSocket(origin(), token);
@@ -467,7 +434,7 @@ describe("the connection", () => {
       probes.push(await probeRoomClient(full, "하나"));
       const device = await full.register("둘");
       const ignore = () => undefined;
-      const client = createRoomClientOn(openRoomSocket(full.origin, () => Promise.resolve(device.accessToken)), { onSnapshot: ignore, onFatal: ignore, onStatus: ignore });
+      const client = createRoomClientOn(openRoomSocket(full.origin, () => device.accessToken), { onSnapshot: ignore, onFatal: ignore, onStatus: ignore });
       await expect(client.connect()).rejects.toThrow(errorMessages.RATE_LIMITED);
       client.dispose();
     } finally {

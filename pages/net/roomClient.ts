@@ -388,15 +388,13 @@ export function createRoomClientOn(socket: Socket, callbacks: RoomClientCallback
     if (waitingConnect !== undefined && !reconnecting) {
       // A refusal is named as the server gave it: a refused session, so that its owner opens a new
       // one instead of offering the same token again; a server at its capacity, so that the user
-      // knows to try later rather than to look at their own network. A token that could not be
-      // had is named by its own failure.
+      // knows to try later rather than to look at their own network.
       const refusal = serverErrorCodeSchema.safeParse(error.message);
-      const named = new AppError(refusal.success ? errorMessages[refusal.data] : unreachableText);
-      waitingConnect.reject(error instanceof AppError ? error : named);
+      waitingConnect.reject(new AppError(refusal.success ? errorMessages[refusal.data] : unreachableText));
       waitingConnect = undefined;
       return;
     }
-    // Refused by the server, or no token to offer: the library will not try again.
+    // Refused by the server: the library will not try again.
     if (reconnecting && !socket.active) fatal(errorMessages.CONNECTION_LOST);
   }
 

@@ -5,7 +5,8 @@ import { createRequestJson } from "../../../pages/net/requestJson";
 import { createRestClient } from "../../../pages/net/restClient";
 import { createRoomClientOn, type EnterEvent, type RoomClient } from "../../../pages/net/roomClient";
 import { openRoomSocket } from "../../../pages/net/roomSocket";
-import { fetchFrom } from "./fetchFrom";
+import { fetchFrom } from "../../../pages/net/fetchFrom";
+import { needsRenewal } from "../../../pages/net/sessionRenewal";
 
 // How a bot plays: how often it picks a new way to walk (standing still among them, unless it
 // keeps moving), how often it asks for a strike, and how often it says a chat line, if it chats.
@@ -46,9 +47,6 @@ export type Bot = {
 const axes: readonly Movement["x"][] = [-1, 0, 1];
 const chatWords = ["안녕하세요", "반가워요", "같이", "놀아요", "오늘도", "즐거운", "하루", "되세요"];
 
-// As the program, a bot renews its session when its token has a minute or less left.
-const tokenRenewalMarginMs = 60_000;
-
 // A player without a person: registers a device, then enters and plays through the pages' own
 // REST and room clients, so that it sends what the program sends.
 export async function startBot(options: BotOptions): Promise<Bot> {
@@ -57,14 +55,9 @@ export async function startBot(options: BotOptions): Promise<Bot> {
   const rest = createRestClient(createRequestJson(options.origin, send));
   const registration = await rest.registerDevice(options.nickname);
   let session = { deviceId: registration.deviceId, accessToken: registration.accessToken, expiresAt: registration.expiresAt };
-  // A bot may play for longer than its first token lives; a reconnection then offers a new one.
-  const currentToken = async () => {
-    if (session.expiresAt - Date.now() <= tokenRenewalMarginMs) {
-      session = await rest.openDeviceSession({ deviceId: registration.deviceId, secret: registration.secret });
-    }
-    return session.accessToken;
-  };
-  const socket = openRoomSocket(options.origin, currentToken);
+  // A bot may play for longer than its first token lives. As the program, it comes back to its
+  // visit with the token it holds, and renews its session only for a request of its own.
+  const socket = openRoomSocket(options.origin, () => session.accessToken);
   // The client hands `localAddress` on to its WebSocket, though its option types do not name it.
   if (options.localAddress !== undefined) Object.assign(socket.io.opts, { localAddress: options.localAddress });
 
@@ -123,6 +116,9 @@ export async function startBot(options: BotOptions): Promise<Bot> {
     host: (bounds) => enter("room:host", { version: 2, bounds }),
     join: (token) => enter("visit:join", { version: 2, token }),
     async createInvite() {
+      if (needsRenewal(session, Date.now())) {
+        session = await rest.openDeviceSession({ deviceId: registration.deviceId, secret: registration.secret });
+      }
       const { link } = await rest.createInvite(session);
       return link.slice(link.lastIndexOf("/") + 1);
     },

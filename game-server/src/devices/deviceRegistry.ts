@@ -23,13 +23,32 @@ export type DeviceLimits = {
 export type AtCapacity = "at capacity";
 const atCapacity: AtCapacity = "at capacity";
 
+// A realtime connection signed in with a live token, or only to come back to the visit its device
+// keeps, its token having lapsed.
+export type SignedIn = { device: Device; comebackOnly: boolean };
+
 // Devices and their access tokens. The access tokens live in memory only: after a restart a
 // device opens a new session with its secret. Each session holds its token in memory for its
 // whole lifetime, so their number is bounded, and the registrations that would each open one.
-export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number, store: DeviceStore, limits: DeviceLimits) {
+// A session that expires while its device keeps a visit in a room lapses instead: its token lets
+// the device come back to that visit, and does nothing else, for as long as the visit lasts. So a
+// member whose connection drops an hour into its room comes back with the token it holds, asking
+// nothing of a budget the others on its address may have spent. `keepsVisit` tells whether a
+// device has a visit the server keeps; lapsed tokens are bounded per device as sessions are, and
+// forgotten once the visit ends, so they are bounded by the visits.
+export function createDeviceRegistry(
+  clock: Clock,
+  accessTokenLifetimeMs: number,
+  store: DeviceStore,
+  limits: DeviceLimits,
+  keepsVisit: (deviceId: string) => boolean,
+) {
   // In the order they were opened, which is the order they expire in while the clock goes on.
   const sessions = new Map<string, DeviceSession>();
   const sessionsOfDevice = new Map<string, Set<DeviceSession>>();
+  // In the order they lapsed.
+  const lapsed = new Map<string, DeviceSession>();
+  const lapsedOfDevice = new Map<string, Set<DeviceSession>>();
   const registrations = createRateLimiter(limits.registrationsPerMinute, limits.registrationsPerMinute / 60, clock);
 
   function end(session: DeviceSession): void {
@@ -39,6 +58,19 @@ export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number
     if (own?.size === 0) sessionsOfDevice.delete(session.deviceId);
   }
 
+  // Ends a device's oldest lapsed session past the most it may hold.
+  function lapse(session: DeviceSession): void {
+    const own = lapsedOfDevice.get(session.deviceId) ?? new Set<DeviceSession>();
+    for (const oldest of own) {
+      if (own.size < sessionsPerDevice) break;
+      own.delete(oldest);
+      lapsed.delete(oldest.accessToken);
+    }
+    own.add(session);
+    lapsedOfDevice.set(session.deviceId, own);
+    lapsed.set(session.accessToken, session);
+  }
+
   // Stops at the first session still open, so each request pays only for those it drops. After
   // the clock steps back a later session may expire before an earlier one; it stays until those
   // before it go, and `authenticate` refuses it meanwhile.
@@ -46,6 +78,7 @@ export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number
     for (const session of sessions.values()) {
       if (now < session.expiresAt) return;
       end(session);
+      if (keepsVisit(session.deviceId)) lapse(session);
     }
   }
 
@@ -96,6 +129,7 @@ export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number
       return most === 0 ? atCapacity : openSession(deviceId, most);
     },
 
+    // For a REST request: a live token only.
     authenticate(accessToken: string): Device | undefined {
       const now = clock();
       dropExpired(now);
@@ -104,8 +138,27 @@ export function createDeviceRegistry(clock: Clock, accessTokenLifetimeMs: number
       return find(session.deviceId);
     },
 
-    // How many sessions are kept, expired ones not yet dropped included.
-    sessionCount: () => sessions.size,
+    // For a realtime connection's handshake: a live token, or one that lapsed (or expired, not yet
+    // dropped) while its device keeps its visit, for that visit only.
+    signIn(accessToken: string): SignedIn | undefined {
+      const now = clock();
+      dropExpired(now);
+      const session = sessions.get(accessToken) ?? lapsed.get(accessToken);
+      if (session === undefined) return undefined;
+      const comebackOnly = now >= session.expiresAt;
+      if (comebackOnly && !keepsVisit(session.deviceId)) return undefined;
+      const device = find(session.deviceId);
+      return device === undefined ? undefined : { device, comebackOnly };
+    },
+
+    // The device's visit has ended: what lapsed during it lets nothing in any more.
+    visitEnded(deviceId: string): void {
+      for (const session of lapsedOfDevice.get(deviceId) ?? []) lapsed.delete(session.accessToken);
+      lapsedOfDevice.delete(deviceId);
+    },
+
+    // How many sessions are kept, lapsed ones and expired ones not yet dropped included.
+    sessionCount: () => sessions.size + lapsed.size,
 
     find,
 

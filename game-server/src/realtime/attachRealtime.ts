@@ -106,6 +106,8 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     signIn.signedIn(socket.conn.request.socket);
     guard.signedIn(socket.conn.request.socket);
     const deviceId = String(socket.data.deviceId);
+    // Signed in with a token that lapsed while its device kept a visit: only to come back to it.
+    const comebackOnly = socket.data.comebackOnly === true;
     const address = clientAddress(socket.conn.request.socket);
     const peer: VisitPeer = {
       address,
@@ -170,10 +172,13 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       return visit === undefined ? refuse("SESSION_ENDED") : run(visit);
     }
 
+    // A connection that signed in only to come back enters no visit of its own.
+    const entering = (enter: () => EnterResult): EnterResult => (comebackOnly ? refuse("UNAUTHORIZED") : enter());
+
     handle("room:host", hostRequestSchema, (request) =>
-      hub.host(deviceId, request.bounds, request.focused === true, peer),
+      entering(() => hub.host(deviceId, request.bounds, request.focused === true, peer)),
     );
-    handle("visit:join", joinRequestSchema, (request) => hub.join(deviceId, request.token, peer));
+    handle("visit:join", joinRequestSchema, (request) => entering(() => hub.join(deviceId, request.token, peer)));
     handle("visit:resume", resumeRequestSchema, (request) =>
       hub.resume(deviceId, request.visitId, request.resumeToken, peer),
     );

@@ -1,7 +1,9 @@
 import { connectionAuthSchema } from "../../../pages/net";
 import type { DeviceRegistry } from "../devices/deviceRegistry";
 
-export type HandshakeDevice = { deviceId: string } | { refusal: "UNAUTHORIZED" | "INCOMPATIBLE_VERSION" };
+// `comebackOnly` for a token that lapsed while its device keeps a visit: the connection may come
+// back to that visit and act in it, and enter no other.
+export type HandshakeDevice = { deviceId: string; comebackOnly: boolean } | { refusal: "UNAUTHORIZED" | "INCOMPATIBLE_VERSION" };
 
 // The device a handshake's auth record names, or what it is refused with. A look-up in memory:
 // it comes before anything that costs the server more.
@@ -11,6 +13,6 @@ export function authenticateHandshake(devices: DeviceRegistry, auth: unknown): H
     const version = typeof auth === "object" && auth !== null ? (auth as { version?: unknown }).version : undefined;
     return { refusal: version === 2 ? "UNAUTHORIZED" : "INCOMPATIBLE_VERSION" };
   }
-  const device = devices.authenticate(parsed.data.token);
-  return device === undefined ? { refusal: "UNAUTHORIZED" } : { deviceId: device.id };
+  const signedIn = devices.signIn(parsed.data.token);
+  return signedIn === undefined ? { refusal: "UNAUTHORIZED" } : { deviceId: signedIn.device.id, comebackOnly: signedIn.comebackOnly };
 }

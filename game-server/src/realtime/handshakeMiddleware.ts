@@ -15,7 +15,10 @@ export function handshakeMiddleware(devices: DeviceRegistry, admission: Connecti
   return (socket, next) => {
     const tcp = socket.conn.request.socket;
     const device = authenticateHandshake(devices, socket.handshake.auth);
-    if ("deviceId" in device) socket.data.deviceId = device.deviceId;
+    if ("deviceId" in device) {
+      socket.data.deviceId = device.deviceId;
+      socket.data.comebackOnly = device.comebackOnly;
+    }
     const end = (why: string) => {
       refusals.note(clientAddress(tcp), `connections ended ${why}`);
       cutConnection(socket.conn);

@@ -7,6 +7,7 @@ import { failure, type Reply, type Route } from "./route";
 // What the test requests may do to a running server.
 export type TestControls = {
   faults: Faults;
+  moveClockAhead: (milliseconds: number) => void;
   dropTransport: (deviceId: string) => number;
   disconnect: (deviceId: string) => number;
   kick: (deviceId: string, code: z.infer<typeof serverErrorCodeSchema>) => boolean;
@@ -29,6 +30,8 @@ const ackFaultSchema = z.strictObject({
 const deviceSchema = z.strictObject({ deviceId: uuidSchema });
 const endSchema = z.strictObject({ deviceId: uuidSchema, code: serverErrorCodeSchema.default("KICKED") });
 const closeSchema = z.strictObject({ ownerDeviceId: uuidSchema, code: serverErrorCodeSchema.default("SESSION_ENDED") });
+// Up to a day at a time, the longest anything the server keeps lives.
+const clockSchema = z.strictObject({ aheadMs: z.number().int().min(0).max(24 * 60 * 60 * 1000) });
 const botsSchema = z.strictObject({ token: tokenSchema, count: z.number().int().min(1).max(5) });
 
 function post<S extends z.ZodType>(path: string, schema: S, run: (body: z.infer<S>) => Reply | Promise<Reply>): Route {
@@ -46,7 +49,8 @@ function post<S extends z.ZodType>(path: string, schema: S, run: (body: z.infer<
 
 const done = (found: boolean | number): Reply => (found ? { status: 200, body: { ok: true } } : failure(404, "INVALID_INPUT"));
 
-// Fault injection and bot guests for the online tests; only served when the server is started for tests.
+// Fault injection, the clock and bot guests for the online tests; only served when the server is
+// started for tests.
 export function testRoutes(controls: TestControls): Route[] {
   return [
     post("/test/faults/rest", restFaultSchema, (fault) => {
@@ -59,6 +63,10 @@ export function testRoutes(controls: TestControls): Route[] {
     }),
     post("/test/faults/clear", z.strictObject({}), () => {
       controls.faults.clear();
+      return done(true);
+    }),
+    post("/test/clock", clockSchema, ({ aheadMs }) => {
+      controls.moveClockAhead(aheadMs);
       return done(true);
     }),
     post("/test/drop-transport", deviceSchema, ({ deviceId }) => done(controls.dropTransport(deviceId))),

@@ -80,7 +80,7 @@ describe("the device session", () => {
     const run = mounted();
     await run.session.connect({ nickname: "하나", edited: false });
     const expiresAt = run.session.getState().session?.expiresAt ?? 0;
-    run.clock.offsetMs = expiresAt - leftMs - Date.now();
+    run.clock.nowMs = expiresAt - leftMs;
     await run.session.returning();
     expect(run.counts).toMatchObject({ register: 1, open: opens, clients });
     expect(run.phase()).toBe("host");
@@ -373,81 +373,32 @@ describe("endings", () => {
 });
 
 describe("a reconnection", () => {
-  // A guest in a friend's room whose connection drops when, by the page's clock, its session
-  // has `leftMs` left; `meanwhile` changes the stored credential before the drop.
-  async function dropped(
-    leftMs: number,
-    meanwhile: (stored: string | null) => string | null = (stored) => stored,
-    overrides?: Parameters<typeof harness>[1],
-  ) {
-    const { store } = hostStoring();
-    const run = mounted(overrides);
-    const { link } = await friendHosting();
-    await run.session.join(link, {});
-    await waitFor(() => run.published.find((record) => record.mode === "guest"));
-    const held = run.session.getState().session;
-    run.clock.offsetMs = (held?.expiresAt ?? 0) - leftMs - Date.now();
-    store.text = meanwhile(store.text);
-    await server.hook("drop-transport", { deviceId: held?.deviceId ?? "" });
-    await waitFor(() => run.published.find((record) => record.mode === "recovering"));
-    return { run, held };
-  }
+  it.each([{ leftMs: 61_000 }, { leftMs: 59_000 }, { leftMs: -1_000 }])(
+    "with $leftMs ms left by the page's clock comes back to the visit with the token it holds, opening no session",
+    async ({ leftMs }) => {
+      hostStoring();
+      const run = mounted();
+      const { link } = await friendHosting();
+      await run.session.join(link, {});
+      await waitFor(() => run.published.find((record) => record.mode === "guest"));
+      const held = run.session.getState().session;
+      run.clock.nowMs = (held?.expiresAt ?? 0) - leftMs;
 
-  it.each([
-    { leftMs: 61_000, opens: 0 },
-    { leftMs: 59_000, opens: 1 },
-  ])("with $leftMs ms left opens $opens sessions and comes back to the visit", async ({ leftMs, opens }) => {
-    const { run, held } = await dropped(leftMs);
-    await waitFor(phaseIs(run, "guest"));
-    const current = run.session.getState().session;
-    expect(run.counts).toMatchObject({ register: 1, open: opens, clients: 1 });
-    expect(run.offered).toEqual([held?.accessToken, current?.accessToken]);
-    expect(current?.accessToken === held?.accessToken).toBe(opens === 0);
-  });
+      await server.hook("drop-transport", { deviceId: held?.deviceId ?? "" });
 
-  const withSecret = (secret: string) => (stored: string | null) => {
-    const map = JSON.parse(stored ?? "{}") as Record<string, { deviceId: string; secret: string }>;
-    return JSON.stringify({ [server.origin]: { ...map[server.origin], secret } });
-  };
-
-  // The device may not come back as another one: without its credential it does not register.
-  it.each([
-    { label: "refused by the server", meanwhile: withSecret("B".repeat(43)), opens: 1 },
-    { label: "without a stored credential", meanwhile: () => null, opens: 0 },
-  ])("ends the visit with the lost connection's text when the renewal is $label", async ({ meanwhile, opens }) => {
-    const { run } = await dropped(59_000, meanwhile);
-    await waitFor(phaseIs(run, "error"));
-    expect(run.session.getState().view).toEqual({ phase: "error", error: errorMessages.CONNECTION_LOST, members: [] });
-    expect(run.counts).toMatchObject({ register: 1, open: opens, clients: 1 });
-  });
-
-  it("keeps no session from a renewal still running when the page unmounts", async () => {
-    const rest = createRestClient(createRequestJson(server.origin));
-    let answer = () => undefined as void;
-    const answered = new Promise<void>((done) => {
-      answer = done;
-    });
-    let renewal: ReturnType<typeof rest.openDeviceSession> | undefined;
-    const { run } = await dropped(59_000, undefined, {
-      rest: {
-        ...rest,
-        openDeviceSession: (credential, signal) =>
-          (renewal = answered.then(() => rest.openDeviceSession(credential, signal))),
-      },
-    });
-    await waitFor(() => (run.counts.open === 1 ? true : undefined));
-    run.session.unmount();
-    answer();
-    await renewal?.catch(() => undefined);
-    await new Promise((done) => setImmediate(done));
-    expect(run.session.getState().session).toBeUndefined();
-  });
+      await waitFor(() => run.published.find((record) => record.mode === "recovering"));
+      await waitFor(phaseIs(run, "guest"));
+      expect(run.counts).toMatchObject({ register: 1, open: 0, clients: 1 });
+      expect(run.offered).toEqual([held?.accessToken, held?.accessToken]);
+    },
+  );
 });
 
 describe("a host's link an hour into its room", () => {
+  type Session = ReturnType<typeof mounted>["session"];
   const actions = [
-    { action: "made", run: (session: ReturnType<typeof mounted>["session"]) => session.invite() },
-    { action: "withdrawn", run: (session: ReturnType<typeof mounted>["session"]) => session.revoke() },
+    { action: "made", run: (session: Session) => session.invite() },
+    { action: "withdrawn", run: (session: Session) => session.revoke() },
   ];
   it.each(actions.flatMap((entry) => [{ ...entry, leftMs: 61_000, opens: 0 }, { ...entry, leftMs: 59_000, opens: 1 }]))(
     "is $action with $leftMs ms left after $opens sessions opened",
@@ -455,11 +406,38 @@ describe("a host's link an hour into its room", () => {
       hostStoring();
       const run = mounted();
       await run.session.connect({ nickname: "하나", edited: false });
-      run.clock.offsetMs = (run.session.getState().session?.expiresAt ?? 0) - leftMs - Date.now();
+      run.clock.nowMs = (run.session.getState().session?.expiresAt ?? 0) - leftMs;
 
       await act(run.session);
 
       expect(run.counts).toMatchObject({ register: 1, open: opens });
     },
   );
+
+  it.each(actions)("keeps no session from the renewal when the page unmounts while the link is $action", async ({ run: act }) => {
+    hostStoring();
+    const rest = createRestClient(createRequestJson(server.origin));
+    let answer = () => undefined as void;
+    const answered = new Promise<void>((done) => {
+      answer = done;
+    });
+    let renewal: ReturnType<typeof rest.openDeviceSession> | undefined;
+    const run = mounted({
+      rest: {
+        ...rest,
+        openDeviceSession: (credential, signal) => (renewal = answered.then(() => rest.openDeviceSession(credential, signal))),
+      },
+    });
+    await run.session.connect({ nickname: "하나", edited: false });
+    run.clock.nowMs = (run.session.getState().session?.expiresAt ?? 0) - 59_000;
+    const acting = act(run.session).catch(() => undefined);
+    await waitFor(() => (run.counts.open === 1 ? true : undefined));
+
+    run.session.unmount();
+    answer();
+    await renewal?.catch(() => undefined);
+    await acting;
+
+    expect(run.session.getState().session).toBeUndefined();
+  });
 });

@@ -9,6 +9,7 @@ import type { DeviceCredential, DeviceSession, RoomInvite } from "../../net/devi
 import type { RestClient } from "../../net/restClient";
 import type { RoomClient, RoomStatus } from "../../net/roomClient";
 import type { AccessTokenSource } from "../../net/roomSocket";
+import { needsRenewal } from "../../net/sessionRenewal";
 import { errorMessages, type ServerErrorCode } from "../../net/serverErrorCode";
 import { characterRoster } from "../../renderer/roster";
 import { traceMark } from "../../scene/trace";
@@ -29,7 +30,6 @@ export const returnFailedPrefix = "이전 공간으로 돌아가지 못했어요
 export const chatOpenFailedText = "채팅 입력창을 열지 못했어요. 플레이 모드에서 / 키를 다시 눌러 주세요.";
 export const nicknameRuleText = "닉네임을 1~24자로 입력해 주세요.";
 export const connectFirstText = "먼저 내 공간을 연결해 주세요.";
-const sessionReuseMarginMs = 60_000;
 
 // Everything the controller reaches outside itself, so the same controller runs against the
 // host and the game server or against test stand-ins.
@@ -96,6 +96,8 @@ export function createRoomSession(services: RoomSessionServices) {
   const snapshotListeners = new Set<(snapshot: WorldSnapshot) => void>();
   const changeListeners = new Set<() => void>();
   let session: DeviceSession | undefined;
+  // The session whose token the client offered last: the one its connection signed in with.
+  let offered: DeviceSession | undefined;
   let role: Role = "host";
   let visitToken: string | undefined;
   let returnToken: string | undefined;
@@ -109,6 +111,8 @@ export function createRoomSession(services: RoomSessionServices) {
   let lastInvite: RoomInvite | undefined;
   let mounted = false;
   let mounts = 0;
+  // Aborted at unmount, so that a renewal answered after it keeps no session.
+  let lifetime = new AbortController();
   const subscriptions: Unsubscribe[] = [];
   let state: RoomSessionState = {
     view: { phase: "local", members: [] },
@@ -132,12 +136,11 @@ export function createRoomSession(services: RoomSessionServices) {
     return state.savedNickname ?? characterRoster[state.skin].name;
   }
 
-  // The held session while it has more than the margin left, so that nothing offers a token
-  // that expires on its way; else one opened with the stored credential. Only a start, which
-  // names the nickname, registers the device when none is stored: a reconnection belongs to the
-  // device it began with.
+  // The held session unless it needs renewal, else one opened with the stored credential. Only a
+  // start, which names the nickname, registers the device when none is stored: a link is made and
+  // withdrawn for the device that began the room.
   async function ensureSession(signal: AbortSignal, nickname?: string): Promise<DeviceSession> {
-    if (session !== undefined && session.expiresAt - services.now() > sessionReuseMarginMs) return session;
+    if (session !== undefined && !needsRenewal(session, services.now())) return session;
     const credential = await services.readCredential(services.origin);
     if (signal.aborted) throw abortedError();
     let opened: DeviceSession;
@@ -164,32 +167,22 @@ export function createRoomSession(services: RoomSessionServices) {
     return opened;
   }
 
-  // The first connection attempt offers the session the start has just made sure of; each
-  // reconnection, which may come an hour later, makes sure of it again. A renewal still running
-  // when the client is dropped is cancelled, so that it keeps no session for a controller that
-  // has moved on or unmounted.
+  // Every attempt offers the session held, from memory: the one the start has just made sure of,
+  // or one a link's renewal has opened since. A reconnection an hour into a visit asks for no new
+  // one: the server lets the token that lapsed meanwhile back into the visit, and nothing else,
+  // so the way back spends nothing of the budgets the others on its address share.
   function openClient(ensured: DeviceSession): RoomClient {
-    const renewals = new AbortController();
-    let first: DeviceSession | undefined = ensured;
-    const accessToken = async () => {
-      const offered = first ?? (await ensureSession(renewals.signal));
-      first = undefined;
+    const accessToken: AccessTokenSource = () => {
+      offered = session ?? ensured;
       return offered.accessToken;
     };
-    const own = services.createClient(accessToken, onSnapshot, onFatal, onStatus);
-    return {
-      ...own,
-      dispose: () => {
-        renewals.abort();
-        own.dispose();
-      },
-    };
+    return services.createClient(accessToken, onSnapshot, onFatal, onStatus);
   }
 
   // A host may share or withdraw its link an hour into its room, past the session it began with.
-  // Neither request can be cancelled, so neither is its renewal.
+  // Neither request can be cancelled; its renewal ends with the page.
   function heldSessionRenewed(): Promise<DeviceSession> {
-    return ensureSession(new AbortController().signal);
+    return ensureSession(lifetime.signal);
   }
 
   function publish(record: NetworkStateRecordInput): void {
@@ -265,9 +258,10 @@ export function createRoomSession(services: RoomSessionServices) {
         }
       }
       await untilAborted(services.publishInvite(null), signal);
-      const used = session;
       const current = await untilAborted(ensureSession(signal, nickname), signal);
-      if (current !== used) {
+      // A connection that signed in with another session may have come back with a token that
+      // lapsed, which enters no room: a new one signs in with the session held.
+      if (current !== offered) {
         client?.dispose();
         client = undefined;
       }
@@ -545,12 +539,14 @@ export function createRoomSession(services: RoomSessionServices) {
 
   function mount(): void {
     mounted = true;
+    lifetime = new AbortController();
     mounts += 1;
     mountSequence(mounts).catch((failure: unknown) => fail(failure));
   }
 
   function unmount(): void {
     mounted = false;
+    lifetime.abort();
     abort?.abort();
     for (const unsubscribe of subscriptions.splice(0)) void unsubscribe();
     client?.dispose();

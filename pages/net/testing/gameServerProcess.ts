@@ -35,15 +35,16 @@ export async function startGameServerProcess(
       // Every test's rooms and connections come from the same address, and a room whose host's
       // connection closed lingers for its grace: the caps of a server open to many are too few.
       PEBBLEWICK_SERVER_ROOMS: "200",
+      PEBBLEWICK_SERVER_ROOMS_PER_ADDRESS: "200",
       PEBBLEWICK_SERVER_REALTIME_CONNECTIONS: "1500",
       PEBBLEWICK_SERVER_CONNECTIONS_PER_ADDRESS: "1500",
+      // Every test registers its own devices from the same address.
+      PEBBLEWICK_SERVER_REST_PER_MINUTE: "100000",
       ...options.environment,
       PEBBLEWICK_SERVER_ORIGIN: origin,
       PEBBLEWICK_SERVER_TEST_HOOKS: "1",
       // Never the devices of the user's own server.
       PEBBLEWICK_SERVER_DEVICES_DATABASE: "",
-      // Every test registers its own devices from the same address.
-      PEBBLEWICK_SERVER_REST_PER_MINUTE: "100000",
     },
     stdio: ["ignore", "pipe", "inherit"],
   });

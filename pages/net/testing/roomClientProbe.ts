@@ -1,6 +1,6 @@
 import type { WorldSnapshot } from "../../game/snapshot";
 import { createRoomClientOn, type RoomClient, type RoomStatus } from "../roomClient";
-import { openRoomSocket, type AccessTokenSource } from "../roomSocket";
+import { openRoomSocket } from "../roomSocket";
 import type { ServerErrorCode } from "../serverErrorCode";
 import type { GameServerProcess } from "./gameServerProcess";
 
@@ -18,8 +18,6 @@ export type RoomClientProbe = {
   statuses: RoomStatus[];
   // Runs inside the client's status report, as the owner's own reaction would.
   onStatus: (status: RoomStatus) => void;
-  // Asked before every connection attempt; the registration's token unless a test replaces it.
-  tokenForAttempt: AccessTokenSource;
   sentOf: (event: string) => SentEvent[];
 };
 
@@ -29,7 +27,7 @@ export async function probeRoomClient(
   beforeConnect: (socket: ReturnType<typeof openRoomSocket>) => void = () => undefined,
 ): Promise<RoomClientProbe> {
   const { deviceId, accessToken } = await server.register(nickname);
-  const socket = openRoomSocket(server.origin, () => probe.tokenForAttempt());
+  const socket = openRoomSocket(server.origin, () => accessToken);
   const sent: SentEvent[] = [];
   socket.onAnyOutgoing((event: string, payload: Record<string, unknown>) => {
     sent.push({ event, payload, at: performance.now() });
@@ -43,7 +41,6 @@ export async function probeRoomClient(
     fatals: [],
     statuses: [],
     onStatus: () => undefined,
-    tokenForAttempt: () => Promise.resolve(accessToken),
     sentOf: (event) => sent.filter((entry) => entry.event === event),
     client: createRoomClientOn(socket, {
       onSnapshot: (snapshot) => probe.snapshots.push(snapshot),

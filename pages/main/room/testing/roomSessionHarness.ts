@@ -23,7 +23,8 @@ export function harness(server: GameServerProcess, overrides: Partial<RoomSessio
   const invites: (string | null)[] = [];
   const entered: { event: EnterEvent; payload: unknown }[] = [];
   const order: string[] = [];
-  const clock = { offsetMs: 0 };
+  // The page's clock: the wall clock until a test sets it, and then where the test sets it.
+  const clock: { nowMs?: number } = {};
   const deepLinks: ((url: string) => void)[] = [];
   const focusWrites: boolean[] = [];
   const sent: { event: string; payload: unknown }[] = [];
@@ -50,8 +51,8 @@ export function harness(server: GameServerProcess, overrides: Partial<RoomSessio
     writeCredential: writeDeviceCredential,
     createClient: (accessToken, onSnapshot, onFatal, onStatus) => {
       counts.clients += 1;
-      const socket = openRoomSocket(server.origin, async () => {
-        const token = await accessToken();
+      const socket = openRoomSocket(server.origin, () => {
+        const token = accessToken();
         offered.push(token);
         return token;
       });
@@ -85,7 +86,7 @@ export function harness(server: GameServerProcess, overrides: Partial<RoomSessio
     onCharacterPlace: () => Promise.resolve(none),
     readSkin: () => "mint",
     writeSkin: () => undefined,
-    now: () => Date.now() + clock.offsetMs,
+    now: () => clock.nowMs ?? Date.now(),
     ...overrides,
     rest: {
       ...rest,

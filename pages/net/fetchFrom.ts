@@ -1,8 +1,9 @@
 import { request } from "node:http";
-import type { Fetch } from "../../../pages/net/requestJson";
+import type { Fetch } from "./requestJson";
 
-// A fetch whose connections leave from `localAddress`, which the platform's own cannot choose:
-// a benchmark's bots spread over loopback's addresses, as players on many machines would be.
+// A fetch whose connections leave from `localAddress`, which the platform's own cannot choose: the
+// REST client run from Node (a benchmark's bots, a test's players) spreads over loopback's
+// addresses, as players on many machines would be. No page uses it.
 export function fetchFrom(localAddress: string): Fetch {
   return (url, init) => {
     const body = typeof init.body === "string" ? init.body : "";
