@@ -6,7 +6,6 @@ import { createOpenConnections, type Admission } from "../limits/openConnections
 import { createPlainConnections } from "../limits/plainConnections";
 import type { Clock } from "../limits/rateLimiter";
 import type { RefusalLog } from "../limits/refusalLog";
-import type { HandshakeDevice } from "../realtime/authenticateHandshake";
 import { createDeviceConnections } from "./deviceConnections";
 
 // How often a device may come back past the limits: the pages try three times for each drop.
@@ -43,6 +42,11 @@ type Provision = Exclude<Admission, "admitted"> | "shut out";
 //   plain, let in until its handshake shows whether it comes back to a visit the server keeps;
 // - signed in: a device's realtime connection.
 type Stage = { name: "plain"; membersOnly: boolean } | { name: "upgrading" } | { name: "provisional"; why: Provision } | { name: "signed in" };
+
+// The device a handshake's token names, or what the token is refused with. `comebackOnly` for a
+// token that lapsed while its device keeps a visit: the connection may come back to that visit and
+// act in it, and enter no other.
+export type HandshakeDevice = { deviceId: string; comebackOnly: boolean } | { refusal: "UNAUTHORIZED" | "INCOMPATIBLE_VERSION" };
 
 // What becomes of a new TCP connection.
 export type Arrival = "plain" | "members only" | "server full" | "address full";

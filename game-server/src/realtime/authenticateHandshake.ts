@@ -1,9 +1,6 @@
 import { connectionAuthSchema } from "../../../pages/net";
+import type { HandshakeDevice } from "../admission/connectionAdmission";
 import type { DeviceRegistry } from "../devices/deviceRegistry";
-
-// `comebackOnly` for a token that lapsed while its device keeps a visit: the connection may come
-// back to that visit and act in it, and enter no other.
-export type HandshakeDevice = { deviceId: string; comebackOnly: boolean } | { refusal: "UNAUTHORIZED" | "INCOMPATIBLE_VERSION" };
 
 // The device a handshake's auth record names, or what it is refused with. A look-up in memory:
 // it comes before anything that costs the server more.
