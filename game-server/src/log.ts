@@ -1,7 +1,21 @@
+import { clipped } from "./clipped";
+import type { Clock } from "./limits/rateLimiter";
+import { timeStamped, type LogOutput } from "./logOutput";
+import { standardOutput } from "./standardOutput";
+
 export type Log = (line: string) => void;
 
-export const consoleLog: Log = (line) => {
-  process.stdout.write(`${new Date().toISOString()} ${line}\n`);
-};
+// Characters of a line at the most, whatever a caller put in it.
+export const lineCharacters = 1000;
+
+// Each line "ISO-TIME TEXT", the text cut to its bound.
+export function timedLog(output: LogOutput, clock: Clock = Date.now): Log {
+  return (line) => output.write(timeStamped(clock(), clipped(line, lineCharacters)));
+}
+
+let toStandardOutput: Log | undefined;
+
+// The server's own log, on the process's standard output.
+export const consoleLog: Log = (line) => (toStandardOutput ??= timedLog(standardOutput()))(line);
 
 export const silentLog: Log = () => undefined;

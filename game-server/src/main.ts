@@ -1,11 +1,9 @@
 import { configFromEnvironment } from "./config";
 import { startGameServer } from "./server";
+import { standardOutput } from "./standardOutput";
 
-// The log's reader (a terminal, a pipe) may go before the server does; the rooms go on without
-// their log rather than end with the failed write.
-process.stdout.on("error", (error: NodeJS.ErrnoException) => {
-  if (error.code !== "EPIPE" && error.code !== "ERR_STREAM_DESTROYED") throw error;
-});
+// How long a stopping server waits for its last lines to go out.
+const lastLinesMs = 1000;
 
 // Started by scripts/game-server.sh; the settings come from the environment (see the README).
 async function start() {
@@ -19,6 +17,9 @@ const server = await start().catch((error: unknown) => {
 });
 for (const signal of ["SIGINT", "SIGTERM"] as const) {
   process.once(signal, () => {
-    void server.close().then(() => process.exit(0));
+    void server
+      .close()
+      .then(() => standardOutput().drained(lastLinesMs))
+      .then(() => process.exit(0));
   });
 }

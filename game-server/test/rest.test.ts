@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { isUuid } from "../../pages/game";
-import { rawStatus, register, testServer } from "./support/harness";
+import { rawStatus, register, testServer, waitFor } from "./support/harness";
 
 const token = /^[A-Za-z0-9_-]{43}$/;
 
@@ -96,6 +96,20 @@ describe("the REST requests", () => {
     await call(server.origin, { method: "GET", path: "/v1/rooms/me" });
     const requests = lines.filter((line) => line.startsWith("POST ") || line.startsWith("GET "));
     expect(requests).toEqual([expect.stringMatching(/^POST \/v1\/devices 201 /), expect.stringMatching(/^GET \/v1\/rooms\/me 401 /)]);
+  });
+
+  // Node reads a request's head up to 16 KiB, a line's worth of log thousands of times over.
+  it.each([
+    { label: "a path", target: `/${"a".repeat(16_000)}`, status: 404 },
+    { label: "a target no URL can hold", target: `//a:99999/${"b".repeat(16_000)}`, status: 400 },
+  ])("logs a request for $label of 16,000 characters with its start and its length", async ({ target, status }) => {
+    const lines: string[] = [];
+    const server = await testServer({ log: (line) => lines.push(line) });
+
+    expect(await rawStatus(server.origin, target)).toBe(status);
+
+    const line = await waitFor(() => lines.find((text) => text.startsWith("GET ")));
+    expect(line).toMatch(new RegExp(`^GET ${target.slice(0, 200)}… \\(${target.length} characters\\) ${status} [\\d.]+ms$`));
   });
 
   it("answers RATE_LIMITED past the request budget of an address", async () => {

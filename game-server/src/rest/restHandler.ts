@@ -1,4 +1,5 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
+import { clipped } from "../clipped";
 import { createAddressLimiters } from "../limits/addressLimiters";
 import { clientAddress } from "../limits/clientAddress";
 import type { DeviceRegistry } from "../devices/deviceRegistry";
@@ -79,7 +80,7 @@ export function createRestHandler(options: RestOptions) {
       return;
     }
     const path = pathOf(target);
-    const shown = path ?? target;
+    const shown = clipped(path ?? target);
     let reply: Reply;
     try {
       reply = path === undefined ? failure(400, "INVALID_INPUT") : await answer(request, method, path);
@@ -115,7 +116,7 @@ export function createRestHandler(options: RestOptions) {
       const method = request.method ?? "GET";
       const target = request.url ?? "/";
       serve(request, response, method, target).catch((error: unknown) => {
-        log(`${method} ${target} failed while answering: ${String(error)}`);
+        log(`${method} ${clipped(target)} failed while answering: ${String(error)}`);
         if (!response.headersSent) send(response, failure(500, "INTERNAL_ERROR"));
         else if (!response.writableEnded) response.destroy();
       });

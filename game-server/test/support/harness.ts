@@ -20,6 +20,9 @@ export function closeAfterTest(item: { close: () => unknown }): void {
   running.push(item);
 }
 
+// A server reached by its origin, in this process or in one of its own.
+export type Served = Pick<GameServer, "origin">;
+
 export async function testServer(options: GameServerOptions = {}): Promise<GameServer> {
   const server = await startGameServer({ port: 0, log: silentLog, testHooks: true, ...options });
   closeAfterTest(server);
@@ -57,7 +60,7 @@ export async function post(origin: string, path: string, body: unknown) {
   return { status: response.status, json: (await response.json()) as Record<string, unknown> };
 }
 
-export async function register(server: GameServer, nickname = "하나"): Promise<Registration> {
+export async function register(server: Served, nickname = "하나"): Promise<Registration> {
   return (await post(server.origin, "/v1/devices", { nickname })).json as Registration;
 }
 
@@ -80,7 +83,7 @@ export type Client = {
 // `localAddress` picks the client's own address, as another machine would have.
 type SocketOptions = { reconnection?: boolean; localAddress?: string };
 
-export function openSocket(server: GameServer, auth: unknown, { reconnection = false, localAddress }: SocketOptions = {}): Socket {
+export function openSocket(server: Served, auth: unknown, { reconnection = false, localAddress }: SocketOptions = {}): Socket {
   // The client hands `localAddress` on to its WebSocket, though its option types do not name it.
   const options = { transports: ["websocket"], reconnection, autoConnect: false, auth: auth as object, localAddress };
   const socket = io(server.origin, options);
@@ -101,7 +104,7 @@ export function opened(socket: Socket): Promise<void> {
 }
 
 // Connects as the pages do and records what the server pushes.
-export async function connect(server: GameServer, accessToken: string, reconnection = false): Promise<Client> {
+export async function connect(server: Served, accessToken: string, reconnection = false): Promise<Client> {
   const socket = openSocket(server, { version: 2, token: accessToken, health: true, idleSnapshots: true }, { reconnection });
   const client: Client = {
     socket,
@@ -119,14 +122,14 @@ export async function connect(server: GameServer, accessToken: string, reconnect
   return client;
 }
 
-export async function registeredClient(server: GameServer, nickname = "하나") {
+export async function registeredClient(server: Served, nickname = "하나") {
   const device = await register(server, nickname);
   return { device, client: await connect(server, device.accessToken) };
 }
 
 export const bounds = { width: 1280, height: 720 };
 
-export async function inviteToken(server: GameServer, accessToken: string): Promise<string> {
+export async function inviteToken(server: Served, accessToken: string): Promise<string> {
   const response = await fetch(`${server.origin}/v1/rooms/me/invites`, {
     method: "POST",
     headers: { Authorization: `Bearer ${accessToken}` },
@@ -136,7 +139,7 @@ export async function inviteToken(server: GameServer, accessToken: string): Prom
 }
 
 // A host with its room open and one guest in it.
-export async function hostAndGuest(server: GameServer) {
+export async function hostAndGuest(server: Served) {
   const host = await registeredClient(server, "호스트");
   const hosted = await host.client.ack("room:host", { version: 2, bounds });
   const guest = await registeredClient(server, "손님");

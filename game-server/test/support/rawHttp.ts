@@ -1,6 +1,6 @@
 import { connect as connectTcp } from "node:net";
 import type { GameServer } from "../../src/server";
-import { closeAfterTest, waitFor } from "./harness";
+import { closeAfterTest, waitFor, type Served } from "./harness";
 
 // A request whose head has all come, so that it is being answered, and whose body has not. The
 // server says "100 Continue" once it has read the head.
@@ -15,7 +15,7 @@ export async function beingAnswered(server: GameServer, localAddress = "127.0.0.
 }
 
 // A TCP connection to the server that sends `text` as given and keeps what comes back.
-export function rawConnection(server: GameServer, text: string, localAddress = "127.0.0.1") {
+export function rawConnection(server: Served, text: string, localAddress = "127.0.0.1") {
   const { hostname, port } = new URL(server.origin);
   const socket = connectTcp({ port: Number(port), host: hostname, localAddress });
   socket.on("error", () => undefined);

@@ -1,0 +1,157 @@
+import type { Clock } from "./limits/rateLimiter";
+
+// Hands bytes to where the log goes, and tells how many it took or why it took none.
+export type OutputSink = (chunk: Buffer, done: (error: NodeJS.ErrnoException | null, written: number) => void) => void;
+
+export type OutputOptions = {
+  sink: OutputSink;
+  clock: Clock;
+  // Bytes of lines held while the sink is busy; a line past them is dropped and counted.
+  heldBytes: number;
+  // Bytes handed to the sink at a time.
+  chunkBytes: number;
+  // The lines dropped are said at most once a window.
+  windowMs: number;
+  // How long a sink rests before it is tried again, after a failed write and after one it had
+  // no room for (EAGAIN).
+  failedRestMs: number;
+  fullRestMs: number;
+};
+
+export const timeStamped = (time: number, text: string) => `${new Date(time).toISOString()} ${text}`;
+
+type Drops = { count: number; since: number; failure: string | undefined };
+
+const newline = 0x0a;
+
+function linesIn(bytes: Buffer): number {
+  let count = 0;
+  for (const byte of bytes) if (byte === newline) count += 1;
+  return count;
+}
+
+// The server's lines on their way out: one chunk at the sink at a time, the lines that come
+// meanwhile held up to a bound, and past it dropped and counted. A sink that is slow (a pipe read
+// slowly, a terminal), full or failing (a full disk, a reader gone) never holds up the loop, holds
+// more memory than the bound or ends the server; the count of the lines dropped is said in a line
+// of its own once the sink takes lines again, at most once a window.
+export function createLogOutput(options: OutputOptions) {
+  const { sink, clock } = options;
+  const held: { text: string; bytes: number }[] = [];
+  let heldBytes = 0;
+  // A chunk at the sink, or a sink resting before it is tried again.
+  let busy = false;
+  let drops: Drops | undefined;
+  let dropsSaidAt = -Infinity;
+  let noteTimer: NodeJS.Timeout | undefined;
+  // A failed write cut a line short, which the next chunk ends first.
+  let lineCut = false;
+  const waiters: (() => void)[] = [];
+
+  function drop(count: number, failure?: string): void {
+    if (count === 0) return;
+    drops ??= { count: 0, since: clock(), failure: undefined };
+    drops.count += count;
+    drops.failure = failure ?? drops.failure;
+  }
+
+  function noteOf({ count, since, failure }: Drops): string {
+    const why = failure === undefined ? "its output took them more slowly than they came" : `writing it failed (${failure})`;
+    return `${timeStamped(clock(), `${count} lines of the log dropped since ${new Date(since).toISOString()}: ${why}`)}\n`;
+  }
+
+  function dropsDue(): Drops | undefined {
+    if (drops === undefined) return undefined;
+    const wait = dropsSaidAt + options.windowMs - clock();
+    if (wait <= 0) return drops;
+    noteTimer ??= setTimeout(() => {
+      noteTimer = undefined;
+      pump();
+    }, wait);
+    return undefined;
+  }
+
+  function pump(): void {
+    if (busy) return;
+    const said = dropsDue();
+    if (said === undefined && held.length === 0) {
+      if (drops === undefined) for (const waiter of waiters.splice(0)) waiter();
+      return;
+    }
+    let text = lineCut ? "\n" : "";
+    if (said !== undefined) {
+      text += noteOf(said);
+      drops = undefined;
+      dropsSaidAt = clock();
+    }
+    const noteEnd = Buffer.byteLength(text);
+    let taken = 0;
+    for (let line = held[0]; line !== undefined && (taken === 0 || taken + line.bytes <= options.chunkBytes); line = held[0]) {
+      held.shift();
+      taken += line.bytes;
+      text += line.text;
+    }
+    heldBytes -= taken;
+    busy = true;
+    send(Buffer.from(text), 0, noteEnd, said);
+  }
+
+  function send(chunk: Buffer, sent: number, noteEnd: number, said: Drops | undefined): void {
+    sink(chunk.subarray(sent), (error, written) => {
+      const full = error?.code === "EAGAIN" || (error === null && written === 0);
+      if (full) setTimeout(() => send(chunk, sent, noteEnd, said), options.fullRestMs);
+      else if (error === null && sent + written < chunk.length) send(chunk, sent + written, noteEnd, said);
+      else if (error === null) {
+        lineCut = false;
+        busy = false;
+        pump();
+      } else {
+        failed(chunk, sent, noteEnd, said, error.code ?? error.message);
+        setTimeout(() => {
+          busy = false;
+          pump();
+        }, options.failedRestMs);
+      }
+    });
+  }
+
+  // A line the sink did not take to its end is dropped; one it took but for its line end is ended
+  // by the next chunk. A note of drops it did not take is said with the next.
+  function failed(chunk: Buffer, sent: number, noteEnd: number, said: Drops | undefined, failure: string): void {
+    if (said !== undefined && sent < noteEnd - 1) {
+      drops = drops === undefined ? said : { count: said.count + drops.count, since: said.since, failure: drops.failure ?? said.failure };
+      dropsSaidAt = -Infinity;
+    }
+    drop(linesIn(chunk.subarray(Math.max(sent + 1, noteEnd))), failure);
+    if (sent > 0) lineCut = chunk[sent - 1] !== newline;
+  }
+
+  return {
+    // One line, without its line end.
+    write(line: string): void {
+      const text = `${line}\n`;
+      const bytes = Buffer.byteLength(text);
+      if (heldBytes + bytes > options.heldBytes) {
+        drop(1);
+        return;
+      }
+      held.push({ text, bytes });
+      heldBytes += bytes;
+      pump();
+    },
+    // Once every line held has gone out, or the time is up: a stopping server waits for its last
+    // lines, but not on a sink that takes none.
+    drained(timeoutMs: number): Promise<void> {
+      if (!busy && held.length === 0 && drops === undefined) return Promise.resolve();
+      return new Promise((resolve) => {
+        const timer = setTimeout(resolve, timeoutMs);
+        waiters.push(() => {
+          clearTimeout(timer);
+          resolve();
+        });
+      });
+    },
+  };
+}
+
+export type LogOutput = ReturnType<typeof createLogOutput>;
