@@ -24,8 +24,9 @@ describe("the REST budget of refusals", () => {
     { label: "requests for a target no URL can hold", method: "GET", path: "//a:99999", answered: 400 },
   ])("answers $label up to it, then closes a kept-alive connection that pipelines more, and sums the refusals up in the log", async ({ method, path, answered }) => {
     const lines: string[] = [];
-    // A clock that stands still: no request or refusal is earned back while the test runs.
-    const settings = { restRequestsPerMinute: 5, restRefusalsPerMinute: 10, refusalLogMs: 1000, clock: () => 0 };
+    // A clock that stands still: no request or refusal is earned back while the test runs. The
+    // refusals are summed up in one window, which ends as the server closes.
+    const settings = { restRequestsPerMinute: 5, restRefusalsPerMinute: 10, refusalLogMs: 60_000, clock: () => 0 };
     const server = await testServer({ ...settings, log: (line) => lines.push(line) });
     const connection = rawConnection(server, "");
 
@@ -41,8 +42,9 @@ describe("the REST budget of refusals", () => {
     const again = rawConnection(server, request(path, method).repeat(300));
     await again.ended;
     expect(again.statuses()).toEqual([]);
-    const refusals = await waitFor(() => lines.find((line) => line.includes("requests refused")), 5000);
-    expect(refusals).toMatch(/^from 127\.0\.0\.1 in the last 1 s: \d+ requests refused, 1 connections refused past their answers of 429$/);
+    await server.close();
+    const summed = lines.filter((line) => line.startsWith("from "));
+    expect(summed).toEqual([expect.stringMatching(/^from 127\.0\.0\.1 in the last 60 s: \d+ requests refused, 1 connections refused past their answers of 429$/)]);
     expect(lines.filter((line) => line.includes(" 429 "))).toEqual([]);
   });
 });
@@ -90,18 +92,21 @@ describe("a request body in chunks", () => {
 
 describe("the log of a pipelining connection", () => {
   // Past the address's budget of 120 requests and 60 answers of 429, its connection is closed
-  // with the answers queued behind the first still unwritten.
+  // with the answers queued behind the first still unwritten. The refusals are summed up in one
+  // window, which ends as the server closes.
   it.each([
-    { label: "within its budget", requests: 100, unanswered: undefined },
-    { label: "past its budget", requests: 200, unanswered: "from 127.0.0.1 in the last 0.5 s: 80 requests refused, 120 requests not answered" },
-  ])("lines only the answers written, $label, and counts the others", async ({ requests, unanswered }) => {
+    { label: "within its budget", requests: 100, summed: [] },
+    { label: "past its budget", requests: 200, summed: ["from 127.0.0.1 in the last 60 s: 80 requests refused, 120 requests not answered"] },
+  ])("lines only the answers written, $label, and counts the others", async ({ requests, summed }) => {
     const lines: string[] = [];
-    const server = await testServer({ refusalLogMs: 500, clock: () => 0, log: (line) => lines.push(line) });
+    const server = await testServer({ refusalLogMs: 60_000, clock: () => 0, log: (line) => lines.push(line) });
     const connection = rawConnection(server, request("/v1/nothing").repeat(requests));
 
-    if (unanswered === undefined) await waitFor(() => (connection.statuses().length === requests ? true : undefined));
-    else expect(await waitFor(() => lines.find((line) => line.startsWith("from ")), 5000)).toBe(unanswered);
+    if (summed.length === 0) await waitFor(() => (connection.statuses().length === requests ? true : undefined));
+    else await connection.ended;
+    await server.close();
 
+    expect(lines.filter((line) => line.startsWith("from "))).toEqual(summed);
     const lined = lines.filter((line) => line.startsWith("GET /v1/nothing 404 "));
     expect(lined.length).toBe(connection.statuses().length);
   });
