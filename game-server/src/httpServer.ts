@@ -3,6 +3,7 @@ import type { Socket } from "node:net";
 import { clientAddress } from "./limits/clientAddress";
 import { answerOverdue, answerUnreadable } from "./limits/clientErrors";
 import { createPlainConnections } from "./limits/plainConnections";
+import type { Clock } from "./limits/rateLimiter";
 import type { RefusalLog } from "./limits/refusalLog";
 import { createSpreadWork } from "./limits/spreadWork";
 import { passUpgradeOnly } from "./limits/upgradeOnly";
@@ -11,6 +12,7 @@ type HttpLimits = {
   httpConnectionsPerAddress: number;
   httpConnections: number;
   requestTimeoutMs: number;
+  clock: Clock;
   refusals: RefusalLog;
   // Whether an address's new connections are closed at once for what it sent before.
   shutOut: (address: string) => boolean;
@@ -21,14 +23,18 @@ const atCapacity = "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 10\r\nConte
 
 // The HTTP server both interfaces share. A client that opens connections and never finishes a
 // request would otherwise hold a descriptor each, until the process had none left for anyone.
-export function createHttpServer({ httpConnectionsPerAddress, httpConnections, requestTimeoutMs, refusals, shutOut }: HttpLimits) {
+export function createHttpServer({ httpConnectionsPerAddress, httpConnections, requestTimeoutMs, clock, refusals, shutOut }: HttpLimits) {
   const server = createServer({
     headersTimeout: requestTimeoutMs,
     requestTimeout: requestTimeoutMs,
     // Node looks for overdue requests only this often, every 30 s unless told.
     connectionsCheckingInterval: Math.max(1, Math.floor(Math.min(1000, requestTimeoutMs / 2))),
   });
-  const plain = createPlainConnections(httpConnectionsPerAddress, httpConnections);
+  // Node finds every overdue request in one pass; thousands of them ended there at once held the
+  // rooms' ticks up. Each is ended in turn instead, a share at every turn of the loop, as are the
+  // ends of connections.
+  const spread = createSpreadWork();
+  const plain = createPlainConnections(httpConnectionsPerAddress, httpConnections, { clock, ends: spread });
   // Every TCP connection, upgraded ones too, so that a stop need not wait for any client.
   const everyConnection = new Set<Socket>();
   // Node's HTTP parser is given only the connections admitted, some of them only once their first
@@ -64,10 +70,6 @@ export function createHttpServer({ httpConnectionsPerAddress, httpConnections, r
     refusals.note(address, "connections refused");
     socket.destroy();
   });
-  // Node finds every overdue request in one pass; thousands of them ended there at once held the
-  // rooms' ticks up. Each is ended in turn instead, a share at every turn of the loop, as are the
-  // ends of realtime connections.
-  const spread = createSpreadWork();
   server.on("clientError", (error: NodeJS.ErrnoException, socket: Socket) => {
     if (error.code === "ERR_HTTP_REQUEST_TIMEOUT") {
       refusals.note(clientAddress(socket), "requests cut unfinished");
@@ -82,11 +84,11 @@ export function createHttpServer({ httpConnectionsPerAddress, httpConnections, r
     upgraded: (socket: Socket) => plain.letGo(socket),
     membersOnly: (socket: Socket) => membersOnly.has(socket),
     // Every plain request goes to `handler`; a connection is not ended for a newcomer while one
-    // of its requests is being answered.
+    // of its requests is being answered, once its body has come on time.
     serving: (handler: RequestListener) => (request: IncomingMessage, response: ServerResponse) => {
       // A finished response lets go of its socket.
       const socket = request.socket;
-      plain.requestStarted(socket);
+      plain.requestStarted(socket, () => request.complete);
       response.once("close", () => plain.requestEnded(socket));
       handler(request, response);
     },

@@ -50,7 +50,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
 
   const refusals = createRefusalLog(log, config.refusalLogMs);
   // The REST handler, made below on this server, tells which addresses it has shut out.
-  const http = createHttpServer({ ...config, refusals, shutOut: (address) => rest.shutOut(address) });
+  const http = createHttpServer({ ...config, clock, refusals, shutOut: (address) => rest.shutOut(address) });
   const httpServer = http.server;
   let origin = config.publicOrigin;
   const routes = deviceRoutes(devices, ownRooms, () => origin, (deviceId) => hub.visitOfDevice(deviceId) !== undefined);
