@@ -4,13 +4,17 @@ import { clientAddress } from "./limits/clientAddress";
 import { answerOverdue, answerUnreadable } from "./limits/clientErrors";
 import type { ConnectionAdmission } from "./admission/connectionAdmission";
 import type { RefusalLog } from "./limits/refusalLog";
-import { createSpreadWork } from "./limits/spreadWork";
+import type { createSpreadWork } from "./limits/spreadWork";
 import { passUpgradeOnly } from "./limits/upgradeOnly";
 
 type HttpLimits = {
   requestTimeoutMs: number;
   refusals: RefusalLog;
   admission: ConnectionAdmission;
+  // Node finds every overdue request in one pass; thousands of them ended there at once held the
+  // rooms' ticks up. Each is ended in turn instead, a share at every turn of the loop, as are the
+  // ends of connections.
+  spread: ReturnType<typeof createSpreadWork>;
 };
 
 // What a client whose connection the server has no room for is told, before it has said anything.
@@ -21,7 +25,7 @@ const noTunnels = "HTTP/1.1 405 Method Not Allowed\r\nAllow: GET, POST, DELETE, 
 
 // The HTTP server both interfaces share. A client that opens connections and never finishes a
 // request would otherwise hold a descriptor each, until the process had none left for anyone.
-export function createHttpServer({ requestTimeoutMs, refusals, admission }: HttpLimits) {
+export function createHttpServer({ requestTimeoutMs, refusals, admission, spread }: HttpLimits) {
   const server = createServer({
     headersTimeout: requestTimeoutMs,
     requestTimeout: requestTimeoutMs,
@@ -58,10 +62,6 @@ export function createHttpServer({ requestTimeoutMs, refusals, admission }: Http
     refusals.note(clientAddress(socket), "tunnels refused");
     socket.end(noTunnels, () => socket.destroy());
   });
-  // Node finds every overdue request in one pass; thousands of them ended there at once held the
-  // rooms' ticks up. Each is ended in turn instead, a share at every turn of the loop, as are the
-  // ends of realtime connections.
-  const spread = createSpreadWork();
   server.on("clientError", (error: NodeJS.ErrnoException, socket: Socket) => {
     if (error.code === "ERR_HTTP_REQUEST_TIMEOUT") {
       refusals.note(clientAddress(socket), "requests cut unfinished");
@@ -73,15 +73,14 @@ export function createHttpServer({ requestTimeoutMs, refusals, admission }: Http
   return {
     server,
     // Every plain request goes to `handler`; a connection is not ended for a newcomer while one
-    // of its requests is being answered.
+    // of its requests is being answered, once its body has come on time.
     serving: (handler: RequestListener) => (request: IncomingMessage, response: ServerResponse) => {
       // A finished response lets go of its socket.
       const socket = request.socket;
-      admission.requestStarted(socket);
+      admission.requestStarted(socket, () => request.complete);
       response.once("close", () => admission.requestEnded(socket));
       handler(request, response);
     },
-    spread,
     // Ends every connection still open, whatever its client does.
     endConnections(): void {
       spread.finish();

@@ -11,6 +11,7 @@ import { noTrace, steadyTrace } from "./trace";
 import { consoleLog, type Log } from "./log";
 import type { Clock } from "./limits/rateLimiter";
 import { createRefusalLog } from "./limits/refusalLog";
+import { createSpreadWork } from "./limits/spreadWork";
 import { attachRealtime, type Realtime } from "./realtime/attachRealtime";
 import { deviceRoutes } from "./rest/deviceRoutes";
 import { createRestHandler } from "./rest/restHandler";
@@ -64,16 +65,20 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const bots: Bot[] = [];
 
   const refusals = createRefusalLog(log, config.refusalLogMs);
+  // Work that may come by the thousand at once, the ends of connections and overdue requests,
+  // done a share at each turn of the loop.
+  const spread = createSpreadWork();
   const admission = createConnectionAdmission({
     ...config,
     clock,
     refusals,
+    ends: spread,
     // The REST handler, made below on this server, tells which addresses it has shut out.
     shutOut: (address) => rest.shutOut(address),
     keepsVisit,
   });
   outlet.admission = admission;
-  const http = createHttpServer({ requestTimeoutMs: config.requestTimeoutMs, refusals, admission });
+  const http = createHttpServer({ requestTimeoutMs: config.requestTimeoutMs, refusals, admission, spread });
   const httpServer = http.server;
   let origin = config.publicOrigin;
   const routes = deviceRoutes(devices, ownRooms, () => origin, keepsVisit);
@@ -106,7 +111,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     refusalsPerSecond: config.refusalsPerSecond,
     writeStallMs: config.writeStallMs,
     signInTimeoutMs: config.signInTimeoutMs,
-    spread: http.spread,
+    spread,
   });
   outlet.realtime = live;
   // The realtime connection comes only as an upgrade, so every plain request is the REST

@@ -33,7 +33,8 @@ describe("the server at its capacity", () => {
   });
 
   it("answers a new HTTP connection 503 with a time to come back, and closes it, while every one held is being answered", async () => {
-    const server = await testServer({ httpConnections: 2 });
+    // A clock that stands still: the bodies held are never late.
+    const server = await testServer({ httpConnections: 2, clock: () => 0 });
     const held = [await beingAnswered(server), await beingAnswered(server)];
 
     const turnedAway = rawConnection(server, "");

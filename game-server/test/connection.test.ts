@@ -146,7 +146,8 @@ describe("a dropped connection", () => {
 
 describe("event answers", () => {
   it("answers RATE_LIMITED to a flood of inputs", async () => {
-    const server = await testServer();
+    // A clock that stands still: a loaded machine that reads the flood slowly refills nothing.
+    const server = await testServer({ clock: () => 0 });
     const { guest, joined } = await hostAndGuest(server);
     const answers = await Promise.all(
       Array.from({ length: 60 }, (_, index) =>

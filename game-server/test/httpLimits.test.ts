@@ -1,6 +1,7 @@
 import { once } from "node:events";
 import { connect as connectTcp } from "node:net";
 import { describe, expect, it } from "vitest";
+import { bodyGraceMs } from "../src/limits/plainConnections";
 import type { GameServer } from "../src/server";
 import { closeAfterTest, opened, openSocket, register, testServer, waitFor } from "./support/harness";
 import { beingAnswered, rawConnection } from "./support/rawHttp";
@@ -8,11 +9,12 @@ import { openRawSocketIo } from "./support/rawWebSocket";
 
 const request = (path: string, method = "GET") => `${method} ${path} HTTP/1.1\r\nHost: server\r\n\r\n`;
 
-// Whether a plain request from `localAddress` is answered.
+// Whether a plain request from `localAddress` is answered, or its connection turned away (with
+// 503 when the server is full).
 async function answered(server: GameServer, localAddress: string): Promise<boolean> {
   const connection = rawConnection(server, `GET /v1/nothing HTTP/1.1\r\nHost: server\r\nConnection: close\r\n\r\n`, localAddress);
   await connection.ended;
-  return connection.statuses().length === 1;
+  return connection.statuses().length === 1 && connection.statuses()[0] !== 503;
 }
 
 describe("the REST budget of refusals", () => {
@@ -24,8 +26,9 @@ describe("the REST budget of refusals", () => {
     { label: "requests for a target no URL can hold", method: "GET", path: "//a:99999", answered: 400 },
   ])("answers $label up to it, then closes a kept-alive connection that pipelines more, and sums the refusals up in the log", async ({ method, path, answered }) => {
     const lines: string[] = [];
-    // A clock that stands still: no request or refusal is earned back while the test runs.
-    const settings = { restRequestsPerMinute: 5, restRefusalsPerMinute: 10, refusalLogMs: 1000, clock: () => 0 };
+    // A clock that stands still: no request or refusal is earned back while the test runs. The
+    // refusals are summed up in one window, which ends as the server closes.
+    const settings = { restRequestsPerMinute: 5, restRefusalsPerMinute: 10, refusalLogMs: 60_000, clock: () => 0 };
     const server = await testServer({ ...settings, log: (line) => lines.push(line) });
     const connection = rawConnection(server, "");
 
@@ -41,8 +44,9 @@ describe("the REST budget of refusals", () => {
     const again = rawConnection(server, request(path, method).repeat(300));
     await again.ended;
     expect(again.statuses()).toEqual([]);
-    const refusals = await waitFor(() => lines.find((line) => line.includes("requests refused")), 5000);
-    expect(refusals).toMatch(/^from 127\.0\.0\.1 in the last 1 s: \d+ requests refused, 1 connections refused past their answers of 429$/);
+    await server.close();
+    const summed = lines.filter((line) => line.startsWith("from "));
+    expect(summed).toEqual([expect.stringMatching(/^from 127\.0\.0\.1 in the last 60 s: \d+ requests refused, 1 connections refused past their answers of 429$/)]);
     expect(lines.filter((line) => line.includes(" 429 "))).toEqual([]);
   });
 });
@@ -90,18 +94,21 @@ describe("a request body in chunks", () => {
 
 describe("the log of a pipelining connection", () => {
   // Past the address's budget of 120 requests and 60 answers of 429, its connection is closed
-  // with the answers queued behind the first still unwritten.
+  // with the answers queued behind the first still unwritten. The refusals are summed up in one
+  // window, which ends as the server closes.
   it.each([
-    { label: "within its budget", requests: 100, unanswered: undefined },
-    { label: "past its budget", requests: 200, unanswered: "from 127.0.0.1 in the last 0.5 s: 80 requests refused, 120 requests not answered" },
-  ])("lines only the answers written, $label, and counts the others", async ({ requests, unanswered }) => {
+    { label: "within its budget", requests: 100, summed: [] },
+    { label: "past its budget", requests: 200, summed: ["from 127.0.0.1 in the last 60 s: 80 requests refused, 120 requests not answered"] },
+  ])("lines only the answers written, $label, and counts the others", async ({ requests, summed }) => {
     const lines: string[] = [];
-    const server = await testServer({ refusalLogMs: 500, clock: () => 0, log: (line) => lines.push(line) });
+    const server = await testServer({ refusalLogMs: 60_000, clock: () => 0, log: (line) => lines.push(line) });
     const connection = rawConnection(server, request("/v1/nothing").repeat(requests));
 
-    if (unanswered === undefined) await waitFor(() => (connection.statuses().length === requests ? true : undefined));
-    else expect(await waitFor(() => lines.find((line) => line.startsWith("from ")), 5000)).toBe(unanswered);
+    if (summed.length === 0) await waitFor(() => (connection.statuses().length === requests ? true : undefined));
+    else await connection.ended;
+    await server.close();
 
+    expect(lines.filter((line) => line.startsWith("from "))).toEqual(summed);
     const lined = lines.filter((line) => line.startsWith("GET /v1/nothing 404 "));
     expect(lined.length).toBe(connection.statuses().length);
   });
@@ -110,7 +117,8 @@ describe("the log of a pipelining connection", () => {
 describe("the plain HTTP connections of one address", () => {
   it("are refused past the limit while every one held is being answered, and taken again as one closes", async () => {
     const lines: string[] = [];
-    const server = await testServer({ httpConnectionsPerAddress: 2, refusalLogMs: 1000, log: (line) => lines.push(line) });
+    // A clock that stands still: the bodies held are never late.
+    const server = await testServer({ httpConnectionsPerAddress: 2, refusalLogMs: 1000, clock: () => 0, log: (line) => lines.push(line) });
     const held = [await beingAnswered(server, "127.0.0.2"), await beingAnswered(server, "127.0.0.2")];
 
     expect(await answered(server, "127.0.0.2")).toBe(false);
@@ -122,20 +130,45 @@ describe("the plain HTTP connections of one address", () => {
   });
 
   // Held open, they would keep every other client out, members of a room coming back included.
+  // A client means to hold a request whose body it sends at a snail's pace, at a REST request's cost.
   it.each([
     { label: "the server's", limits: { httpConnections: 2 }, from: ["127.0.0.4", "127.0.0.5"] },
     { label: "their address's", limits: { httpConnectionsPerAddress: 2 }, from: ["127.0.0.4", "127.0.0.4"] },
-  ])("past $label limit, end the oldest one not being answered for a newcomer", async ({ limits, from }) => {
-    const server = await testServer(limits);
-    const idle = rawConnection(server, "GET /v1/nothing HTTP/1.1\r\nHost: server\r\n\r\n", from[0]);
+  ])("past $label limit, give a newcomer the place of a request whose body has not all come within a second of its head, and not sooner", async ({ limits, from }) => {
+    let now = 0;
+    const server = await testServer({ ...limits, requestTimeoutMs: 60_000, clock: () => now });
+    const held = [await beingAnswered(server, from[0]), await beingAnswered(server, from[1])];
+
+    now = bodyGraceMs - 1;
+    expect(await answered(server, "127.0.0.4")).toBe(false);
+    now = bodyGraceMs;
+    expect(await answered(server, "127.0.0.4")).toBe(true);
+    await held[0]?.ended;
+  });
+
+  it.each([
+    { label: "the server's", limits: { httpConnections: 3 }, from: ["127.0.0.4", "127.0.0.5", "127.0.0.6"] },
+    { label: "their address's", limits: { httpConnectionsPerAddress: 3 }, from: ["127.0.0.4", "127.0.0.4", "127.0.0.4"] },
+  ])("past $label limit, end for each newcomer the one that has held its place for nothing the longest", async ({ limits, from }) => {
+    let now = 0;
+    // A deadline no test waits for: only a newcomer may end a connection.
+    const server = await testServer({ ...limits, requestTimeoutMs: 60_000, clock: () => now });
+    // Its body late from the grace on, before the others came.
+    const lateBody = await beingAnswered(server, from[0]);
+    now = bodyGraceMs + 200;
+    const idle = rawConnection(server, "GET /v1/nothing HTTP/1.1\r\nHost: server\r\n\r\n", from[1]);
     await waitFor(() => (idle.statuses().length === 1 ? true : undefined));
-    const halfHead = rawConnection(server, "GET /v1/rooms/me HTTP/1.1\r\nHost: ser", from[1]);
+    const halfHead = rawConnection(server, "GET /v1/rooms/me HTTP/1.1\r\nHost: ser", from[2]);
     await halfHead.connected;
 
+    // Newcomers whose own bodies are on time, which none may end.
+    await beingAnswered(server, "127.0.0.4");
+    await lateBody.ended;
     await beingAnswered(server, "127.0.0.4");
     await idle.ended;
     await beingAnswered(server, "127.0.0.4");
     await halfHead.ended;
+    expect(await answered(server, "127.0.0.4")).toBe(false);
   });
 
   it("do not count an upgraded realtime connection, which has a limit of its own", async () => {

@@ -2,6 +2,7 @@ import type { Socket } from "socket.io-client";
 import { describe, expect, it } from "vitest";
 import { createRoomClientOn } from "../../pages/net/roomClient";
 import { openRoomSocket } from "../../pages/net/roomSocket";
+import { bodyGraceMs } from "../src/limits/plainConnections";
 import type { GameServer, GameServerOptions } from "../src/server";
 import { bounds, closeAfterTest, connect, type Client, hostAndGuest, inviteToken, opened, openSocket, register, registeredClient, sleep, stillTicking, testServer, waitFor } from "./support/harness";
 import { beingAnswered, rawConnection } from "./support/rawHttp";
@@ -52,6 +53,13 @@ async function keepTaking(take: () => Promise<unknown>): Promise<void> {
   }
 }
 
+// The server's clock in the cases of bodies coming slowly, which stands still but where a case
+// moves it past the grace of the bodies held.
+const slowBodies = (() => {
+  let at = 0;
+  return { now: () => at, pass: (milliseconds: number) => void (at += milliseconds) };
+})();
+
 type Case = {
   label: string;
   settings: GameServerOptions;
@@ -95,6 +103,22 @@ const cases: Case[] = [
       await fillAddress(server, takers, address);
       let next = 0;
       return () => keepTaking(() => attempt(server, takers[next++ % takers.length]?.accessToken ?? "", address));
+    },
+  },
+  {
+    label: "requests of other addresses whose bodies come at a snail's pace hold every plain HTTP connection",
+    settings: { httpConnections: 20, requestTimeoutMs: 60_000, clock: slowBodies.now },
+    before: async (server) => {
+      for (let index = 0; index < 20; index += 1) await beingAnswered(server, `127.0.1.${index + 1}`);
+      slowBodies.pass(bodyGraceMs);
+    },
+  },
+  {
+    label: "another client on its address holds requests whose bodies come at a snail's pace on every plain HTTP connection it may",
+    settings: { httpConnectionsPerAddress: 4, requestTimeoutMs: 60_000, clock: slowBodies.now },
+    before: async (server, address) => {
+      for (let index = 0; index < 4; index += 1) await beingAnswered(server, address);
+      slowBodies.pass(bodyGraceMs);
     },
   },
   {

@@ -26,6 +26,25 @@ describe("work spread over turns of the loop", () => {
     expect(done).toEqual(Array.from({ length: 20 }, (_, index) => index));
   });
 
+  it("with no time for a share, does a job a turn, whose promises are kept before the next", async () => {
+    vi.useFakeTimers({ toFake: ["setImmediate", "clearImmediate"] });
+    const work = createSpreadWork(0, () => 0);
+    const done: string[] = [];
+    for (const name of ["a", "b"]) {
+      work.add(() => {
+        done.push(name);
+        void Promise.resolve().then(() => done.push(`${name} kept`));
+      });
+    }
+
+    vi.runOnlyPendingTimers();
+    await Promise.resolve();
+    expect(done).toEqual(["a", "a kept"]);
+    vi.runOnlyPendingTimers();
+    await Promise.resolve();
+    expect(done).toEqual(["a", "a kept", "b", "b kept"]);
+  });
+
   it("does what is left at once when told to finish, and takes new work after", () => {
     vi.useFakeTimers({ toFake: ["setImmediate", "clearImmediate"] });
     const work = createSpreadWork();

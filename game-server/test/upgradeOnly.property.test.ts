@@ -19,12 +19,37 @@ const upgradeHead = fc
     return Buffer.from(`GET /socket.io/?${query} HTTP/1.1\r\n${lines.join("\r\n")}\r\n\r\n`, "latin1");
   });
 
+// Bytes as a client may send them: the start of a realtime request or of another, then pieces of
+// genuine heads, their line ends and anything else, so that every verdict comes up.
+const anyBytes = fc
+  .tuple(
+    fc.constantFrom("GET /socket.io/?", "GET /socket", "GET /v1/rooms/me", ""),
+    fc.array(
+      fc.oneof(
+        upgradeHead,
+        fc.constantFrom("\r\n", "\r\n\r\n", "\r\nUpgrade: websocket\r\n").map((text) => Buffer.from(text, "latin1")),
+        fc.uint8Array({ maxLength: 100 }).map((bytes) => Buffer.from(bytes)),
+        // A long header value: a head past any client's size.
+        fc.integer({ min: 0, max: 2500 }).map((length) => Buffer.alloc(length, "a")),
+      ),
+      { maxLength: 5 },
+    ),
+  )
+  .map(([start, pieces]) => Buffer.concat([Buffer.from(start, "latin1"), ...pieces]));
+
 describe("the first bytes of a connection from an address shut out", () => {
-  it("are judged whatever they are", () => {
+  // The connection is judged on what has come so far, and no more is read once it is: a verdict
+  // must be the one that any bytes coming after would have left standing.
+  it("are judged for good once judged other or an upgrade, whatever comes after", () => {
     fc.assert(
-      fc.property(fc.uint8Array({ maxLength: 3000 }), (bytes) => {
-        expect(["upgrade", "other", "more"]).toContain(firstBytesVerdict(Buffer.from(bytes)));
+      fc.property(anyBytes, fc.nat(), (bytes, at) => {
+        const cut = at % (bytes.length + 1);
+        const first = firstBytesVerdict(bytes.subarray(0, cut));
+        const whole = firstBytesVerdict(bytes);
+        if (first === "other") expect(whole).toBe("other");
+        if (first === "upgrade") expect(whole).toBe(cut === bytes.length ? "upgrade" : "other");
       }),
+      { numRuns: 5000 },
     );
   });
 

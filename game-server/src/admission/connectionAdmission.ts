@@ -6,6 +6,7 @@ import { createOpenConnections, type Admission } from "../limits/openConnections
 import { createPlainConnections } from "../limits/plainConnections";
 import type { Clock } from "../limits/rateLimiter";
 import type { RefusalLog } from "../limits/refusalLog";
+import type { Jobs } from "../limits/spreadWork";
 import { createDeviceConnections } from "./deviceConnections";
 
 // How often a device may come back past the limits: the pages try three times for each drop.
@@ -23,6 +24,8 @@ type AdmissionOptions = {
   allowedOrigins: readonly string[];
   clock: Clock;
   refusals: RefusalLog;
+  // Where the ends of plain connections are handed, to be spread over turns of the loop.
+  ends: Jobs;
   // Whether an address has spent its answers of 429, so that its new connections are let in only
   // for a member coming back to its visit.
   shutOut: (address: string) => boolean;
@@ -61,7 +64,7 @@ export type SignIn = "signed in" | "closed" | "RATE_LIMITED" | "UNAUTHORIZED" | 
 // leaves unread) is the connection guard's.
 export function createConnectionAdmission(options: AdmissionOptions) {
   const { refusals, keepsVisit } = options;
-  const plain = createPlainConnections(options.httpConnectionsPerAddress, options.httpConnections);
+  const plain = createPlainConnections(options.httpConnectionsPerAddress, options.httpConnections, { clock: options.clock, ends: options.ends });
   const realtime = createOpenConnections(options.connectionsPerAddress, options.realtimeConnections);
   const handshakes = createAddressLimiters(options.handshakesPerMinute, options.clock, options.addressesKept);
   const comebacks = createAddressLimiters(comebacksPerMinute, options.clock, options.addressesKept);
@@ -143,7 +146,8 @@ export function createConnectionAdmission(options: AdmissionOptions) {
 
   return {
     arrived,
-    // A connection is not ended for a newcomer while one of its requests is being answered.
+    // A connection is not ended for a newcomer while one of its requests is being answered, once
+    // its body has come on time.
     requestStarted: plain.requestStarted,
     requestEnded: plain.requestEnded,
     upgradeAsked,

@@ -1,45 +1,82 @@
 import type { Socket } from "node:net";
 import { clientAddress } from "./clientAddress";
+import { createHeldPlaces } from "./heldPlaces";
 import { createOpenConnections, type Admission } from "./openConnections";
+import type { Clock } from "./rateLimiter";
+import type { Jobs } from "./spreadWork";
+
+// An honest request's body comes with its head: the pages send a record of under 1 KiB in one
+// write, which even a link of a few KiB a second brings within this. One still coming after it
+// comes at the pace of a client that means to hold the connection: its place may be taken, and
+// until then it is read on, and cut at the request's deadline.
+export const bodyGraceMs = 1000;
+
+type PlainOptions = {
+  clock?: Clock;
+  // Where the ends of the connections are handed, to be spread over turns of the loop.
+  ends?: Jobs;
+};
 
 // The plain HTTP connections of each client address and of all of them together. Past either
-// limit a newcomer takes the place of the oldest connection that is not being answered: one whose
-// request head has not all come, one kept alive and idle, or an upgrade still to show who it is.
-// Requests held open, however many addresses hold them, then keep no one else out; a request
-// being answered is never ended for a newcomer.
-export function createPlainConnections(perAddress: number, total: number) {
+// limit a newcomer takes the place of the connection that has held its own the longest for nothing:
+// one whose request head has not all come, one kept alive and idle, an upgrade still to show who it
+// is, or a request whose body has not all come within the grace of its head. A request being
+// answered is never ended for a newcomer, nor is one whose body is on time. Those can keep
+// newcomers out, but each costs its address a REST request, and one held open for its body keeps
+// its place only for the grace: to hold every place, clients must spend the REST budgets of their
+// addresses as fast as the grace runs out.
+export function createPlainConnections(perAddress: number, total: number, { clock = Date.now, ends }: PlainOptions = {}) {
   const open = createOpenConnections(perAddress, total);
-  // Those that may be ended for a newcomer, oldest first (a Map keeps the order of its entries),
-  // each with its address, which a closed socket no longer tells.
-  const waiting = new Map<Socket, string>();
-  const waitingOf = new Map<string, Set<Socket>>();
+  // Those that may be ended for a newcomer, since they came or their last answer went.
+  const waiting = createHeldPlaces();
+  // Requests whose body may not all have come, since their head came, each with what tells it.
+  const bodies = createHeldPlaces();
+  const bodyCame = new WeakMap<Socket, () => boolean>();
   // Requests of a connection being answered: pipelined ones follow each other.
   const answering = new WeakMap<Socket, number>();
+  // Upgraded connections, whose ends are the realtime layer's.
+  const handedOn = new WeakSet<Socket>();
 
   function wait(socket: Socket, address: string): void {
-    waiting.set(socket, address);
-    const own = waitingOf.get(address) ?? new Set<Socket>();
-    own.add(socket);
-    waitingOf.set(address, own);
+    waiting.add(socket, address, clock());
   }
 
-  function stopWaiting(socket: Socket): void {
-    const address = waiting.get(socket);
-    if (address === undefined) return;
-    waiting.delete(socket);
-    const own = waitingOf.get(address);
-    own?.delete(socket);
-    if (own?.size === 0) waitingOf.delete(address);
-  }
-
-  function letGo(socket: Socket): void {
-    stopWaiting(socket);
+  function release(socket: Socket): void {
+    waiting.remove(socket);
+    bodies.remove(socket);
     open.letGo(socket);
   }
 
-  function oldestWaiting(admission: Admission, address: string): Socket | undefined {
-    const candidates = admission === "server full" ? waiting.keys() : waitingOf.get(address)?.values();
-    return candidates?.next().value;
+  // The request whose body has been coming the longest, of every address or of one. A body that
+  // has come, or a request answered before it did, is forgotten only here or with its connection.
+  function slowestBody(address: string | undefined) {
+    for (;;) {
+      const oldest = bodies.oldest(address);
+      if (oldest === undefined || bodyCame.get(oldest[0])?.() !== true) return oldest;
+      bodies.remove(oldest[0]);
+    }
+  }
+
+  function oldestUnanswered(admission: Admission, address: string): Socket | undefined {
+    const of = admission === "server full" ? undefined : address;
+    const idle = waiting.oldest(of);
+    const slow = slowestBody(of);
+    const slowSince = slow === undefined ? Infinity : slow[1].since + bodyGraceMs;
+    if (slowSince > clock()) return idle?.[0];
+    return idle !== undefined && idle[1].since <= slowSince ? idle[0] : slow?.[0];
+  }
+
+  // Thousands of connections cut at once are all read in one turn of the loop, and each request
+  // under way costs its listeners (the HTTP parser, the answer it ends) near a millisecond: handed
+  // on at once, they held the rooms' ticks up for a second. Their places are free at once.
+  function spreadEnds(socket: Socket, work: Jobs): void {
+    const emit = socket.emit.bind(socket);
+    socket.emit = (event: string | symbol, ...args: unknown[]): boolean => {
+      if ((event !== "end" && event !== "close") || handedOn.has(socket)) return emit(event, ...args);
+      if (event === "close") release(socket);
+      work.add(() => emit(event, ...args));
+      return socket.listenerCount(event) > 0;
+    };
   }
 
   return {
@@ -48,20 +85,25 @@ export function createPlainConnections(perAddress: number, total: number) {
       let admission = open.admit(socket);
       // Both limits may be full: a newcomer may take two places, never more.
       for (let ended = 0; admission !== "admitted" && !socket.destroyed && ended < 2; ended += 1) {
-        const oldest = oldestWaiting(admission, address);
+        const oldest = oldestUnanswered(admission, address);
         if (oldest === undefined) break;
-        letGo(oldest);
+        release(oldest);
         oldest.destroy();
         admission = open.admit(socket);
       }
       if (admission !== "admitted") return admission;
       wait(socket, address);
-      socket.once("close", () => stopWaiting(socket));
+      socket.once("close", () => release(socket));
+      if (ends !== undefined) spreadEnds(socket, ends);
       return admission;
     },
-    requestStarted(socket: Socket): void {
+    // `bodyIn` tells whether the request's body, if it has one, has all come.
+    requestStarted(socket: Socket, bodyIn: () => boolean = () => true): void {
       answering.set(socket, (answering.get(socket) ?? 0) + 1);
-      stopWaiting(socket);
+      waiting.remove(socket);
+      if (bodyIn() || !open.counts(socket)) return;
+      bodies.add(socket, clientAddress(socket), clock());
+      bodyCame.set(socket, bodyIn);
     },
     // Kept alive, the connection waits for its next request.
     requestEnded(socket: Socket): void {
@@ -69,6 +111,10 @@ export function createPlainConnections(perAddress: number, total: number) {
       answering.set(socket, left);
       if (left === 0 && open.counts(socket) && !socket.destroyed) wait(socket, clientAddress(socket));
     },
-    letGo,
+    // Handed on as an upgraded connection, it is counted no more.
+    letGo(socket: Socket): void {
+      if (!socket.destroyed) handedOn.add(socket);
+      release(socket);
+    },
   };
 }

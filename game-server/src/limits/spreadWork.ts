@@ -1,5 +1,6 @@
 // Work that may come by the thousand at once (connections ending together, say), done a share at
-// each turn of the loop, so that the rooms' ticks take their turns in between.
+// each turn of the loop, so that the rooms' ticks take their turns in between. A share is one job
+// at least: with no time at all, a job a turn, whose promises are then kept before the next.
 export function createSpreadWork(shareMs = 5, now: () => number = () => performance.now()) {
   let jobs: (() => void)[] = [];
   let done = 0;
@@ -8,11 +9,11 @@ export function createSpreadWork(shareMs = 5, now: () => number = () => performa
   function runShare(): void {
     turn = undefined;
     const until = now() + shareMs;
-    while (done < jobs.length && now() < until) {
+    do {
       const job = jobs[done];
       done += 1;
       job?.();
-    }
+    } while (done < jobs.length && now() < until);
     if (done < jobs.length) {
       turn = setImmediate(runShare);
       return;

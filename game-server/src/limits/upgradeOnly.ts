@@ -13,8 +13,10 @@ export type Verdict = "upgrade" | "other" | "more";
 export function firstBytesVerdict(bytes: Buffer): Verdict {
   const start = Math.min(bytes.length, realtimeStart.length);
   if (!bytes.subarray(0, start).equals(realtimeStart.subarray(0, start))) return "other";
+  // Judged alike whether the head came in one piece or in many.
+  if (bytes.length > largestHead) return "other";
   const end = bytes.indexOf(headEnd);
-  if (end < 0) return bytes.length > largestHead ? "other" : "more";
+  if (end < 0) return "more";
   if (end + headEnd.length !== bytes.length) return "other";
   return upgradeHeader.test(bytes.toString("latin1", 0, end + 2)) ? "upgrade" : "other";
 }

@@ -7,6 +7,7 @@ import type { Faults } from "../faults";
 import type { Log } from "../log";
 import { createRateLimiter, type Clock } from "../limits/rateLimiter";
 import type { RefusalLog } from "../limits/refusalLog";
+import { createSpreadWork } from "../limits/spreadWork";
 import { whenWritten } from "./answerWritten";
 import { applyCors } from "./cors";
 import { bodyLeftUnread, readJsonBody } from "./readJsonBody";
@@ -47,6 +48,9 @@ export function createRestHandler(options: RestOptions) {
   const limiters = createAddressLimiters(options.requestsPerMinute, clock, options.addressesKept);
   const refusalBudgets = createAddressLimiters(options.refusalsPerMinute, clock, options.addressesKept);
   const capacity = createRateLimiter(options.requestsPerSecond, options.requestsPerSecond, clock);
+  // Each body is read, and its request answered, at a turn of the loop of its own: the answer
+  // follows the reading in promises, which no share of a turn could time.
+  const bodiesIn = createSpreadWork(0);
 
   async function answer(request: IncomingMessage, method: string, path: string): Promise<Reply> {
     if (method === "OPTIONS") return { status: 204 };
@@ -59,7 +63,7 @@ export function createRestHandler(options: RestOptions) {
     if (route.authenticated && device === undefined) return failure(401, "UNAUTHORIZED");
     if (!route.readsBody) return route.run({ device, body: undefined });
     if (!isJson(request)) return failure(415, "INVALID_INPUT");
-    const body = await readJsonBody(request);
+    const body = await readJsonBody(request, bodiesIn);
     if (body.kind === "too-large") return failure(413, "INVALID_INPUT");
     if (body.kind !== "json") return failure(400, "INVALID_INPUT");
     return route.run({ device, body: body.value });

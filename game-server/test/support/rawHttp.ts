@@ -2,8 +2,9 @@ import { connect as connectTcp } from "node:net";
 import type { GameServer } from "../../src/server";
 import { closeAfterTest, waitFor, type Served } from "./harness";
 
-// A request whose head has all come, so that it is being answered, and whose body has not. The
-// server says "100 Continue" once it has read the head.
+// A request whose head has all come, so that it is being answered, and whose body has not: while
+// the server's clock has not passed the grace for its body, it holds its place as one being
+// answered does. The server says "100 Continue" once it has read the head.
 export const halfSentBody =
   'POST /v1/devices HTTP/1.1\r\nHost: server\r\nContent-Type: application/json\r\nContent-Length: 30\r\nExpect: 100-continue\r\n\r\n{"nickname":';
 
