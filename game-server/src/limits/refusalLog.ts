@@ -5,7 +5,7 @@ import { createRateLimiter } from "./rateLimiter";
 const fullLines = { burst: 20, perSecond: 2 };
 // Addresses counted one by one in a window; what the others do is summed up together, so that
 // many addresses, never seen before and never again, hold no more than these.
-export const addressesKept = 1000;
+export const addressesCounted = 1000;
 // Addresses given a line of their own at the end of a window, the busiest; the rest share one.
 export const addressesLined = 30;
 
@@ -46,7 +46,7 @@ export function createRefusalLog(log: Log, windowMs: number) {
   // `what` names the thing turned away, in the plural: "events refused".
   function note(address: string, what: string): void {
     let kinds = counts.get(address);
-    if (kinds === undefined && counts.size < addressesKept) {
+    if (kinds === undefined && counts.size < addressesCounted) {
       kinds = new Map();
       counts.set(address, kinds);
     }

@@ -6,11 +6,11 @@ const headEnd = Buffer.from("\r\n\r\n");
 const largestHead = 2048;
 const upgradeHeader = /\r\nupgrade:[ \t]*websocket[ \t]*\r\n/i;
 
-export type Verdict = "upgrade" | "other" | "more";
+export type FirstBytes = "upgrade" | "other" | "more";
 
 // Whether a connection's first bytes are one realtime upgrade request and nothing after it (a
 // WebSocket client sends nothing more before it is answered), or may still become one.
-export function firstBytesVerdict(bytes: Buffer): Verdict {
+export function firstBytesVerdict(bytes: Buffer): FirstBytes {
   const start = Math.min(bytes.length, realtimeStart.length);
   if (!bytes.subarray(0, start).equals(realtimeStart.subarray(0, start))) return "other";
   // Judged alike whether the head came in one piece or in many.
