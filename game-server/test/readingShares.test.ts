@@ -1,42 +1,49 @@
 import { PassThrough } from "node:stream";
 import { describe, expect, it } from "vitest";
 import { createReadingShares } from "../src/realtime/readingShares";
-import { hostAndGuest, register, sleep, stillTicking, testServer, waitFor } from "./support/harness";
+import { hostAndGuest, register, stillTicking, testServer, waitFor } from "./support/harness";
 import { openRawSocketIo, type RawWebSocket } from "./support/rawWebSocket";
+import { watchServerSockets } from "./support/serverSockets";
+import { clientFrame } from "./support/webSocketFrames";
 
 const ping = 0x9;
 const pings = (count: number) => Array.from({ length: count }, () => "");
+const pingBytes = clientFrame("", ping).length;
 const pongsOf = (floods: RawWebSocket[]) => floods.map((raw) => raw.pongs());
 const allAnswered = (floods: RawWebSocket[], count: number) => (floods.every((raw) => raw.pongs() === count) ? true : undefined);
 
 // A server that reads 10 messages a second from all connections together, on a clock the test
-// moves, a room playing on it, and five more connections: seven share the server's reading, under
-// 1.5 messages a second each, as under a flood from a thousand connections.
-async function serverWithFloods() {
+// moves, a room playing on it, and `floodCount` more connections: with five, seven share the
+// server's reading, under 1.5 messages a second each, as under a flood from a thousand connections.
+async function serverWithFloods(floodCount = 5) {
   let now = 0;
   const lines: string[] = [];
   const settings = { realtimeMessagesPerSecond: 10, messagesPerSecond: 100, refusalLogMs: 100 };
   const server = await testServer({ ...settings, clock: () => now, log: (line) => lines.push(line) });
+  const sockets = watchServerSockets(Number(new URL(server.origin).port));
   const room = await hostAndGuest(server);
   const floods = await Promise.all(
-    Array.from({ length: 5 }, async () => {
+    Array.from({ length: floodCount }, async () => {
       const device = await register(server, "홍수");
       return openRawSocketIo(server.origin, { version: 2, token: device.accessToken, health: true, idleSnapshots: true });
     }),
   );
   const cuts = () => lines.filter((line) => line.includes("cut"));
-  return { room, floods, cuts, pass: (milliseconds: number) => (now += milliseconds) };
+  // Until the server has read this much of what the connection sent, and holds it back.
+  const readAndHeld = (raw: RawWebSocket, bytes: number) =>
+    waitFor(() => (sockets.keptUnhanded(raw.localPort() ?? 0) >= bytes ? true : undefined));
+  return { room, floods, cuts, readAndHeld, pass: (milliseconds: number) => (now += milliseconds) };
 }
 
 describe("connections that together send more than the server reads", () => {
   it("are held back in turn past their share, not cut, while a player's messages and a room's ticks go on", async () => {
-    const { room, floods, cuts, pass } = await serverWithFloods();
+    const { room, floods, cuts, readAndHeld, pass } = await serverWithFloods();
 
     // Past each one's share, far inside its own budget.
     for (const raw of floods) raw.sendTogether(pings(30), ping);
     await waitFor(() => allAnswered(floods, 30));
     for (const raw of floods) raw.sendTogether(pings(30), ping);
-    await sleep(300);
+    for (const raw of floods) await readAndHeld(raw, 30 * pingBytes);
     expect(pongsOf(floods)).toEqual(pongsOf(floods).map(() => 30));
 
     // A player with several messages under way at once, more than its share, is held at worst.
@@ -44,12 +51,32 @@ describe("connections that together send more than the server reads", () => {
     const inputs = [1, 2, 3, 4, 5, 6].map((seq) => room.host.client.ack("player:input", { visitId, seq, movement: { x: 1, y: 0 } }));
     await stillTicking(room.host.client);
 
-    // What piled up meanwhile is read once their shares have refilled.
+    // What piled up meanwhile is read once their shares have refilled, every message of it.
     pass(30_000);
     expect(await Promise.all(inputs)).toEqual(inputs.map(() => ({ ok: true })));
     await waitFor(() => allAnswered(floods, 60));
-    await sleep(300);
     expect(cuts()).toEqual([]);
+  });
+
+  it("keeps a connection held while the WebSocket layer works through a backlog it paused the socket for", async () => {
+    const { floods, readAndHeld, pass } = await serverWithFloods(2);
+    const [spender, large] = floods as [RawWebSocket, RawWebSocket];
+    spender.sendTogether(pings(30), ping);
+    await waitFor(() => (spender.pongs() === 30 ? true : undefined));
+    // Events of nearly the largest size, each answered with a refusal: five of them are more in one
+    // chunk than the WebSocket layer takes before it pauses the socket, and resumes it once through.
+    const event = (id: number) => `42${id}["player:chat",{"visitId":"${"가".repeat(1300)}"}]`;
+    const events = (from: number) => [0, 1, 2, 3, 4].map((index) => event(from + index));
+    const answers = () => large.texts().filter((text) => text.startsWith("43")).length;
+
+    large.sendTogether(events(1));
+    await waitFor(() => (answers() === 5 ? true : undefined));
+    large.sendTogether(events(6));
+
+    await readAndHeld(large, clientFrame(event(6)).length);
+    expect(answers()).toBe(5);
+    pass(30_000);
+    await waitFor(() => (answers() === 10 ? true : undefined));
   });
 
   it("cuts a connection whose chunk asks far more than its share while the server's budget is spent, answering none of it", async () => {
