@@ -22,7 +22,8 @@ describe("the budget of messages of a connection", () => {
           const clock = () => (now += steps[reads++ % steps.length] ?? 0);
           const socket = new PassThrough();
           let cut = false;
-          meterArrivals(socket, { messagesPerSecond, bytesPerSecond: 1e9, largestMessage: 4096, clock }, () => (cut = true), () => undefined);
+          const neverHeld = { read: () => undefined, takeHeldMs: () => 0 };
+          meterArrivals(socket, { messagesPerSecond, bytesPerSecond: 1e9, largestMessage: 4096, clock }, neverHeld, () => (cut = true));
 
           let accepted = 0;
           const points = [...new Set(cuts.map((point) => point % (flood.length + 1)))].sort((a, b) => a - b);

@@ -96,15 +96,15 @@ describe("connections that together send more than the server reads", () => {
   it("holds nothing against a player for what it read while the server read less than its budget", () => {
     let now = 0;
     const shares = createReadingShares({ realtimeMessagesPerSecond: 100, clock: () => now });
-    const [player, flood] = Array.from({ length: 10 }, () => shares.watch(new PassThrough(), () => undefined));
+    const [player, flood] = Array.from({ length: 10 }, () => shares.watch(new PassThrough()));
     // Five messages every tenth of a second for half a minute, five times its share of ten a second,
     // alone on the server.
     for (let tick = 0; tick < 300; tick += 1) {
       now += 100;
-      expect(player?.(5)).toBeUndefined();
+      expect(player?.read(5)).toBeUndefined();
     }
     // Then a flood spends the server's budget.
-    flood?.(500);
-    expect(player?.(5)).toBeUndefined();
+    flood?.read(500);
+    expect(player?.read(5)).toBeUndefined();
   });
 });

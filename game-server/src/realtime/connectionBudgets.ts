@@ -96,8 +96,7 @@ export function createConnectionGuard(budgets: ConnectionBudgets) {
     upgraded(socket: Duplex, client: WebSocket): void {
       spreadEnds(socket, budgets.spread);
       answerPings(socket, client);
-      const heldFor = meterArrivals(socket, budgets, (why) => cutSender(socket as TcpSocket, why), (messages) => read(messages));
-      const read = shares.watch(socket, heldFor);
+      meterArrivals(socket, budgets, shares.watch(socket), (why) => cutSender(socket as TcpSocket, why));
     },
     start(io: Server): void {
       io.engine.on("connection", watch);

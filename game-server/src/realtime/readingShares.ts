@@ -4,6 +4,14 @@ import { heldReading } from "./heldReading";
 
 type ReadingShares = { realtimeMessagesPerSecond: number; clock: Clock };
 
+// What the server's reading makes of one connection.
+export type ReadingShare = {
+  // Told how many messages each chunk read held; tells why the connection is to be cut, if it is.
+  read: (messages: number) => string | undefined;
+  // How long the holds that ended since the last call lasted, together.
+  takeHeldMs: () => number;
+};
+
 // Above its steady rate, the server reads a burst of this many seconds' worth before it holds
 // anyone back; a connection's share allows this many seconds' worth of its own.
 const serverBurstSeconds = 0.1;
@@ -31,9 +39,7 @@ export function createReadingShares({ realtimeMessagesPerSecond, clock }: Readin
   let sweep: NodeJS.Timeout | undefined;
   const shareRate = () => realtimeMessagesPerSecond / Math.max(1, open);
 
-  // `released` is told how long each hold of the connection lasted. Returns what tells, for each
-  // chunk read, why the connection is to be cut, if it is.
-  function watch(socket: Duplex, released: (heldMs: number) => void): (messages: number) => string | undefined {
+  function watch(socket: Duplex): ReadingShare {
     open += 1;
     const share = createShare(clock);
     const reading = heldReading(socket);
@@ -42,29 +48,37 @@ export function createReadingShares({ realtimeMessagesPerSecond, clock }: Readin
       held.delete(socket);
     });
     let heldAt = 0;
+    let heldMs = 0;
     const release = () => {
       if (share.left(shareRate()) < 0) return false;
       reading.release();
-      released(clock() - heldAt);
+      heldMs += clock() - heldAt;
       return true;
     };
-    return (messages) => {
-      const rate = shareRate();
-      server.takeIntoDebt(messages);
-      share.take(messages, rate);
-      // Reading more than its share while there is enough for all is no debt.
-      if (server.left() >= 0) {
-        share.forgive();
+    return {
+      read(messages) {
+        const rate = shareRate();
+        server.takeIntoDebt(messages);
+        share.take(messages, rate);
+        // Reading more than its share while there is enough for all is no debt.
+        if (server.left() >= 0) {
+          share.forgive();
+          return undefined;
+        }
+        const left = share.left(rate);
+        if (left < -Math.max(mostOwedSeconds * rate, mostOwedMessages)) return "past their share of what the server reads";
+        if (left < 0 && !held.has(socket)) {
+          reading.hold();
+          heldAt = clock();
+          held.set(socket, release);
+        }
         return undefined;
-      }
-      const left = share.left(rate);
-      if (left < -Math.max(mostOwedSeconds * rate, mostOwedMessages)) return "past their share of what the server reads";
-      if (left < 0 && !held.has(socket)) {
-        reading.hold();
-        heldAt = clock();
-        held.set(socket, release);
-      }
-      return undefined;
+      },
+      takeHeldMs() {
+        const taken = heldMs;
+        heldMs = 0;
+        return taken;
+      },
     };
   }
 
