@@ -1,8 +1,8 @@
 import { PassThrough } from "node:stream";
 import { describe, expect, it } from "vitest";
 import { createReadingShares } from "../src/realtime/readingShares";
-import { hostAndGuest, register, stillTicking, testServer, waitFor } from "./support/harness";
-import { openRawSocketIo, type RawWebSocket } from "./support/rawWebSocket";
+import { bounds, connect, hostAndGuest, register, stillTicking, testServer, waitFor } from "./support/harness";
+import { openRawSocketIo, openRawWebSocket, type RawWebSocket } from "./support/rawWebSocket";
 import { watchServerSockets } from "./support/serverSockets";
 import { clientFrame } from "./support/webSocketFrames";
 
@@ -18,7 +18,7 @@ const allAnswered = (floods: RawWebSocket[], count: number) => (floods.every((ra
 async function serverWithFloods(floodCount = 5) {
   let now = 0;
   const lines: string[] = [];
-  const settings = { realtimeMessagesPerSecond: 10, messagesPerSecond: 100, refusalLogMs: 100 };
+  const settings = { realtimeMessagesPerSecond: 10, messagesPerSecond: 100, refusalLogMs: 100, signInTimeoutMs: 60_000 };
   const server = await testServer({ ...settings, clock: () => now, log: (line) => lines.push(line) });
   const sockets = watchServerSockets(Number(new URL(server.origin).port));
   const room = await hostAndGuest(server);
@@ -32,16 +32,20 @@ async function serverWithFloods(floodCount = 5) {
   // Until the server has read this much of what the connection sent, and holds it back.
   const readAndHeld = (raw: RawWebSocket, bytes: number) =>
     waitFor(() => (sockets.keptUnhanded(raw.localPort() ?? 0) >= bytes ? true : undefined));
-  return { room, floods, cuts, readAndHeld, pass: (milliseconds: number) => (now += milliseconds) };
+  // The floods spend the server's budget, and are held back.
+  const spend = async () => {
+    for (const raw of floods) raw.sendTogether(pings(30), ping);
+    await waitFor(() => allAnswered(floods, 30));
+  };
+  return { server, room, floods, cuts, readAndHeld, spend, pass: (milliseconds: number) => (now += milliseconds) };
 }
 
 describe("connections that together send more than the server reads", () => {
   it("are held back in turn past their share, not cut, while a player's messages and a room's ticks go on", async () => {
-    const { room, floods, cuts, readAndHeld, pass } = await serverWithFloods();
+    const { room, floods, cuts, readAndHeld, spend, pass } = await serverWithFloods();
 
     // Past each one's share, far inside its own budget.
-    for (const raw of floods) raw.sendTogether(pings(30), ping);
-    await waitFor(() => allAnswered(floods, 30));
+    await spend();
     for (const raw of floods) raw.sendTogether(pings(30), ping);
     for (const raw of floods) await readAndHeld(raw, 30 * pingBytes);
     expect(pongsOf(floods)).toEqual(pongsOf(floods).map(() => 30));
@@ -96,7 +100,9 @@ describe("connections that together send more than the server reads", () => {
   it("holds nothing against a player for what it read while the server read less than its budget", () => {
     let now = 0;
     const shares = createReadingShares({ realtimeMessagesPerSecond: 100, clock: () => now });
-    const [player, flood] = Array.from({ length: 10 }, () => shares.watch(new PassThrough()));
+    const sockets = Array.from({ length: 10 }, () => new PassThrough());
+    const [player, flood] = sockets.map((socket) => shares.watch(socket));
+    for (const socket of sockets) shares.signedIn(socket);
     // Five messages every tenth of a second for half a minute, five times its share of ten a second,
     // alone on the server.
     for (let tick = 0; tick < 300; tick += 1) {
@@ -106,5 +112,40 @@ describe("connections that together send more than the server reads", () => {
     // Then a flood spends the server's budget.
     flood?.read(500);
     expect(player?.read(5)).toBeUndefined();
+  });
+});
+
+describe("connections not yet signed in, while the server's budget is spent", () => {
+  it("take nothing from the share of a player signed in, however many are open", async () => {
+    const { server, room, floods, pass } = await serverWithFloods(1);
+    // Forty sockets that never sign in, open as long as the test runs; the room's two connections
+    // and the flood share the server's reading, over three messages a second each.
+    await Promise.all(Array.from({ length: 40 }, () => openRawWebSocket(server.origin)));
+    // Every share full again, and the server's budget.
+    pass(10_000);
+    const [flood] = floods as [RawWebSocket];
+    flood.sendTogether(pings(30), ping);
+    await waitFor(() => (flood.pongs() === 30 ? true : undefined));
+
+    // One input under way at a time, three in all: a second of its share.
+    const visitId = String(room.hosted["visitId"]);
+    for (const seq of [1, 2, 3]) {
+      expect(await room.host.client.ack("player:input", { visitId, seq, movement: { x: 1, y: 0 } })).toEqual({ ok: true });
+    }
+  });
+
+  it("are read no further than their first chunk until they sign in, while a newcomer's sign-in goes through", async () => {
+    const { server, readAndHeld, spend } = await serverWithFloods();
+    const silent = await openRawWebSocket(server.origin);
+    await spend();
+
+    silent.sendTogether(pings(1), ping);
+    await waitFor(() => (silent.pongs() === 1 ? true : undefined));
+    silent.sendTogether(pings(1), ping);
+    await readAndHeld(silent, pingBytes);
+    expect(silent.pongs()).toBe(1);
+
+    const newcomer = await connect(server, (await register(server, "새로")).accessToken);
+    expect(await newcomer.ack("room:host", { version: 2, bounds })).toMatchObject({ ok: true });
   });
 });

@@ -127,6 +127,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
 
   io.on("connection", (socket) => {
     signIn.signedIn(socket.conn.request.socket);
+    guard.signedIn(socket.conn.request.socket);
     const deviceId = String(socket.data.deviceId);
     const address = clientAddress(socket.conn.request.socket);
     const peer: VisitPeer = {

@@ -98,6 +98,7 @@ export function createConnectionGuard(budgets: ConnectionBudgets) {
       answerPings(socket, client);
       meterArrivals(socket, budgets, shares.watch(socket), (why) => cutSender(socket as TcpSocket, why));
     },
+    signedIn: (socket: Duplex) => shares.signedIn(socket),
     start(io: Server): void {
       io.engine.on("connection", watch);
       shares.start();

@@ -18,7 +18,7 @@ const serverBurstSeconds = 0.1;
 const shareBurstSeconds = 1;
 // A connection whose reads leave it this many seconds of its share behind, and this many messages
 // at least, while the server's budget is spent, asks far more than a player ever does: a player
-// has a few messages under way at the most, whatever its share (which falls as connections open).
+// has a few messages under way at the most, whatever its share (which falls as connections sign in).
 // It is cut, before its chunk is handled, rather than held.
 const mostOwedSeconds = 3;
 const mostOwedMessages = 60;
@@ -31,42 +31,60 @@ const releaseMs = 25;
 // stops being read until its share has refilled: the core is never asked for more than it takes,
 // TCP holds each flooding sender back, and a client sending less than its share, as players do,
 // reads on, its messages waiting a moment longer at worst.
+//
+// The budget is shared among the connections signed in. One not yet signed in has nothing of it:
+// the pages send their sign-in and wait for its answer, so while the budget is spent, such a
+// connection is held after the first chunk read from it until it has signed in (one that never
+// does is cut when its time to sign in is up). Sockets that never sign in, however many and however
+// often opened again, then take nothing from a player's share, and a chunk each at most of what
+// the server reads while its budget is spent.
 export function createReadingShares({ realtimeMessagesPerSecond, clock }: ReadingShares) {
   const server = createRateLimiter(serverBurstSeconds * realtimeMessagesPerSecond, realtimeMessagesPerSecond, clock);
   // Each held connection with the test that releases it, in the order they were held.
   const held = new Map<Duplex, () => boolean>();
-  let open = 0;
+  const signIns = new WeakMap<Duplex, () => void>();
+  let signedIn = 0;
   let sweep: NodeJS.Timeout | undefined;
-  const shareRate = () => realtimeMessagesPerSecond / Math.max(1, open);
+  const shareRate = () => realtimeMessagesPerSecond / Math.max(1, signedIn);
 
   function watch(socket: Duplex): ReadingShare {
-    open += 1;
-    const share = createShare(clock);
     const reading = heldReading(socket);
+    // An empty share refilled at no rate until the connection signs in, a full one from then on.
+    let share = createShare(clock);
+    let sharing = false;
+    let closed = false;
+    const rate = () => (sharing ? shareRate() : 0);
     socket.once("close", () => {
-      open -= 1;
+      closed = true;
+      if (sharing) signedIn -= 1;
       held.delete(socket);
+    });
+    signIns.set(socket, () => {
+      if (sharing || closed) return;
+      sharing = true;
+      signedIn += 1;
+      share = createShare(clock);
     });
     let heldAt = 0;
     let heldMs = 0;
     const release = () => {
-      if (share.left(shareRate()) < 0) return false;
+      if (share.left(rate()) < 0) return false;
       reading.release();
       heldMs += clock() - heldAt;
       return true;
     };
     return {
       read(messages) {
-        const rate = shareRate();
+        const shareRateNow = rate();
         server.takeIntoDebt(messages);
-        share.take(messages, rate);
+        share.take(messages, shareRateNow);
         // Reading more than its share while there is enough for all is no debt.
         if (server.left() >= 0) {
           share.forgive();
           return undefined;
         }
-        const left = share.left(rate);
-        if (left < -Math.max(mostOwedSeconds * rate, mostOwedMessages)) return "past their share of what the server reads";
+        const left = share.left(shareRateNow);
+        if (left < -Math.max(mostOwedSeconds * shareRateNow, mostOwedMessages)) return "past their share of what the server reads";
         if (left < 0 && !held.has(socket)) {
           reading.hold();
           heldAt = clock();
@@ -84,6 +102,8 @@ export function createReadingShares({ realtimeMessagesPerSecond, clock }: Readin
 
   return {
     watch,
+    // From its sign-in on, a connection has its share of the server's reading.
+    signedIn: (socket: Duplex) => signIns.get(socket)?.(),
     start(): void {
       sweep = setInterval(() => {
         for (const [socket, release] of held) if (release()) held.delete(socket);
