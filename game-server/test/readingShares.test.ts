@@ -40,6 +40,8 @@ async function serverWithFloods(floodCount = 5) {
   return { server, room, floods, cuts, readAndHeld, spend, pass: (milliseconds: number) => (now += milliseconds) };
 }
 
+type Floods = Awaited<ReturnType<typeof serverWithFloods>>;
+
 describe("connections that together send more than the server reads", () => {
   it("are held back in turn past their share, not cut, while a player's messages and a room's ticks go on", async () => {
     const { room, floods, cuts, readAndHeld, spend, pass } = await serverWithFloods();
@@ -83,17 +85,37 @@ describe("connections that together send more than the server reads", () => {
     await waitFor(() => (answers() === 10 ? true : undefined));
   });
 
-  it("cuts a connection whose chunk asks far more than its share while the server's budget is spent, answering none of it", async () => {
-    const { room, floods, cuts } = await serverWithFloods();
+  it.each([
+    {
+      label: "asks far more than its share in one chunk",
+      answered: 0,
+      // Inside its own budget of 300 messages, but a minute of its share.
+      send: (_: Floods, greedy: RawWebSocket) => greedy.sendTogether(pings(100), ping),
+    },
+    {
+      label: "sends on while it is held, a few messages at a time, far more than its share together",
+      answered: 30,
+      async send({ readAndHeld, pass }: Floods, greedy: RawWebSocket) {
+        greedy.sendTogether(pings(30), ping);
+        await waitFor(() => (greedy.pongs() === 30 ? true : undefined));
+        for (let piece = 1; piece <= 7; piece += 1) {
+          greedy.sendTogether(pings(10), ping);
+          await readAndHeld(greedy, piece * 10 * pingBytes);
+        }
+        pass(30_000);
+      },
+    },
+  ])("cuts a connection that $label while the server's budget is spent, answering none of what it owes", async ({ answered, send }) => {
+    const fixture = await serverWithFloods();
+    const { room, floods, cuts } = fixture;
     const [first, greedy] = floods as [RawWebSocket, RawWebSocket];
     first.sendTogether(pings(30), ping);
     await waitFor(() => (first.pongs() === 30 ? true : undefined));
 
-    // Inside its own budget of 300 messages, but a minute of its share.
-    greedy.sendTogether(pings(100), ping);
+    await send(fixture, greedy);
     await greedy.ended();
     await waitFor(() => cuts().find((line) => line.endsWith(": 1 connections cut past their share of what the server reads")));
-    expect(greedy.pongs()).toBe(0);
+    expect(greedy.pongs()).toBe(answered);
     await stillTicking(room.host.client);
   });
 

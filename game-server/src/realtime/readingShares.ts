@@ -40,8 +40,9 @@ const releaseMs = 25;
 // the server reads while its budget is spent.
 export function createReadingShares({ realtimeMessagesPerSecond, clock }: ReadingShares) {
   const server = createRateLimiter(serverBurstSeconds * realtimeMessagesPerSecond, realtimeMessagesPerSecond, clock);
-  // Each held connection with the test that releases it, in the order they were held.
-  const held = new Map<Duplex, () => boolean>();
+  // Each held connection with what releases it once its share has refilled, in the order they were
+  // held.
+  const held = new Map<Duplex, () => void>();
   const signIns = new WeakMap<Duplex, () => void>();
   let signedIn = 0;
   let sweep: NodeJS.Timeout | undefined;
@@ -67,11 +68,12 @@ export function createReadingShares({ realtimeMessagesPerSecond, clock }: Readin
     });
     let heldAt = 0;
     let heldMs = 0;
+    // What piled up is handed on as the hold ends, and may hold the connection again.
     const release = () => {
-      if (share.left(rate()) < 0) return false;
-      reading.release();
+      if (share.left(rate()) < 0) return;
+      held.delete(socket);
       heldMs += clock() - heldAt;
-      return true;
+      reading.release();
     };
     return {
       read(messages) {
@@ -106,7 +108,7 @@ export function createReadingShares({ realtimeMessagesPerSecond, clock }: Readin
     signedIn: (socket: Duplex) => signIns.get(socket)?.(),
     start(): void {
       sweep = setInterval(() => {
-        for (const [socket, release] of held) if (release()) held.delete(socket);
+        for (const release of held.values()) release();
       }, releaseMs);
     },
     stop: () => clearInterval(sweep),
