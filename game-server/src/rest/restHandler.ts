@@ -6,6 +6,7 @@ import type { Faults } from "../faults";
 import type { Log } from "../log";
 import { createRateLimiter, type Clock } from "../limits/rateLimiter";
 import type { RefusalLog } from "../limits/refusalLog";
+import { createSpreadWork, promisesKept } from "../limits/spreadWork";
 import { whenWritten } from "./answerWritten";
 import { applyCors } from "./cors";
 import { bodyLeftUnread, readJsonBody } from "./readJsonBody";
@@ -46,6 +47,9 @@ export function createRestHandler(options: RestOptions) {
   const limiters = createAddressLimiters(options.requestsPerMinute, clock, options.addressesKept);
   const refusalBudgets = createAddressLimiters(options.refusalsPerMinute, clock, options.addressesKept);
   const capacity = createRateLimiter(options.requestsPerSecond, options.requestsPerSecond, clock);
+  // The bodies that have come are read a share at each turn of the loop, each timed with the
+  // answer that follows its reading in promises.
+  const bodiesIn = createSpreadWork(5, () => performance.now(), promisesKept);
 
   async function answer(request: IncomingMessage, method: string, path: string): Promise<Reply> {
     if (method === "OPTIONS") return { status: 204 };
@@ -58,7 +62,7 @@ export function createRestHandler(options: RestOptions) {
     if (route.authenticated && device === undefined) return failure(401, "UNAUTHORIZED");
     if (!route.readsBody) return route.run({ device, body: undefined });
     if (!isJson(request)) return failure(415, "INVALID_INPUT");
-    const body = await readJsonBody(request);
+    const body = await readJsonBody(request, bodiesIn);
     if (body.kind === "too-large") return failure(413, "INVALID_INPUT");
     if (body.kind !== "json") return failure(400, "INVALID_INPUT");
     return route.run({ device, body: body.value });
