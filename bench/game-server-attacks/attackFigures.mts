@@ -46,3 +46,9 @@ export const neverSeenFigures = (c: AttackCounters, seconds: number) =>
 export const unsignedFigures = (c: AttackCounters) =>
   `${c["peakOpen"]} connections open at the most, ${c["heldAtEnd"]} at the end, ${c["opened"]} opened in all, ${c["refused"]} refused;` +
   ` of the ${c.closedByServer} the server closed, ${c["closedWithinASecond"]} within a second of opening`;
+
+export const slowBodyFigures = (c: AttackCounters) =>
+  `${c["peakOpen"]} connections open at the most (aim ${c["target"]}), ${c["opened"]} opened in all, ${c["failedToConnect"]} failed to connect,` +
+  ` ${c.closedByServer} closed by the server unanswered; ${c["answered"]} answered, ${c["tooSlow"]} of them 408, ${c["atCapacity"]} 503,` +
+  ` ${c["overBudget"]} 429` +
+  (c["cutTogether"] === 0 ? "" : `; ${c["cutTogether"]} held when cut all at once`);

@@ -13,6 +13,7 @@ import {
   pipelineFigures,
   roomFigures,
   roomShareFigures,
+  slowBodyFigures,
   unsignedFigures,
 } from "./attackFigures.mts";
 import type { AttackCounters, AttackRole } from "./attackRole.mts";
@@ -24,6 +25,7 @@ import { halfSentMany } from "./halfSentMany.mts";
 import { halfSentRequests } from "./halfSentRequests.mts";
 import { honestFigures, honestRooms } from "./honestRooms.mts";
 import { largeMessage, pingFrames, pingsPerWrite, smallMessages, smallMessagesPerWrite } from "./floodFrames.mts";
+import { bystanderAddress } from "./loopbackAddresses.mts";
 import { manyRooms } from "./manyRooms.mts";
 import { massDrop } from "./massDrop.mts";
 import { neverSeenAddresses } from "./neverSeenAddresses.mts";
@@ -32,6 +34,7 @@ import { pacedRest } from "./pacedRest.mts";
 import { pipelinedRequests } from "./pipelinedRequests.mts";
 import { registering, sessionOpening } from "./restFloods.mts";
 import { restPipeline } from "./restPipeline.mts";
+import { slowBodies } from "./slowBodies.mts";
 import { stalledReaders } from "./stalledReaders.mts";
 import { unreadPipelines } from "./unreadPipelines.mts";
 import { unsignedSockets } from "./unsignedSockets.mts";
@@ -45,6 +48,8 @@ export type AttackPlan = {
   attackerProcesses: number;
   // The server runs under the benchmark's descriptor limit, not the machine's.
   limitsDescriptors: boolean;
+  // How many times the bystander's guest drops its network during the attack, to come back.
+  guestDrops?: number;
   role: AttackRole;
   // The attacker's own figures, from its counters over the attack's length.
   describe: (counters: AttackCounters, seconds: number) => string;
@@ -284,6 +289,40 @@ export const attackPlans: readonly AttackPlan[] = [
     describe: (c, s) =>
       `${perSecond(c["sent"], s)} chunks sent on ${c["opened"]} connections opened; ${c["refused"]} of ${c["answers"]} answers 415 or 413;` +
       ` the server closed a connection ${c.closedByServer} times`,
+  },
+  {
+    name: "slow-bodies",
+    what:
+      "140 addresses hold 15 registrations each, 2,100 in all, whose 16 KiB bodies come in over 8 s; each closed or answered is posted again." +
+      " The guest drops its network 8 times, a newcomer tries to get in each time",
+    seconds: 60,
+    afterSeconds: 10,
+    attackerProcesses: 2,
+    limitsDescriptors: false,
+    guestDrops: 8,
+    role: slowBodies({ addresses: 140, perAddress: 15 }),
+    describe: slowBodyFigures,
+  },
+  {
+    name: "slow-bodies-member-address",
+    what: "a client on the bystander's address holds 64 such registrations; the guest drops its network 4 times, a newcomer on that address tries to get in each time",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    guestDrops: 4,
+    role: slowBodies({ addresses: 1, perAddress: 64, addressOf: () => bystanderAddress }),
+    describe: slowBodyFigures,
+  },
+  {
+    name: "slow-bodies-cut",
+    what: "32 addresses hold 64 such registrations each, 2,048 in all, and cut every one of them at once every 10 s",
+    seconds: 30,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: slowBodies({ addresses: 32, perAddress: 64, cutAllEveryMs: 10_000 }),
+    describe: slowBodyFigures,
   },
   {
     name: "unread-pipelines",

@@ -25,6 +25,13 @@ serveParent((origin: string) => {
     },
     phase: (message: Message) => gaps.enter(message["phase"] as Phase),
     probe: () => tryNewcomers?.(),
+    // The guest's network drops while a newcomer tries to get in.
+    async drop() {
+      const guest = players[1];
+      gaps.forget("guest");
+      const [comeback, newcomer] = await Promise.all([guest?.drop(), tryNewcomers?.()]);
+      return { comeback, newcomer };
+    },
     report() {
       const figures = gaps.report();
       for (const player of players) player.stop();

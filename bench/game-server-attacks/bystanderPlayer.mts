@@ -9,6 +9,8 @@ export type Seat = { event: EnterEvent; payload: HostRequest | JoinRequest };
 
 const stepMs = 400;
 const retryMs = 1000;
+// Longer than the pages' three attempts to reconnect take, each with its own deadline.
+const comebackMs = 10_000;
 const axes: readonly Movement["x"][] = [-1, 0, 1];
 const still: Movement = { x: 0, y: 0 };
 
@@ -24,6 +26,9 @@ export async function startBystanderPlayer(origin: string, nickname: string, onS
   const failedReturns: string[] = [];
   let session: DeviceSession | undefined;
   let client: RoomClient | undefined;
+  let socket: ReturnType<typeof openRoomSocket> | undefined;
+  // What ends the wait for the room after a drop: its recovery or the program giving up.
+  let dropEnded: ((outcome: string) => void) | undefined;
   let playing = false;
   let stopped = false;
   let seq = 0;
@@ -31,15 +36,19 @@ export async function startBystanderPlayer(origin: string, nickname: string, onS
   async function sit(seat: Seat): Promise<void> {
     const opened = await rest.openDeviceSession(credential);
     session = opened;
-    const roomClient: RoomClient = createRoomClientOn(openRoomSocket(origin, () => opened.accessToken), {
+    const roomSocket = openRoomSocket(origin, () => opened.accessToken);
+    const roomClient: RoomClient = createRoomClientOn(roomSocket, {
       onSnapshot,
       onFatal: (message) => {
         gaveUp.push(message);
+        dropEnded?.(`gave up: ${message}`);
         if (client !== roomClient) return;
         client = undefined;
         void sitAgain(seat);
       },
-      onStatus: () => undefined,
+      onStatus: (status) => {
+        if (status === "recovered") dropEnded?.("back");
+      },
     });
     try {
       await roomClient.connect();
@@ -49,6 +58,7 @@ export async function startBystanderPlayer(origin: string, nickname: string, onS
       throw error;
     }
     client = roomClient;
+    socket = roomSocket;
     playing = false;
   }
 
@@ -86,6 +96,22 @@ export async function startBystanderPlayer(origin: string, nickname: string, onS
       if (session === undefined) throw new Error("Only a seated host hands out invites.");
       const { link } = await rest.createInvite(session);
       return link.slice(link.lastIndexOf("/") + 1);
+    },
+    // The player's network drops, as a phone's does on the move: its connection closes, and the
+    // program reconnects and resumes the visit as it would. Says how that ended, and when.
+    async drop(): Promise<{ outcome: string; ms: number }> {
+      if (client === undefined || socket === undefined) return { outcome: "not in the room", ms: 0 };
+      const started = performance.now();
+      let timer: NodeJS.Timeout | undefined;
+      const outcome = new Promise<string>((resolve) => {
+        dropEnded = resolve;
+        timer = setTimeout(() => resolve("not back"), comebackMs);
+      });
+      socket.io.engine.close();
+      const said = await outcome;
+      clearTimeout(timer);
+      dropEnded = undefined;
+      return { outcome: said, ms: performance.now() - started };
     },
     gaveUp: () => [...gaveUp],
     failedReturns: () => [...failedReturns],

@@ -27,6 +27,8 @@ export type AttackResult = {
   gaveUp: string[];
   failedReturns: string[];
   probe?: ProbeFigures;
+  // How each drop of the guest's network during the attack ended, and the newcomer tried with it.
+  drops: Drop[];
   closedByServer?: number;
   logKiBPerSecond: number;
   logLinesPerSecond: number;
@@ -38,6 +40,8 @@ export type AttackResult = {
   loadAtStart: number;
   loadAtStop: number;
 };
+
+export type Drop = { comeback: { outcome: string; ms: number }; newcomer: ProbeFigures };
 
 const bystanderFile = new URL("./bystander.mts", import.meta.url);
 const attackerFile = new URL("./attacker.mts", import.meta.url);
@@ -86,6 +90,7 @@ export async function runAttack(plan: AttackPlan, options: BenchOptions, progres
     peakDescriptors: 0,
     gaveUp: [],
     failedReturns: [],
+    drops: [],
     logKiBPerSecond: 0,
     logLinesPerSecond: 0,
     prepared: [],
@@ -93,6 +98,14 @@ export async function runAttack(plan: AttackPlan, options: BenchOptions, progres
     loadAtStop: 0,
   };
   let startedAt: number | undefined;
+  // Drops the guest's network that many times, evenly over the attack, one after another.
+  async function dropGuest(drops: number): Promise<void> {
+    for (let index = 1; index <= drops && server.running(); index += 1) {
+      const due = (startedAt ?? 0) + (index * seconds * 1000) / (drops + 1);
+      await new Promise((resolve) => setTimeout(resolve, Math.max(0, due - performance.now())));
+      if (server.running()) result.drops.push((await bystander.ask({ type: "drop" })) as unknown as Drop);
+    }
+  }
   try {
     progress(`${plan.name}: server ${server.origin} (pid ${server.pid}); preparing the bystander's room and the attacker's clients`);
     await bystander.ask({ type: "prepare" });
@@ -106,7 +119,7 @@ export async function runAttack(plan: AttackPlan, options: BenchOptions, progres
     startedAt = performance.now();
     await bystander.ask({ type: "phase", phase: "attack" });
     await Promise.all(attackers.map((attacker) => attacker.ask({ type: "start" })));
-    await whileServerRuns(server, seconds);
+    await Promise.all([whileServerRuns(server, seconds), dropGuest(plan.guestDrops ?? 0)]);
     result.probe = (await bystander.ask({ type: "probe" })) as unknown as ProbeFigures;
     const attackSeconds = ((endedAt ?? performance.now()) - startedAt) / 1000;
     const logAtStop = server.logSize();

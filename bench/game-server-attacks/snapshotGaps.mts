@@ -19,6 +19,10 @@ export function createSnapshotGaps() {
       if (previous !== undefined) gaps[previous.phase].push(now - previous.at);
       last.set(client, { at: now, phase });
     },
+    // A client that drops its connection on purpose: its silence until it is back is no gap.
+    forget(client: string): void {
+      last.delete(client);
+    },
     enter(next: Phase): void {
       phase = next;
       if (next !== "attack") return;

@@ -1,4 +1,4 @@
-import type { AttackResult } from "./runAttack.mts";
+import type { AttackResult, Drop } from "./runAttack.mts";
 import type { GapFigures } from "./snapshotGaps.mts";
 
 const goals = { memoryMiB: 400, worstGapMs: 200 };
@@ -14,6 +14,7 @@ function missedGoals(result: AttackResult): string {
     ...(result.serverEnded === undefined ? [] : ["stays up"]),
     ...(result.memoryPeakMiB < goals.memoryMiB ? [] : ["memory"]),
     ...(Math.max(result.gaps?.attack.worstMs ?? Infinity, result.gaps?.after.worstMs ?? 0) < goals.worstGapMs ? [] : ["gap"]),
+    ...(result.drops.every((drop) => drop.comeback.outcome === "back") ? [] : ["the guest's comeback"]),
   ];
   return missed.length === 0 ? "met" : `missed: ${missed.join(", ")}`;
 }
@@ -57,7 +58,8 @@ export function summaryLines(results: readonly AttackResult[]): string[] {
   const widths = header.map((_, column) => Math.max(...rows.map((cells) => (cells[column] ?? "").length)));
   const line = (cells: string[]) => `| ${cells.map((cell, column) => cell.padEnd(widths[column] ?? 0)).join(" | ")} |`;
   const lines = [
-    `goals: the server stays up; its peak RSS (VmHWM) under ${goals.memoryMiB} MiB; the bystander's worst gap between snapshots under ${goals.worstGapMs} ms (a tick is 50 ms)`,
+    `goals: the server stays up; its peak RSS (VmHWM) under ${goals.memoryMiB} MiB; the bystander's worst gap between snapshots under ${goals.worstGapMs} ms (a tick is 50 ms);` +
+      " where its guest drops its network, it comes back every time",
     "",
     line(header),
     line(widths.map((width) => "-".repeat(width))),
@@ -80,6 +82,7 @@ export function summaryLines(results: readonly AttackResult[]): string[] {
         ? []
         : [`the server ran under a descriptor limit of ${result.descriptorLimit} (prlimit --nofile); it held ${result.peakDescriptors} at the most`]),
       ...(result.probe === undefined ? [] : [`newcomer at the attack's end: REST ${result.probe.rest}; realtime ${result.probe.realtime}`]),
+      ...dropLines(result.drops),
       ...said("the bystander's clients gave up on the room", result.gaveUp),
       ...said("they failed to return", result.failedReturns),
     ];
@@ -94,4 +97,22 @@ function said(what: string, messages: readonly string[]): string[] {
   const counted = new Map<string, number>();
   for (const message of messages) counted.set(message, (counted.get(message) ?? 0) + 1);
   return [`${what}: ${[...counted].map(([text, count]) => `${count} × "${text}"`).join("; ")}`];
+}
+
+// How the guest's drops ended, and the newcomers tried with them.
+function dropLines(drops: readonly Drop[]): string[] {
+  if (drops.length === 0) return [];
+  const back = drops.filter((drop) => drop.comeback.outcome === "back").map((drop) => milliseconds(drop.comeback.ms));
+  const notBack = drops.map((drop) => drop.comeback.outcome).filter((outcome) => outcome !== "back");
+  const inBy = (probe: (drop: Drop) => string) => drops.filter((drop) => probe(drop).startsWith("yes")).length;
+  return [
+    `the guest came back in ${back.length} of ${drops.length} drops` +
+      (back.length === 0 ? "" : ` (${back.join(", ")} ms)`) +
+      (notBack.length === 0 ? "" : `; ${notBack.join("; ")}`),
+    `a newcomer registered in ${inBy((drop) => drop.newcomer.rest)} of ${drops.length} tries and connected in ${inBy((drop) => drop.newcomer.realtime)}`,
+    ...said(
+      "the newcomers were told",
+      drops.flatMap((drop) => [drop.newcomer.rest, drop.newcomer.realtime]).filter((answer) => !answer.startsWith("yes")).map((answer) => answer.replace(/^no after \d+ ms /, "")),
+    ),
+  ];
 }

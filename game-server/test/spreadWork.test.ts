@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { createSpreadWork } from "../src/limits/spreadWork";
+import { createSpreadWork, promisesKept } from "../src/limits/spreadWork";
 
 afterEach(() => {
   vi.useRealTimers();
@@ -26,23 +26,28 @@ describe("work spread over turns of the loop", () => {
     expect(done).toEqual(Array.from({ length: 20 }, (_, index) => index));
   });
 
-  it("with no time for a share, does a job a turn, whose promises are kept before the next", async () => {
-    vi.useFakeTimers({ toFake: ["setImmediate", "clearImmediate"] });
-    const work = createSpreadWork(0, () => 0);
-    const done: string[] = [];
-    for (const name of ["a", "b"]) {
+  it("times a job whose work goes on in promises with all of that work", async () => {
+    let clock = 0;
+    const done: number[] = [];
+    const work = createSpreadWork(5, () => clock, promisesKept);
+    // Each job takes a millisecond, but only once a promise it waits on is kept, two steps on.
+    for (let index = 0; index < 8; index += 1) {
       work.add(() => {
-        done.push(name);
-        void Promise.resolve().then(() => done.push(`${name} kept`));
+        void Promise.resolve()
+          .then(() => undefined)
+          .then(() => {
+            done.push(index);
+            clock += 1;
+          });
       });
     }
+    // After the turn's share, and all that it left to be done in promises.
+    const afterTurn = () => new Promise((resolve) => setImmediate(resolve));
 
-    vi.runOnlyPendingTimers();
-    await Promise.resolve();
-    expect(done).toEqual(["a", "a kept"]);
-    vi.runOnlyPendingTimers();
-    await Promise.resolve();
-    expect(done).toEqual(["a", "a kept", "b", "b kept"]);
+    await afterTurn();
+    expect(done).toEqual([0, 1, 2, 3, 4]);
+    await afterTurn();
+    expect(done).toEqual([0, 1, 2, 3, 4, 5, 6, 7]);
   });
 
   it("does what is left at once when told to finish, and takes new work after", () => {

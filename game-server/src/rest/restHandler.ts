@@ -7,7 +7,7 @@ import type { Faults } from "../faults";
 import type { Log } from "../log";
 import { createRateLimiter, type Clock } from "../limits/rateLimiter";
 import type { RefusalLog } from "../limits/refusalLog";
-import { createSpreadWork } from "../limits/spreadWork";
+import { createSpreadWork, promisesKept } from "../limits/spreadWork";
 import { whenWritten } from "./answerWritten";
 import { applyCors } from "./cors";
 import { bodyLeftUnread, readJsonBody } from "./readJsonBody";
@@ -48,9 +48,9 @@ export function createRestHandler(options: RestOptions) {
   const limiters = createAddressLimiters(options.requestsPerMinute, clock, options.addressesKept);
   const refusalBudgets = createAddressLimiters(options.refusalsPerMinute, clock, options.addressesKept);
   const capacity = createRateLimiter(options.requestsPerSecond, options.requestsPerSecond, clock);
-  // Each body is read, and its request answered, at a turn of the loop of its own: the answer
-  // follows the reading in promises, which no share of a turn could time.
-  const bodiesIn = createSpreadWork(0);
+  // The bodies that have come are read a share at each turn of the loop, each timed with the
+  // answer that follows its reading in promises.
+  const bodiesIn = createSpreadWork(5, () => performance.now(), promisesKept);
 
   async function answer(request: IncomingMessage, method: string, path: string): Promise<Reply> {
     if (method === "OPTIONS") return { status: 204 };
