@@ -86,11 +86,16 @@ export function createLogOutput(options: OutputOptions) {
     }
     const noteEnd = Buffer.byteLength(text);
     let taken = 0;
-    for (let line = held[0]; line !== undefined && (taken === 0 || taken + line.bytes <= options.chunkBytes); line = held[0]) {
-      held.shift();
+    let lines = 0;
+    for (const line of held) {
+      if (lines > 0 && taken + line.bytes > options.chunkBytes) break;
       taken += line.bytes;
-      text += line.text;
+      lines += 1;
     }
+    text += held
+      .splice(0, lines)
+      .map((line) => line.text)
+      .join("");
     heldBytes -= taken;
     busy = true;
     send(Buffer.from(text), 0, noteEnd, said);
