@@ -2,7 +2,9 @@
 # Runs the reference game server in the foreground at the pages' server origin
 # (PEBBLEWICK_SERVER_ORIGIN, else config/server-origin: loopback). It logs one line per answer it
 # writes to a request it does not refuse, and every 10 s what it refused, a line for each of the
-# busiest addresses.
+# busiest addresses. An output that takes its lines slowly or not at all (a terminal, a pipe read
+# slowly, a full disk) never holds it up: past 256 KiB of lines waiting, lines are dropped, and a
+# line says how many once the output takes lines again.
 # It keeps the devices registered with it in the SQLite database PEBBLEWICK_SERVER_DEVICES_DATABASE
 # names, else in one of its own under the user's state folder, so a program's stored credential
 # still opens a session after a restart. Empty keeps them in memory only, as a server with test

@@ -32,8 +32,9 @@ import { neverSeenAddresses } from "./neverSeenAddresses.mts";
 import { nicknameChanges } from "./nicknameChanges.mts";
 import { pacedRest } from "./pacedRest.mts";
 import { pipelinedRequests } from "./pipelinedRequests.mts";
-import { registering, sessionOpening } from "./restFloods.mts";
+import { longTarget, registering, sessionOpening } from "./restFloods.mts";
 import { restPipeline } from "./restPipeline.mts";
+import { outputText, readAsItComes, type ServerOutput } from "./serverOutput.mts";
 import { slowBodies } from "./slowBodies.mts";
 import { stalledReaders } from "./stalledReaders.mts";
 import { unreadPipelines } from "./unreadPipelines.mts";
@@ -51,6 +52,8 @@ export type AttackPlan = {
   // How many times the bystander's guest drops its network during the attack, to come back.
   guestDrops?: number;
   role: AttackRole;
+  // Where the server's log goes, and how fast it is read: a pipe read as fast as it comes unless told.
+  output?: ServerOutput;
   // The attacker's own figures, from its counters over the attack's length.
   describe: (counters: AttackCounters, seconds: number) => string;
 };
@@ -62,6 +65,25 @@ const connectionsLeft = defaultConfig.realtimeConnections - 2;
 const nicknameHosts = Math.min(110, roomsLeft);
 const stalledRooms = Math.min(40, roomsLeft);
 const eventFlooders = Math.min(250, connectionsLeft);
+
+// Many addresses each inside its REST budget, asking for paths long enough that the log, were it
+// written whole, would take megabytes a second: each attack puts the log somewhere else.
+const longTargetSenders = { addresses: 150, underWay: 4, paceOf: steadyRestPace, answers: (status: number) => status === 404 };
+function longTargets(name: string, output: ServerOutput): AttackPlan {
+  return {
+    name,
+    what:
+      "150 addresses ask for paths of 16,000 characters at their REST budget's steady rate, 2 a second each, 4 under way;" +
+      ` the server's log goes ${outputText(output)}`,
+    seconds: 60,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: pacedRest(longTargetSenders, longTarget),
+    output,
+    describe: pacedRestFigures,
+  };
+}
 
 // The ways clients on the internet were seen to stop or freeze the server, as they were run, each
 // from one address or from many together as its line says.
@@ -344,6 +366,10 @@ export const attackPlans: readonly AttackPlan[] = [
     role: devicePastCap(64, 250),
     describe: deviceFigures,
   },
+  longTargets("long-targets", readAsItComes),
+  longTargets("long-targets-slow-pipe", { to: "pipe", bytesPerSecond: 64 * 1024 }),
+  longTargets("long-targets-terminal", { to: "terminal", bytesPerSecond: 2 * 1024 * 1024 }),
+  longTargets("long-targets-full-disk", { to: "full disk" }),
   {
     name: "rooms-one-address",
     what: `${roomsLeft} devices registered from one address each host a room, the server's rooms beside the bystander's; a host from another address opens a room every 2 s`,

@@ -7,18 +7,21 @@ import { attackerAddress } from "./loopbackAddresses.mts";
 export type Request = () => Promise<{ status: number }>;
 
 const refusedStatuses = new Set([429, 503]);
+const isSuccess = (status: number) => status >= 200 && status < 300;
 
 export type PacedRequests = {
   addresses: number;
   // An address's requests under way at once, each on a connection of its own.
   underWay: number;
   paceOf: () => Pace;
+  // Whether a status is the answer the request asks for; a 2xx by default.
+  answers?: (status: number) => boolean;
 };
 
 // Many addresses, each sending its request at a pace inside its REST budget, `underWay` at once,
 // for as long as the attack runs, each timed. `requestFrom` makes an address's request, after
 // whatever the address must do once first.
-export function pacedRest({ addresses, underWay, paceOf }: PacedRequests, requestFrom: (origin: string, address: string) => Promise<Request>): AttackRole {
+export function pacedRest({ addresses, underWay, paceOf, answers = isSuccess }: PacedRequests, requestFrom: (origin: string, address: string) => Promise<Request>): AttackRole {
   return async ({ origin, part, parts }) => {
     const { first, count } = shareOf(addresses, part, parts);
     const requests = await Promise.all(Array.from({ length: count }, (_, index) => requestFrom(origin, attackerAddress(first + index))));
@@ -31,7 +34,7 @@ export function pacedRest({ addresses, underWay, paceOf }: PacedRequests, reques
       counts.sent += 1;
       return request().then(
         ({ status }) => {
-          if (status >= 200 && status < 300) {
+          if (answers(status)) {
             counts.answered += 1;
             latency.add(sentAt, performance.now());
           } else if (refusedStatuses.has(status)) counts.refused += 1;

@@ -15,3 +15,10 @@ export async function registering(origin: string, address: string): Promise<Requ
   let registered = 0;
   return () => post(origin, "/v1/devices", address, { body: { nickname: `attacker ${address} ${(registered += 1)}` } });
 }
+
+// A path of 16,000 characters, as long as Node reads a request's head, which no route has: each is
+// answered 404 and logged.
+const longPath = `/${"a".repeat(16_000)}`;
+export async function longTarget(origin: string, address: string): Promise<Request> {
+  return () => post(origin, longPath, address, { method: "GET" });
+}

@@ -12,18 +12,18 @@ function jsonOrText(text: string): unknown {
   }
 }
 
-type Sent = { body?: unknown; accessToken?: string };
+type Sent = { method?: string; body?: unknown; accessToken?: string };
 
-// A POST to the REST interface from `localAddress`, with a JSON body or none: the answer's status
-// and body.
-export function post(origin: string, path: string, localAddress: string, { body, accessToken }: Sent = {}) {
+// A request to the REST interface from `localAddress`, a POST unless told, with a JSON body or
+// none: the answer's status and body.
+export function post(origin: string, path: string, localAddress: string, { method = "POST", body, accessToken }: Sent = {}) {
   const { hostname, port } = new URL(origin);
   const text = body === undefined ? "" : JSON.stringify(body);
   const headers: Record<string, string | number> = { "Content-Length": Buffer.byteLength(text) };
   if (body !== undefined) headers["Content-Type"] = "application/json";
   if (accessToken !== undefined) headers["Authorization"] = `Bearer ${accessToken}`;
   return new Promise<{ status: number; body: unknown }>((resolve, reject) => {
-    const outgoing = request({ host: hostname, port: Number(port), path, method: "POST", localAddress, agent, headers }, (incoming) => {
+    const outgoing = request({ host: hostname, port: Number(port), path, method, localAddress, agent, headers }, (incoming) => {
       const chunks: Buffer[] = [];
       incoming.on("data", (chunk: Buffer) => chunks.push(chunk));
       incoming.on("end", () => {

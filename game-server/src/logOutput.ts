@@ -74,7 +74,7 @@ export function createLogOutput(options: OutputOptions) {
   function pump(): void {
     if (busy) return;
     const said = dropsDue();
-    if (said === undefined && held.length === 0) {
+    if (said === undefined && held.length === 0 && !lineCut) {
       if (drops === undefined) for (const waiter of waiters.splice(0)) waiter();
       return;
     }
@@ -86,11 +86,16 @@ export function createLogOutput(options: OutputOptions) {
     }
     const noteEnd = Buffer.byteLength(text);
     let taken = 0;
-    for (let line = held[0]; line !== undefined && (taken === 0 || taken + line.bytes <= options.chunkBytes); line = held[0]) {
-      held.shift();
+    let lines = 0;
+    for (const line of held) {
+      if (lines > 0 && taken + line.bytes > options.chunkBytes) break;
       taken += line.bytes;
-      text += line.text;
+      lines += 1;
     }
+    text += held
+      .splice(0, lines)
+      .map((line) => line.text)
+      .join("");
     heldBytes -= taken;
     busy = true;
     send(Buffer.from(text), 0, noteEnd, said);
@@ -139,9 +144,11 @@ export function createLogOutput(options: OutputOptions) {
       heldBytes += bytes;
       pump();
     },
-    // Once every line held has gone out, or the time is up: a stopping server waits for its last
-    // lines, but not on a sink that takes none.
+    // Once every line held has gone out, and the count of lines dropped, or the time is up: a
+    // stopping server waits for its last lines, but not on a sink that takes none.
     drained(timeoutMs: number): Promise<void> {
+      dropsSaidAt = -Infinity;
+      pump();
       if (!busy && held.length === 0 && drops === undefined) return Promise.resolve();
       return new Promise((resolve) => {
         const timer = setTimeout(resolve, timeoutMs);

@@ -194,8 +194,32 @@ describe("the log's output", () => {
         }
         expect(whole.length + droppedIn(lines)).toBe(sent.length);
       }),
-      { numRuns: 150 },
+      {
+        numRuns: 500,
+        // A line taken but for its line end, and then no line more.
+        examples: [[[{ lines: 5, length: 2, outcomes: [{ takes: 12 }, { takes: 34 }, { takes: 13 }, { fails: "ENOSPC" }], pause: 0 }]]],
+      },
     );
+  });
+
+  it("says the lines it dropped and has not said yet when the server stops", async () => {
+    vi.useFakeTimers();
+    const sink = scriptedSink();
+    const output = createLogOutput({ sink: sink.sink, clock: Date.now, ...settings });
+    for (let round = 0; round < 2; round += 1) {
+      sink.behave(() => "held");
+      for (let index = 0; index < 100; index += 1) output.write(line(round * 100 + index));
+      sink.behave(() => ({}));
+      sink.release();
+      await passTime(1000);
+    }
+
+    void output.drained(1000);
+    await passTime(0);
+
+    const lines = sink.takenLines();
+    expect(lines.filter((text) => notePattern.test(text))).toHaveLength(2);
+    expect(droppedIn(lines) + lines.filter((text) => text.startsWith("line ")).length).toBe(200);
   });
 
   it("lets a stopping server wait for its last lines, and no longer than its time on a sink that takes none", async () => {
