@@ -57,7 +57,7 @@ export function oneDeviceEverywhere(addresses: number, perAddress: number): Atta
       start: () => void (fleet = openFleet(origin, seats, () => undefined)),
       async stop() {
         const tried = fleet?.stop() ?? { held: 0, opened: 0, refused: 0, unanswered: 0, closedByServer: 0 };
-        return { connections: seats.length, othersHeld: 0, ...tried };
+        return { connections: seats.length, ...tried };
       },
     };
   };

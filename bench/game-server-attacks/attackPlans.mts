@@ -388,7 +388,7 @@ export const attackPlans: readonly AttackPlan[] = [
     attackerProcesses: 1,
     limitsDescriptors: false,
     role: oneDeviceEverywhere(5, 60),
-    describe: deviceFigures,
+    describe: fleetFigures,
   },
   {
     name: "honest-rooms",

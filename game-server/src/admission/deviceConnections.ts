@@ -61,6 +61,5 @@ export function createDeviceConnections() {
       visitHolder.delete(deviceId);
       endWhere(deviceId, (held) => held.pastLimits, "past the limits as their device's visit ended");
     },
-    count: (deviceId: string): number => ofDevice.get(deviceId)?.size ?? 0,
   };
 }

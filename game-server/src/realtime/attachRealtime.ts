@@ -117,7 +117,6 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     };
     const refusalBudget = createRateLimiter(burstSeconds * options.refusalsPerSecond, options.refusalsPerSecond, clock);
     const limiters = new Map<string, RateLimiter>();
-    const handled = new Set<string>();
     const limiterOf = (event: string) => {
       let limiter = limiters.get(event);
       if (limiter === undefined) {
@@ -129,7 +128,6 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     };
 
     function handle<S extends z.ZodType>(event: string, schema: S, run: (payload: z.infer<S>) => Answer): void {
-      handled.add(event);
       socket.on(event, (payload: unknown, acknowledge: unknown) => {
         trace("received", event);
         if (typeof acknowledge !== "function") return;
@@ -210,7 +208,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     // timeout for an answer that never comes.
     socket.onAny((event: unknown, ...args: unknown[]) => {
       const acknowledge = args.at(-1);
-      if (typeof event === "string" && handled.has(event)) return;
+      if (typeof event === "string" && Object.hasOwn(eventLimits, event)) return;
       if (typeof acknowledge === "function" && refusalWithinBudget()) acknowledge(refuse("INVALID_INPUT"));
     });
 
