@@ -90,7 +90,7 @@ function longTargets(name: string, output: ServerOutput): AttackPlan {
 export const attackPlans: readonly AttackPlan[] = [
   {
     name: "nicknames",
-    what: `${nicknameHosts} hosts, among the registered devices, each rename themselves twice a second`,
+    what: `${nicknameHosts} hosts, spread over the registered devices and their addresses, each rename themselves twice a second`,
     seconds: 60,
     afterSeconds: 10,
     attackerProcesses: 1,
@@ -100,7 +100,7 @@ export const attackPlans: readonly AttackPlan[] = [
   },
   {
     name: "stalled-readers",
-    what: `${stalledRooms * 6} clients in ${stalledRooms} full rooms they host stop reading their snapshots and pong unasked every 10 s; then all are cut at once`,
+    what: `${stalledRooms * 6} clients in ${stalledRooms} full rooms they host, a room to an address, stop reading their snapshots and pong unasked every 10 s; then all are cut at once`,
     seconds: 120,
     afterSeconds: 30,
     attackerProcesses: 1,

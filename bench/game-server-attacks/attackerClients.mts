@@ -7,9 +7,14 @@ import { post } from "./restRequests.mts";
 
 const bounds: Bounds = { width: 1920, height: 1080 };
 
+// A realtime connection for the device of the attacker's client with that number, from its address.
+export function openClient(origin: string, device: RegisteredDevice, client: number): Promise<RawRealtime> {
+  return openRawRealtime(origin, device.accessToken, addressOfClient(client));
+}
+
 // A realtime connection for each device, the attacker's clients `first` on, each from its address.
 export function openClients(origin: string, devices: readonly RegisteredDevice[], first: number): Promise<RawRealtime[]> {
-  return Promise.all(devices.map((device, index) => openRawRealtime(origin, device.accessToken, addressOfClient(first + index))));
+  return Promise.all(devices.map((device, index) => openClient(origin, device, first + index)));
 }
 
 // Hosts the client's own room, so that the server sends it a snapshot every tick: its visit's id.

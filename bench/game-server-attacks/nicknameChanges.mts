@@ -1,5 +1,5 @@
 import type { AttackRole } from "./attackRole.mts";
-import { cutAll, hostRoom, openClients } from "./attackerClients.mts";
+import { cutAll, hostRoom, openClient } from "./attackerClients.mts";
 import { registerDevices } from "./registerDevices.mts";
 
 // The steady rate "player:profile" allows: two a second.
@@ -17,13 +17,25 @@ function registrationThroughput(registeredAt: readonly number[], startedAt: numb
   return `registrations a second, by devices already stored: ${rates.join(", ")}`;
 }
 
+// The clients that host, spread evenly over the registered devices and so over their addresses:
+// the server lets one address host only a few rooms.
+function hostClients(hosts: number, devices: number): number[] {
+  return Array.from({ length: hosts }, (_, host) => Math.floor((host * devices) / hosts));
+}
+
 // Many devices in the store, and a host in each of `hosts` rooms renaming itself as often as the
 // server allows: the store is written on every change of name.
 export const nicknameChanges = (hosts: number): AttackRole => async ({ origin, settings }) => {
   const startedAt = performance.now();
   const registeredAt: number[] = [];
   const devices = await registerDevices(origin, 0, settings.devices, () => registeredAt.push(performance.now()));
-  const clients = await openClients(origin, devices.slice(0, hosts), 0);
+  const clients = await Promise.all(
+    hostClients(hosts, devices.length).map((client) => {
+      const device = devices[client];
+      if (device === undefined) throw new Error(`The attacker's client ${client} has no device.`);
+      return openClient(origin, device, client);
+    }),
+  );
   const visits = await Promise.all(clients.map(hostRoom));
   const timers: NodeJS.Timeout[] = [];
   let sent = 0;

@@ -11,7 +11,7 @@ import { noTrace, steadyTrace } from "./trace";
 import { consoleLog, type Log } from "./log";
 import type { Clock } from "./limits/rateLimiter";
 import { createRefusalLog } from "./limits/refusalLog";
-import { createSpreadWork } from "./limits/spreadWork";
+import { createSpreadWork, type SpreadWork } from "./limits/spreadWork";
 import { attachRealtime, type Realtime } from "./realtime/attachRealtime";
 import { deviceRoutes } from "./rest/deviceRoutes";
 import { createRestHandler } from "./rest/restHandler";
@@ -21,7 +21,9 @@ import { createPlayerCommands } from "./rooms/playerCommands";
 import { createRoomHub, type RoomHub } from "./rooms/roomHub";
 import { startTicker } from "./ticker";
 
-export type GameServerOptions = Partial<ServerConfig> & { log?: Log; clock?: Clock };
+// `spread` does the work that may come by the thousand at once a share at each turn of the loop; a
+// test may hold it instead.
+export type GameServerOptions = Partial<ServerConfig> & { log?: Log; clock?: Clock; spread?: SpreadWork };
 
 export async function startGameServer(options: GameServerOptions = {}) {
   const config: ServerConfig = { ...defaultConfig, ...options };
@@ -65,9 +67,9 @@ export async function startGameServer(options: GameServerOptions = {}) {
   const bots: Bot[] = [];
 
   const refusals = createRefusalLog(log, config.refusalLogMs);
-  // Work that may come by the thousand at once, the ends of connections and overdue requests,
-  // done a share at each turn of the loop.
-  const spread = createSpreadWork();
+  // Work that may come by the thousand at once (upgrades, the ends of connections, overdue
+  // requests), done a share at each turn of the loop.
+  const spread = options.spread ?? createSpreadWork();
   const admission = createConnectionAdmission({
     ...config,
     clock,

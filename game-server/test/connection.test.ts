@@ -16,6 +16,11 @@ import {
 } from "./support/harness";
 import { rawConnection } from "./support/rawHttp";
 
+// A WebSocket upgrade of the realtime path, for a client of the transport's revision `revision`.
+const upgradeRequest = (revision: number) =>
+  `GET /socket.io/?EIO=${revision}&transport=websocket HTTP/1.1\r\nHost: server\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n` +
+  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+
 describe("the handshake", () => {
   it.each([
     { label: "an unknown token", auth: { version: 2, token: "x".repeat(43) }, code: "UNAUTHORIZED" },
@@ -59,7 +64,7 @@ describe("the handshake", () => {
   it.each([
     {
       label: "an upgrade of the transport's third revision",
-      head: "GET /socket.io/?EIO=3&transport=websocket HTTP/1.1\r\nHost: server\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+      head: upgradeRequest(3),
       status: "400 Bad Request",
     },
     { label: "a CONNECT", head: "CONNECT example.com:443 HTTP/1.1\r\nHost: example.com:443\r\n\r\n", status: "405 Method Not Allowed" },
@@ -69,6 +74,20 @@ describe("the handshake", () => {
     await connection.ended;
     expect(connection.answer()).toMatch(new RegExp(`^HTTP/1\\.1 ${status}\r\n`));
     expect(connection.answer()).not.toContain("101");
+  });
+});
+
+describe("upgrades asked at once", () => {
+  it("are each made at its turn of the work spread over the loop, not as they come", async () => {
+    const held: (() => void)[] = [];
+    const runHeld = () => held.splice(0).forEach((job) => job());
+    const server = await testServer({ spread: { add: (job) => held.push(job), finish: runHeld } });
+    const connection = rawConnection(server, upgradeRequest(4));
+
+    await waitFor(() => (held.length > 0 ? true : undefined));
+    expect(connection.answer()).toBe("");
+    runHeld();
+    await waitFor(() => (connection.statuses().includes(101) ? true : undefined));
   });
 });
 

@@ -52,5 +52,7 @@ export async function promisesKept(): Promise<void> {
   await new Promise<void>((resolve) => process.nextTick(resolve));
 }
 
+export type SpreadWork = Pick<ReturnType<typeof createSpreadWork>, "add" | "finish">;
+
 // What a part that hands work on needs of it.
 export type Jobs = Pick<ReturnType<typeof createSpreadWork>, "add">;

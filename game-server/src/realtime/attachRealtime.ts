@@ -90,8 +90,11 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       guard.upgraded(socket, client);
       signIn.upgraded(socket);
     }),
-    // Refused here, before the upgrade, an upgrade is answered in plain HTTP.
-    allowRequest: (request, callback) => callback(null, admission.upgradeAsked(request)),
+    // Refused here, before the upgrade, an upgrade is answered in plain HTTP. An upgrade and the
+    // handshake it opens cost near a millisecond, so thousands asked at once (a full server lets
+    // each in until its sign-in shows who it is) are decided and made a share at a turn of the
+    // loop: taken as they came, they held the rooms' ticks back for half a second.
+    allowRequest: (request, callback) => options.spread.add(() => callback(null, admission.upgradeAsked(request))),
   });
   // An upgrade for another path is closed at once. The WebSocket engine would only half-close it
   // after a second, and a client that never closed its own side would then hold it, and the
