@@ -2,6 +2,7 @@ import { EventEmitter } from "node:events";
 import type { Socket } from "node:net";
 import { describe, expect, it } from "vitest";
 import { createPlainConnections } from "../src/limits/plainConnections";
+import { spreadEnds } from "../src/limits/spreadEnds";
 
 // As much of a TCP connection as the limits use: its address, and its close once destroyed.
 function fakeSocket(remoteAddress = "203.0.113.7"): Socket {
@@ -44,16 +45,23 @@ describe("the ends of plain connections", () => {
     expect(heard).toEqual(["end 0", "close 0", "end 1", "close 1"]);
   });
 
-  it("of one upgraded to a realtime connection are its own listeners' at once", () => {
+  it.each([
+    { label: "upgraded and let in", letGo: true },
+    { label: "upgraded past the limits, until it signs in", letGo: false },
+  ])("of one $label reach their listeners in one job, though the realtime layer spreads them too", ({ letGo }) => {
     const jobs: (() => void)[] = [];
-    const plain = createPlainConnections(2, 10, { clock: () => 0, ends: { add: (job) => jobs.push(job) } });
+    const work = { add: (job: () => void) => jobs.push(job) };
+    const plain = createPlainConnections(2, 10, { clock: () => 0, ends: work });
     const upgraded = fakeSocket();
     let closed = false;
     plain.admit(upgraded);
     upgraded.once("close", () => (closed = true));
+    if (letGo) plain.letGo(upgraded);
+    spreadEnds(upgraded, work);
 
-    plain.letGo(upgraded);
     upgraded.destroy();
+    expect(jobs).toHaveLength(1);
+    for (const job of jobs.splice(0)) job();
 
     expect(closed).toBe(true);
     expect(jobs).toEqual([]);

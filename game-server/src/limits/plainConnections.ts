@@ -3,6 +3,7 @@ import { clientAddress } from "./clientAddress";
 import { createHeldPlaces } from "./heldPlaces";
 import { createOpenConnections, type Admission } from "./openConnections";
 import type { Clock } from "./rateLimiter";
+import { spreadEnds } from "./spreadEnds";
 import type { Jobs } from "./spreadWork";
 
 // An honest request's body comes with its head: the pages send a record of under 1 KiB in one
@@ -34,8 +35,6 @@ export function createPlainConnections(perAddress: number, total: number, { cloc
   const bodyCame = new WeakMap<Socket, () => boolean>();
   // Requests of a connection being answered: pipelined ones follow each other.
   const answering = new WeakMap<Socket, number>();
-  // Upgraded connections, whose ends are the realtime layer's.
-  const handedOn = new WeakSet<Socket>();
 
   function wait(socket: Socket, address: string): void {
     waiting.add(socket, address, clock());
@@ -66,19 +65,6 @@ export function createPlainConnections(perAddress: number, total: number, { cloc
     return idle !== undefined && idle[1].since <= slowSince ? idle[0] : slow?.[0];
   }
 
-  // Thousands of connections cut at once are all read in one turn of the loop, and each request
-  // under way costs its listeners (the HTTP parser, the answer it ends) near a millisecond: handed
-  // on at once, they held the rooms' ticks up for a second. Their places are free at once.
-  function spreadEnds(socket: Socket, work: Jobs): void {
-    const emit = socket.emit.bind(socket);
-    socket.emit = (event: string | symbol, ...args: unknown[]): boolean => {
-      if ((event !== "end" && event !== "close") || handedOn.has(socket)) return emit(event, ...args);
-      if (event === "close") release(socket);
-      work.add(() => emit(event, ...args));
-      return socket.listenerCount(event) > 0;
-    };
-  }
-
   return {
     admit(socket: Socket): Admission {
       const address = clientAddress(socket);
@@ -94,7 +80,8 @@ export function createPlainConnections(perAddress: number, total: number, { cloc
       if (admission !== "admitted") return admission;
       wait(socket, address);
       socket.once("close", () => release(socket));
-      if (ends !== undefined) spreadEnds(socket, ends);
+      // Its place is free at once, before its ends reach their listeners.
+      if (ends !== undefined) spreadEnds(socket, ends, () => release(socket));
       return admission;
     },
     // `bodyIn` tells whether the request's body, if it has one, has all come.
@@ -112,9 +99,6 @@ export function createPlainConnections(perAddress: number, total: number, { cloc
       if (left === 0 && open.counts(socket) && !socket.destroyed) wait(socket, clientAddress(socket));
     },
     // Handed on as an upgraded connection, it is counted no more.
-    letGo(socket: Socket): void {
-      if (!socket.destroyed) handedOn.add(socket);
-      release(socket);
-    },
+    letGo: release,
   };
 }

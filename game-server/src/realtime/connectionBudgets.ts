@@ -6,7 +6,7 @@ import type { RefusalLog } from "../limits/refusalLog";
 import { burstSeconds, meterArrivals, type ArrivalBudgets } from "./arrivalBudgets";
 import { cutConnection, type Connection } from "./cutConnection";
 import { createReadingShares } from "./readingShares";
-import { spreadEnds } from "./spreadEnds";
+import { spreadEnds } from "../limits/spreadEnds";
 import type { Jobs } from "../limits/spreadWork";
 import { clientAddress } from "../limits/clientAddress";
 
