@@ -3,7 +3,7 @@ import { countEstablished } from "./openConnections.mts";
 import { addressOfClient } from "./loopbackAddresses.mts";
 import { openRawRealtime, type RawRealtime } from "./rawRealtime.mts";
 import type { RegisteredDevice } from "./registerDevices.mts";
-import { post } from "./restRequests.mts";
+import { restRequest } from "./restRequests.mts";
 
 const bounds: Bounds = { width: 1920, height: 1080 };
 
@@ -26,7 +26,7 @@ export async function hostRoom(client: RawRealtime): Promise<string> {
 
 // The invite to the room of the attacker's client with that number, asked from its address.
 export async function inviteToken(origin: string, device: RegisteredDevice, client: number): Promise<string> {
-  const answer = await post(origin, "/v1/rooms/me/invites", addressOfClient(client), { accessToken: device.accessToken });
+  const answer = await restRequest(origin, "/v1/rooms/me/invites", addressOfClient(client), { accessToken: device.accessToken });
   const link = (answer.body as { link?: string } | undefined)?.link;
   if (answer.status !== 201 || link === undefined) throw new Error(`An invite was answered with ${answer.status}.`);
   return link.slice(link.lastIndexOf("/") + 1);

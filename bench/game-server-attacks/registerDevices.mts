@@ -1,5 +1,5 @@
 import { addressOfClient, clientsPerAddress } from "./loopbackAddresses.mts";
-import { post } from "./restRequests.mts";
+import { restRequest } from "./restRequests.mts";
 
 export type RegisteredDevice = { deviceId: string; accessToken: string; secret: string };
 
@@ -13,7 +13,7 @@ export async function registerDevice(origin: string, localAddress: string, nickn
   const startedAt = performance.now();
   let last = "";
   while (performance.now() - startedAt < giveUpMs) {
-    const answer = await post(origin, "/v1/devices", localAddress, { body: { nickname } }).catch((error: unknown) => ({ status: 0, body: String(error) }));
+    const answer = await restRequest(origin, "/v1/devices", localAddress, { body: { nickname } }).catch((error: unknown) => ({ status: 0, body: String(error) }));
     if (answer.status === 201) return answer.body as RegisteredDevice;
     if (![0, 429, 503].includes(answer.status)) throw new Error(`A registration was answered with ${answer.status}.`);
     last = answer.status === 0 ? String(answer.body) : `answered with ${answer.status}`;

@@ -16,7 +16,7 @@ type Sent = { method?: string; body?: unknown; accessToken?: string };
 
 // A request to the REST interface from `localAddress`, a POST unless told, with a JSON body or
 // none: the answer's status and body.
-export function post(origin: string, path: string, localAddress: string, { method = "POST", body, accessToken }: Sent = {}) {
+export function restRequest(origin: string, path: string, localAddress: string, { method = "POST", body, accessToken }: Sent = {}) {
   const { hostname, port } = new URL(origin);
   const text = body === undefined ? "" : JSON.stringify(body);
   const headers: Record<string, string | number> = { "Content-Length": Buffer.byteLength(text) };

@@ -4,7 +4,7 @@ import { clientAddress } from "./limits/clientAddress";
 import { answerOverdue, answerUnreadable } from "./limits/clientErrors";
 import type { ConnectionAdmission } from "./admission/connectionAdmission";
 import type { RefusalLog } from "./limits/refusalLog";
-import type { createSpreadWork } from "./limits/spreadWork";
+import type { SpreadWork } from "./limits/spreadWork";
 import { passUpgradeOnly } from "./limits/upgradeOnly";
 
 type HttpLimits = {
@@ -14,7 +14,7 @@ type HttpLimits = {
   // Node finds every overdue request in one pass; thousands of them ended there at once held the
   // rooms' ticks up. Each is ended in turn instead, a share at every turn of the loop, as are the
   // ends of connections.
-  spread: ReturnType<typeof createSpreadWork>;
+  spread: SpreadWork;
 };
 
 // What a client whose connection the server has no room for is told, before it has said anything.

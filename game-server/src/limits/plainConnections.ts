@@ -79,9 +79,9 @@ export function createPlainConnections(perAddress: number, total: number, { cloc
       }
       if (admission !== "admitted") return admission;
       wait(socket, address);
-      socket.once("close", () => release(socket));
-      // Its place is free at once, before its ends reach their listeners.
-      if (ends !== undefined) spreadEnds(socket, ends, () => release(socket));
+      // Its place is free as it closes, before its ends reach their listeners.
+      if (ends === undefined) socket.once("close", () => release(socket));
+      else spreadEnds(socket, ends, () => release(socket));
       return admission;
     },
     // `bodyIn` tells whether the request's body, if it has one, has all come.

@@ -1,5 +1,4 @@
 import { connect as connectTcp } from "node:net";
-import type { GameServer } from "../../src/server";
 import { closeAfterTest, waitFor, type Served } from "./harness";
 
 // A request whose head has all come, so that it is being answered, and whose body has not: while
@@ -9,7 +8,7 @@ export const halfSentBody =
   'POST /v1/devices HTTP/1.1\r\nHost: server\r\nContent-Type: application/json\r\nContent-Length: 30\r\nExpect: 100-continue\r\n\r\n{"nickname":';
 
 // A connection sending halfSentBody, once the server is answering its request.
-export async function beingAnswered(server: GameServer, localAddress = "127.0.0.1") {
+export async function beingAnswered(server: Served, localAddress = "127.0.0.1") {
   const connection = rawConnection(server, halfSentBody, localAddress);
   await waitFor(() => (connection.statuses().includes(100) ? true : undefined));
   return connection;
