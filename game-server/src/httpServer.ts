@@ -65,7 +65,7 @@ export function createHttpServer({ requestTimeoutMs, refusals, admission, spread
   server.on("clientError", (error: NodeJS.ErrnoException, socket: Socket) => {
     if (error.code === "ERR_HTTP_REQUEST_TIMEOUT") {
       refusals.note(clientAddress(socket), "requests cut unfinished");
-      spread.add(() => answerOverdue(socket));
+      spread.add(() => answerOverdue(socket), clientAddress(socket));
     } else {
       answerUnreadable(error, socket);
     }

@@ -1,4 +1,6 @@
+import type { Socket } from "node:net";
 import type { Duplex } from "node:stream";
+import { clientAddress } from "./clientAddress";
 import type { Jobs } from "./spreadWork";
 
 // Sockets whose ends are spread already. A connection is the plain connections' first, and the
@@ -13,11 +15,13 @@ const spreading = new WeakSet<Duplex>();
 export function spreadEnds(socket: Duplex, work: Jobs, closing: () => void = () => undefined): void {
   if (spreading.has(socket)) return;
   spreading.add(socket);
+  // Taken now: a closed socket no longer tells it.
+  const address = clientAddress(socket as Socket);
   const emit = socket.emit.bind(socket);
   socket.emit = (event: string | symbol, ...args: unknown[]): boolean => {
     if (event !== "end" && event !== "close") return emit(event, ...args);
     if (event === "close") closing();
-    work.add(() => emit(event, ...args));
+    work.add(() => emit(event, ...args), address);
     return socket.listenerCount(event) > 0;
   };
 }

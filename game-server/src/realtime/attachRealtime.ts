@@ -94,7 +94,8 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     // handshake it opens cost near a millisecond, so thousands asked at once (a full server lets
     // each in until its sign-in shows who it is) are decided and made a share at a turn of the
     // loop: taken as they came, they held the rooms' ticks back for half a second.
-    allowRequest: (request, callback) => options.spread.add(() => callback(null, admission.upgradeAsked(request))),
+    allowRequest: (request, callback) =>
+      options.spread.add(() => callback(null, admission.upgradeAsked(request)), clientAddress(request.socket)),
   });
   // An upgrade for another path is closed at once. The WebSocket engine would only half-close it
   // after a second, and a client that never closed its own side would then hold it, and the

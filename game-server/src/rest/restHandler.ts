@@ -49,7 +49,7 @@ export function createRestHandler(options: RestOptions) {
   const refusalBudgets = createAddressLimiters(options.refusalsPerMinute, clock, options.addressesKept);
   const capacity = createRateLimiter(options.requestsPerSecond, options.requestsPerSecond, clock);
   // The bodies that have come are read a share at each turn of the loop, each timed with the
-  // answer that follows its reading in promises.
+  // answer that follows its reading in promises, and each address's in turn with the others'.
   const bodiesIn = createSpreadWork(5, () => performance.now(), promisesKept);
 
   async function answer(request: IncomingMessage, method: string, path: string): Promise<Reply> {
@@ -63,7 +63,8 @@ export function createRestHandler(options: RestOptions) {
     if (route.authenticated && device === undefined) return failure(401, "UNAUTHORIZED");
     if (!route.readsBody) return route.run({ device, body: undefined });
     if (!isJson(request)) return failure(415, "INVALID_INPUT");
-    const body = await readJsonBody(request, bodiesIn);
+    const address = clientAddress(request.socket);
+    const body = await readJsonBody(request, { add: (job) => bodiesIn.add(job, address) });
     if (body.kind === "too-large") return failure(413, "INVALID_INPUT");
     if (body.kind !== "json") return failure(400, "INVALID_INPUT");
     return route.run({ device, body: body.value });
