@@ -177,6 +177,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
     controls,
     async close(): Promise<void> {
       stopTicker();
+      rest.stop();
       for (const bot of bots) bot.stop();
       // A polite close waits for each client to finish closing its side, which a client may never do.
       const closed = live.close();

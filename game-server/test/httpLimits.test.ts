@@ -231,4 +231,19 @@ describe("a stopping server", () => {
 
     expect(performance.now() - started).toBeLessThan(2000);
   });
+
+  it("answers 503 to a request whose body ends while it stops, and takes nothing from its database", async () => {
+    const lines: string[] = [];
+    // Long enough that the server waits for this client, which closes once answered.
+    const server = await testServer({ closeGraceMs: 60_000, log: (line) => lines.push(line) });
+    const connection = await beingAnswered(server);
+
+    const closed = server.close();
+    connection.send('"a nickname of 1"}');
+    await connection.ended;
+    await closed;
+
+    expect(connection.statuses()).toEqual([100, 503]);
+    expect(lines.filter((line) => line.startsWith("POST"))).toEqual([expect.stringMatching(/^POST \/v1\/devices 503 /)]);
+  });
 });

@@ -11,7 +11,7 @@ import { createSpreadWork, promisesKept } from "../limits/spreadWork";
 import { whenWritten } from "./answerWritten";
 import { applyCors } from "./cors";
 import { bodyLeftUnread, readJsonBody } from "./readJsonBody";
-import { failure, type Reply, type Route } from "./route";
+import { atCapacity, failure, type Reply, type Route } from "./route";
 
 type RestOptions = {
   routes: readonly Route[];
@@ -51,6 +51,8 @@ export function createRestHandler(options: RestOptions) {
   // The bodies that have come are read a share at each turn of the loop, each timed with the
   // answer that follows its reading in promises, and each address's in turn with the others'.
   const bodiesIn = createSpreadWork(5, () => performance.now(), promisesKept);
+  // A stopping server closes its database while requests may still be coming in.
+  let stopping = false;
 
   async function answer(request: IncomingMessage, method: string, path: string): Promise<Reply> {
     if (method === "OPTIONS") return { status: 204 };
@@ -65,6 +67,7 @@ export function createRestHandler(options: RestOptions) {
     if (!isJson(request)) return failure(415, "INVALID_INPUT");
     const address = clientAddress(request.socket);
     const body = await readJsonBody(request, { add: (job) => bodiesIn.add(job, address) });
+    if (stopping) return atCapacity;
     if (body.kind === "too-large") return failure(413, "INVALID_INPUT");
     if (body.kind !== "json") return failure(400, "INVALID_INPUT");
     return route.run({ device, body: body.value });
@@ -80,8 +83,11 @@ export function createRestHandler(options: RestOptions) {
     }
     if (!capacity.take()) {
       refusals.note(address, "requests refused at capacity");
-      response.setHeader("Retry-After", "10");
-      answerWith(request, response, { status: 503 });
+      answerWith(request, response, atCapacity);
+      return;
+    }
+    if (stopping) {
+      answerWith(request, response, atCapacity);
       return;
     }
     const path = pathOf(target);
@@ -112,7 +118,7 @@ export function createRestHandler(options: RestOptions) {
     response.setHeader("Cache-Control", "no-store");
     // Its client could go on sending the body it was answered before, a byte at a time, for as
     // long as the server went on reading it.
-    if (bodyLeftUnread(request)) response.setHeader("Connection", "close");
+    if (bodyLeftUnread(request) || stopping) response.setHeader("Connection", "close");
     send(response, reply);
   }
 
@@ -129,6 +135,12 @@ export function createRestHandler(options: RestOptions) {
     // An address past its answers of 429 has its new connections closed before anything on them
     // is read: every request pipelined on one would be read before the first closed it.
     shutOut: (address: string): boolean => refusalBudgets.spent(address),
+    // From now on every request is answered 503, a body that ends later too, and none reaches
+    // the database: the bodies already read are answered so at once.
+    stop(): void {
+      stopping = true;
+      bodiesIn.finish();
+    },
   };
 }
 
