@@ -9,3 +9,9 @@ export function clipped(text: string, limit = shownCharacters): string {
   const end = /[\uD800-\uDBFF]/.test(text.charAt(limit - 1)) ? limit - 1 : limit;
   return `${text.slice(0, end)}… (${text.length} characters)`;
 }
+
+// The text cut so that it is `bound` characters at the most, what says it was cut included.
+export function clippedWithin(text: string, bound: number): string {
+  if (text.length <= bound) return text;
+  return clipped(text, bound - clipped(text, 0).length);
+}

@@ -24,6 +24,10 @@ type Drops = { count: number; since: number; failure: string | undefined };
 
 const newline = 0x0a;
 
+// How long a sink with no room rests, at the process's end, before it is tried again.
+const lastRestMs = 10;
+const restingPlace = new Int32Array(new SharedArrayBuffer(4));
+
 function linesIn(bytes: Buffer): number {
   let count = 0;
   for (const byte of bytes) if (byte === newline) count += 1;
@@ -157,6 +161,34 @@ export function createLogOutput(options: OutputOptions) {
           resolve();
         });
       });
+    },
+    // As the process ends, on an error say, what is held goes out at once through `writeNow`, which
+    // tells how many bytes it took: the last lines are those an operator needs most. A sink with no
+    // room (EAGAIN) is tried again for `timeoutMs` at the most, one that fails not at all. A chunk
+    // at the sink may be lost, or cut short.
+    flushNow(writeNow: (chunk: Buffer) => number, timeoutMs: number): void {
+      let text = drops === undefined ? "" : noteOf(drops);
+      drops = undefined;
+      text += held
+        .splice(0)
+        .map((line) => line.text)
+        .join("");
+      heldBytes = 0;
+      const chunk = Buffer.from(text);
+      let sent = 0;
+      for (let rests = 0; sent < chunk.length; ) {
+        let written = 0;
+        try {
+          written = writeNow(chunk.subarray(sent));
+        } catch (error) {
+          if ((error as NodeJS.ErrnoException).code !== "EAGAIN") return;
+        }
+        sent += written;
+        if (written > 0) continue;
+        rests += 1;
+        if (rests * lastRestMs > timeoutMs) return;
+        Atomics.wait(restingPlace, 0, 0, lastRestMs);
+      }
     },
   };
 }

@@ -1,7 +1,14 @@
-import { constants, fstatSync, openSync, write } from "node:fs";
+import { constants, fstatSync, openSync, write, writeSync } from "node:fs";
 import { Socket } from "node:net";
 import { isatty } from "node:tty";
 import { createLogOutput, type LogOutput, type OutputSink } from "./logOutput";
+
+// How long the lines held may take to go out as the process ends.
+const lastLinesMs = 1000;
+
+// Where the lines go, and whether they may be written at once as the process ends: a descriptor
+// that blocks could hold its end for good.
+type Destination = { sink: OutputSink; descriptor: number; blocks: boolean };
 
 // A write to a pipe or a socket goes through the loop's own non-blocking writes: one left at the
 // kernel blocks nothing, and its error comes to its callback.
@@ -31,20 +38,27 @@ function terminalWithoutBlocking(): number {
   }
 }
 
-function standardOutputSink(): OutputSink {
+// A pipe or a socket is made non-blocking by the loop; a file's writes never block for long.
+function standardOutputDestination(): Destination {
   const kind = fstatSync(1);
-  if (kind.isFIFO() || kind.isSocket()) return socketSink(new Socket({ fd: 1, readable: false, writable: true }));
-  return descriptorSink(isatty(1) ? terminalWithoutBlocking() : 1);
+  if (kind.isFIFO() || kind.isSocket()) {
+    return { sink: socketSink(new Socket({ fd: 1, readable: false, writable: true })), descriptor: 1, blocks: false };
+  }
+  const descriptor = isatty(1) ? terminalWithoutBlocking() : 1;
+  return { sink: descriptorSink(descriptor), descriptor, blocks: isatty(1) && descriptor === 1 };
 }
 
 let output: LogOutput | undefined;
 
 // The process's standard output, where the log and the trace marks go, made when first written.
 // It holds 256 KiB of lines, seconds of the most the server logs; a terminal or a pipe that
-// takes them more slowly than that loses lines, never the server its pace.
+// takes them more slowly than that loses lines, never the server its pace. Those it holds as the
+// process ends, however it ends, are written then.
 export function standardOutput(): LogOutput {
-  output ??= createLogOutput({
-    sink: standardOutputSink(),
+  if (output !== undefined) return output;
+  const { sink, descriptor, blocks } = standardOutputDestination();
+  const made = createLogOutput({
+    sink,
     clock: Date.now,
     heldBytes: 256 * 1024,
     chunkBytes: 64 * 1024,
@@ -52,5 +66,7 @@ export function standardOutput(): LogOutput {
     failedRestMs: 1000,
     fullRestMs: 20,
   });
+  if (!blocks) process.once("exit", () => made.flushNow((chunk) => writeSync(descriptor, chunk), lastLinesMs));
+  output = made;
   return output;
 }

@@ -246,6 +246,59 @@ describe("the log's output", () => {
   });
 });
 
+describe("the log's output as the process ends", () => {
+  // What the process writes at once: a write takes so many bytes, or throws.
+  type Step = number | "EAGAIN" | "ENOSPC";
+  function writesNow(steps: Step[]) {
+    const taken: Buffer[] = [];
+    let tries = 0;
+    const writeNow = (chunk: Buffer) => {
+      const step = steps[Math.min(tries, steps.length - 1)] ?? chunk.length;
+      tries += 1;
+      if (typeof step === "string") throw Object.assign(new Error(step), { code: step });
+      const count = Math.min(step, chunk.length);
+      taken.push(Buffer.from(chunk.subarray(0, count)));
+      return count;
+    };
+    return { writeNow, text: () => Buffer.concat(taken).toString(), tries: () => tries };
+  }
+
+  // A sink that has taken nothing yet: one line at it, the rest held, some past the bound dropped.
+  function heldOutput() {
+    const sink = scriptedSink();
+    sink.behave(() => "held");
+    const output = createLogOutput({ sink: sink.sink, clock: Date.now, ...settings });
+    for (let index = 0; index < 60; index += 1) output.write(line(index));
+    return output;
+  }
+
+  it.each<{ label: string; steps: Step[] }>([
+    { label: "taken whole", steps: [1_000_000] },
+    { label: "taken a little at a time, with no room at times", steps: [100, "EAGAIN", 7, "EAGAIN", "EAGAIN", 1000, 1_000_000] },
+  ])("writes every line it holds, after the count of those it dropped: $label", ({ steps }) => {
+    const now = writesNow(steps);
+
+    heldOutput().flushNow(now.writeNow, 1000);
+
+    const lines = now.text().split("\n").slice(0, -1);
+    const [note = "", ...rest] = lines;
+    const held = rest.map((text) => Number(/^line (\d+) /.exec(text)?.[1]));
+    expect(held).toEqual(Array.from({ length: held.length }, (_, index) => index + 1));
+    expect(Number(notePattern.exec(note)?.[1])).toBe(60 - 1 - held.length);
+  });
+
+  it.each<{ label: string; steps: Step[]; tries: number }>([
+    { label: "fails", steps: ["ENOSPC"], tries: 1 },
+    { label: "never has room", steps: ["EAGAIN"], tries: 4 },
+  ])("gives up on an output that $label, and does not wait past its time", ({ steps, tries }) => {
+    const now = writesNow(steps);
+
+    heldOutput().flushNow(now.writeNow, 30);
+
+    expect([now.text(), now.tries()]).toEqual(["", tries]);
+  });
+});
+
 describe("a line of the log", () => {
   it.each([
     { label: "a short text", text: "GET /v1/rooms/me", limit: 200, shown: "GET /v1/rooms/me" },
@@ -255,13 +308,29 @@ describe("a line of the log", () => {
     expect(clipped(text, limit)).toBe(shown);
   });
 
-  it("is its time and its text, cut to the bound of a line whatever its caller put in it", () => {
+  const at = Date.UTC(2030, 0, 2, 3, 4, 5, 6);
+  const logged = (text: string) => {
     const written: string[] = [];
-    const log = timedLog({ write: (text) => written.push(text), drained: () => Promise.resolve() }, () => Date.UTC(2030, 0, 2, 3, 4, 5, 6));
+    timedLog({ write: (line) => written.push(line), drained: () => Promise.resolve(), flushNow: () => undefined }, () => at)(text);
+    return written;
+  };
 
+  it("is its time and its text, cut so that the whole line is within its bound whatever its caller put in it", () => {
     const text = `GET ${"a".repeat(16_000)} failed: ${"b".repeat(1000)}`;
-    log(text);
 
-    expect(written).toEqual([`2030-01-02T03:04:05.006Z GET ${"a".repeat(lineCharacters - 4)}… (${text.length} characters)`]);
+    const [line = ""] = logged(text);
+
+    const suffix = `… (${text.length} characters)`;
+    expect(line).toBe(`2030-01-02T03:04:05.006Z GET ${"a".repeat(lineCharacters - 29 - suffix.length)}${suffix}`);
+    expect(line).toHaveLength(lineCharacters);
+  });
+
+  it.each([
+    { label: "line breaks", text: "POST /v1/x failed: Error: a\nb\r\n2030-01-01T00:00:00.000Z forged", shown: "POST /v1/x failed: Error: a\\nb\\r\\n2030-01-01T00:00:00.000Z forged" },
+    { label: "a terminal's escape sequence", text: "joined \u001b[2Jname\u0000", shown: "joined \\x1b[2Jname\\x00" },
+    { label: "a tab, a C1 control and a line separator", text: "a\tb\u0085c\u2028d", shown: "a\\tb\\x85c\\u2028d" },
+    { label: "Korean text", text: "연결이 끊겼어요", shown: "연결이 끊겼어요" },
+  ])("stays one line, whatever its text holds: $label", ({ text, shown }) => {
+    expect(logged(text)).toEqual([`2030-01-02T03:04:05.006Z ${shown}`]);
   });
 });

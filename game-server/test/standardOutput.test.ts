@@ -122,3 +122,19 @@ describe("a server whose standard output takes nothing", () => {
     }
   }, 120_000);
 });
+
+describe("a process whose log holds lines as it ends on an error", () => {
+  it("writes every line it held, each whole", async () => {
+    const count = 1500;
+    const child = spawn(resolve(import.meta.dirname, "../node_modules/.bin/tsx"), [resolve(import.meta.dirname, "support/endsOnError.ts"), String(count)], {
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    let text = "";
+    child.stdout.on("data", (chunk: Buffer) => (text += chunk.toString()));
+    const [code] = (await once(child, "close")) as [number];
+
+    const lines = text.split("\n").slice(0, -1);
+    expect(code).toBe(1);
+    expect(lines.map((line) => Number(/^\S+Z line (\d+) x+$/.exec(line)?.[1]))).toEqual(Array.from({ length: count }, (_, index) => index));
+  }, 60_000);
+});
