@@ -36,6 +36,7 @@ import { meteredWebSocketServer } from "./meteredWebSocketServer";
 import { eventLimits } from "./eventLimits";
 import { handshakeMiddleware } from "./handshakeMiddleware";
 import { createSignInWatch } from "./beforeSignIn";
+import { countMalformedUpgrades } from "./malformedUpgrades";
 
 type RealtimeOptions = {
   devices: DeviceRegistry;
@@ -104,6 +105,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     if (!(request.url ?? "").startsWith(`${path}/`)) socket.destroy();
   });
   guard.start(io);
+  countMalformedUpgrades(httpServer, io, path, refusals);
   io.use(handshakeMiddleware(devices, admission, refusals));
 
   io.on("connection", (socket) => {
