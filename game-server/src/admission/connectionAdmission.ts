@@ -7,7 +7,7 @@ import { createPlainConnections } from "../limits/plainConnections";
 import type { Clock } from "../limits/rateLimiter";
 import type { RefusalLog } from "../limits/refusalLog";
 import type { Jobs } from "../limits/spreadWork";
-import { createDeviceConnections } from "./deviceConnections";
+import { createDeviceConnections, type Held } from "./deviceConnections";
 
 // How often a device may come back past the limits: the pages try three times for each drop.
 // Without a budget of its own, a device that closes its connection and opens another at once
@@ -43,8 +43,11 @@ type Provision = Exclude<Admission, "admitted"> | "shut out";
 // - upgrading: its realtime upgrade counted against the realtime limits, its handshake to come;
 // - provisional: its upgrade past those limits, or from an address shut out, still counted as
 //   plain, let in until its handshake shows whether it comes back to a visit the server keeps;
-// - signed in: a device's realtime connection.
-type Stage = { name: "plain"; membersOnly: boolean } | { name: "upgrading" } | { name: "provisional"; why: Provision } | { name: "signed in" };
+// - signed in: a device's realtime connection, as its device's record keeps it.
+type Stage = { name: "plain"; membersOnly: boolean } | { name: "upgrading" } | { name: "provisional"; why: Provision } | ({ name: "signed in" } & Held);
+
+// How a signed-in connection is ended: at once, or once its answers are out.
+export type Ends = Pick<Held, "end" | "close">;
 
 // The device a handshake's token names, or what the token is refused with. `comebackOnly` for a
 // token that lapsed while its device keeps a visit: the connection may come back to that visit and
@@ -117,8 +120,8 @@ export function createConnectionAdmission(options: AdmissionOptions) {
   // The device's handshake, its token already looked up, which costs least. A member coming back
   // to the visit the server keeps for it gets in whatever its address did or holds and whatever
   // the server holds, within its own budget of comebacks; its room does not lose it to the clients
-  // beside it or to those that filled the server. `end` ends the connection once it is in.
-  function signIn(tcp: Socket, device: HandshakeDevice, end: (why: string) => void): SignIn {
+  // beside it or to those that filled the server. `ends` end the connection once it is in.
+  function signIn(tcp: Socket, device: HandshakeDevice, ends: Ends): SignIn {
     const address = clientAddress(tcp);
     const stage = stages.get(tcp);
     const provision = stage?.name === "provisional" ? stage.why : undefined;
@@ -139,10 +142,16 @@ export function createConnectionAdmission(options: AdmissionOptions) {
       return "RATE_LIMITED";
     }
     if (provision !== undefined && realtime.admit(tcp, { pastLimits: true }) === "admitted") plain.letGo(tcp);
-    stages.set(tcp, { name: "signed in" });
-    devices.signedIn(device.deviceId, tcp, provision !== undefined, end);
+    const held: Stage = { name: "signed in", tcp, pastLimits: provision !== undefined, closing: false, ...ends };
+    stages.set(tcp, held);
+    devices.signedIn(device.deviceId, held);
     return "signed in";
   }
+
+  const signedIn = (tcp: Socket) => {
+    const stage = stages.get(tcp);
+    return stage?.name === "signed in" ? stage : undefined;
+  };
 
   return {
     arrived,
@@ -152,6 +161,11 @@ export function createConnectionAdmission(options: AdmissionOptions) {
     requestEnded: plain.requestEnded,
     upgradeAsked,
     signIn,
+    // Whether the connection may have a visit attached: it is not closing.
+    open: (tcp: Socket): boolean => signedIn(tcp)?.closing === false,
+    // Whether the connection may enter a visit of its own: one let in past the limits came for its
+    // device's visit alone, and a newcomer would not have been let in.
+    mayEnter: (tcp: Socket): boolean => signedIn(tcp)?.pastLimits === false,
     // The device's visit was entered or resumed on `tcp`: its other connections are ended, as the
     // visit they served has moved on.
     holdsVisit: devices.holdsVisit,

@@ -112,8 +112,10 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     // Signed in with a token that lapsed while its device kept a visit: only to come back to it.
     const comebackOnly = socket.data.comebackOnly === true;
     const address = clientAddress(socket.conn.request.socket);
+    const tcp = socket.conn.request.socket;
     const peer: VisitPeer = {
       address,
+      open: () => socket.connected && admission.open(tcp),
       emit: (event, payload) => socket.emit(event, payload),
       enterChannel: (channel) => void socket.join(channel),
       exitChannel: (channel) => void socket.leave(channel),
@@ -173,8 +175,12 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       return visit === undefined ? refuse("SESSION_ENDED") : run(visit);
     }
 
-    // A connection that signed in only to come back enters no visit of its own.
-    const entering = (enter: () => EnterResult): EnterResult => (comebackOnly ? refuse("UNAUTHORIZED") : enter());
+    // A connection that signed in only to come back enters no visit of its own, nor does one let in
+    // past the limits for its device's visit: a full server refuses a newcomer.
+    const entering = (enter: () => EnterResult): EnterResult => {
+      if (comebackOnly) return refuse("UNAUTHORIZED");
+      return admission.mayEnter(tcp) ? enter() : refuse("RATE_LIMITED");
+    };
 
     handle("room:host", hostRequestSchema, (request) =>
       entering(() => hub.host(deviceId, request.bounds, request.focused === true, peer)),
@@ -242,6 +248,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       for (const socket of sockets) socket.conn.close();
       return sockets.length;
     },
+    connectionsOf: (deviceId: string): number => socketsOf(deviceId).length,
     // The server ends the connection itself: the client must not reconnect.
     disconnect(deviceId: string): number {
       const sockets = socketsOf(deviceId);

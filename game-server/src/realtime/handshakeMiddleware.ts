@@ -23,7 +23,12 @@ export function handshakeMiddleware(devices: DeviceRegistry, admission: Connecti
       refusals.note(clientAddress(tcp), `connections ended ${why}`);
       cutConnection(socket.conn);
     };
-    const signIn = admission.signIn(tcp, device, end);
+    // After the answer being written now, if any: the client learns why its connection ends.
+    const close = (why: string) => {
+      refusals.note(clientAddress(tcp), `connections closed ${why}`);
+      setImmediate(() => socket.disconnect(true));
+    };
+    const signIn = admission.signIn(tcp, device, { end, close });
     if (signIn === "signed in") {
       next();
       return;
