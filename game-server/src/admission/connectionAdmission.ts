@@ -33,9 +33,18 @@ type AdmissionOptions = {
   keepsVisit: (deviceId: string) => boolean;
 };
 
+// A connection that has not signed in has yet to show it is anyone's: those together hold a share
+// of the realtime connections of their own, so that clients that never sign in, however often they
+// come back, take the server's realtime connections only from this many addresses at the least,
+// and at most this share of them however many addresses they have.
+const addressesHoldingUnsigned = 30;
+const unsignedShareOfServer = 1 / 2;
+
 // Why a connection was let in only until its handshake shows who it is: past a realtime limit,
-// or from an address shut out.
-type Provision = Exclude<Admission, "admitted"> | "shut out";
+// from an address shut out, or past the share of the connections not yet signed in (its address's,
+// or all of them together), or from an address that owes handshakes. A connection let in for the
+// last may still be counted in at its sign-in, as any other would have been at its upgrade.
+type Provision = Exclude<Admission, "admitted"> | "shut out" | "before sign-in";
 
 // Where a connection stands, from its TCP connection to its sign-in:
 // - plain: counted as a plain HTTP connection; from an address shut out, only a realtime upgrade
@@ -69,6 +78,10 @@ export function createConnectionAdmission(options: AdmissionOptions) {
   const { refusals, keepsVisit } = options;
   const plain = createPlainConnections(options.httpConnectionsPerAddress, options.httpConnections, { clock: options.clock, ends: options.ends });
   const realtime = createOpenConnections(options.connectionsPerAddress, options.realtimeConnections);
+  const unsigned = createOpenConnections(
+    Math.max(1, Math.floor(options.realtimeConnections / addressesHoldingUnsigned)),
+    Math.max(1, Math.floor(options.realtimeConnections * unsignedShareOfServer)),
+  );
   const handshakes = createAddressLimiters(options.handshakesPerMinute, options.clock, options.addressesKept);
   const comebacks = createAddressLimiters(comebacksPerMinute, options.clock, options.addressesKept);
   const devices = createDeviceConnections();
@@ -107,7 +120,7 @@ export function createConnectionAdmission(options: AdmissionOptions) {
       return false;
     }
     const stage = stages.get(tcp);
-    const admission = stage?.name === "plain" && stage.membersOnly ? "shut out" : realtime.admit(tcp);
+    const admission = stage?.name === "plain" && stage.membersOnly ? "shut out" : upgradeAdmission(tcp);
     if (admission === "admitted") {
       plain.letGo(tcp);
       stages.set(tcp, { name: "upgrading" });
@@ -117,14 +130,34 @@ export function createConnectionAdmission(options: AdmissionOptions) {
     return true;
   }
 
+  function upgradeAdmission(tcp: Socket): Admission | Provision {
+    if (handshakes.spent(clientAddress(tcp))) return "before sign-in";
+    const admission = realtime.admit(tcp);
+    if (admission !== "admitted" || unsigned.admit(tcp) === "admitted") return admission;
+    realtime.letGo(tcp);
+    return "before sign-in";
+  }
+
+  // Why the connection is still provisional as it signs in, if it is: one that was so only for the
+  // share of those not signed in is counted in now, within the realtime limits.
+  function provisionAtSignIn(tcp: Socket): Provision | undefined {
+    unsigned.letGo(tcp);
+    const stage = stages.get(tcp);
+    if (stage?.name !== "provisional") return undefined;
+    if (stage.why !== "before sign-in") return stage.why;
+    const admission = realtime.admit(tcp);
+    if (admission !== "admitted") return admission;
+    plain.letGo(tcp);
+    return undefined;
+  }
+
   // The device's handshake, its token already looked up, which costs least. A member coming back
   // to the visit the server keeps for it gets in whatever its address did or holds and whatever
   // the server holds, within its own budget of comebacks; its room does not lose it to the clients
   // beside it or to those that filled the server. `ends` end the connection once it is in.
   function signIn(tcp: Socket, device: HandshakeDevice, ends: Ends): SignIn {
     const address = clientAddress(tcp);
-    const stage = stages.get(tcp);
-    const provision = stage?.name === "provisional" ? stage.why : undefined;
+    const provision = provisionAtSignIn(tcp);
     let comingBack: boolean | undefined;
     const comesBack = () => (comingBack ??= "deviceId" in device && keepsVisit(device.deviceId) && comebacks.take(device.deviceId));
     if (provision === "shut out" || provision === "address full") {

@@ -74,8 +74,13 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   const guard = createConnectionGuard({ ...options, largestMessage: maxMessageBytes, senderCut: admission.senderCut });
   const signIn = createSignInWatch({
     signInTimeoutMs: options.signInTimeoutMs,
+    // Its address pays for it as for a client cut for what it sent: one cut for free would be back
+    // at once, holding its place again, and its address's upgrades meanwhile are let in only
+    // provisionally.
     cut(socket, why) {
-      refusals.note(clientAddress(socket), `connections cut ${why}`);
+      const address = clientAddress(socket);
+      admission.senderCut(address);
+      refusals.note(address, `connections cut ${why}`);
       if (!socket.destroyed) socket.resetAndDestroy();
     },
   });
