@@ -130,3 +130,14 @@ describe("connections that never sign in, from a few addresses", () => {
     await waitFor(() => host.client.snapshots.at(-1));
   });
 });
+
+describe("an upgrade naming a live session", () => {
+  it("is refused before it is upgraded, as it would skip the admission", async () => {
+    const server = await testServer();
+    const { host } = await hostAndGuest(server);
+    const sid = host.client.socket.io.engine.id;
+
+    await expect(upgradedSocket(server.origin, `/socket.io/?EIO=4&transport=websocket&sid=${sid}`)).rejects.toThrow("The upgrade was refused");
+    await waitFor(() => host.client.snapshots.at(-1));
+  });
+});

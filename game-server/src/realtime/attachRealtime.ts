@@ -36,6 +36,7 @@ import { meteredWebSocketServer } from "./meteredWebSocketServer";
 import { eventLimits } from "./eventLimits";
 import { handshakeMiddleware } from "./handshakeMiddleware";
 import { createSignInWatch } from "./beforeSignIn";
+import { connectionIn, tcpOf } from "./cutConnection";
 
 type RealtimeOptions = {
   devices: DeviceRegistry;
@@ -107,17 +108,29 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   httpServer.on("upgrade", (request: IncomingMessage, socket: Duplex) => {
     if (!(request.url ?? "").startsWith(`${path}/`)) socket.destroy();
   });
+  // An upgrade that names a session goes on from the session it names, past the admission, its
+  // counts and the spread work: the pages open each connection as a WebSocket, and never upgrade one.
+  io.engine.use((request: IncomingMessage, _response: unknown, next: (error?: Error) => void) => {
+    if (!new URLSearchParams((request.url ?? "").split("?")[1] ?? "").has("sid")) {
+      next();
+      return;
+    }
+    refusals.note(clientAddress(request.socket), "upgrades refused for naming a session");
+    next(new Error("upgrades name no session"));
+  });
+  // Before the guard, which finds each connection's socket as it comes in.
+  io.engine.on("connection", connectionIn);
   guard.start(io);
   io.use(handshakeMiddleware(devices, admission, refusals));
 
   io.on("connection", (socket) => {
-    signIn.signedIn(socket.conn.request.socket);
-    guard.signedIn(socket.conn.request.socket);
+    const tcp = tcpOf(socket.conn);
+    signIn.signedIn(tcp);
+    guard.signedIn(tcp);
     const deviceId = String(socket.data.deviceId);
     // Signed in with a token that lapsed while its device kept a visit: only to come back to it.
     const comebackOnly = socket.data.comebackOnly === true;
-    const address = clientAddress(socket.conn.request.socket);
-    const tcp = socket.conn.request.socket;
+    const address = clientAddress(tcp);
     const peer: VisitPeer = {
       address,
       open: () => socket.connected && admission.open(tcp),
@@ -147,7 +160,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
         if (!answer.ok && !refusalWithinBudget()) return;
         acknowledge(answer);
         if (!answer.ok || !enterEvents.has(event)) return;
-        admission.holdsVisit(deviceId, socket.conn.request.socket);
+        admission.holdsVisit(deviceId, tcp);
         // Only a client in a room can use the features, and it learns them after its answer.
         socket.emit("server:features", features);
       });
@@ -170,7 +183,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     function refusalWithinBudget(): boolean {
       refusals.note(address, "events refused");
       if (refusalBudget.take()) return true;
-      guard.cutSender(socket.conn.request.socket, "past their budget of refusals");
+      guard.cutSender(tcp, "past their budget of refusals");
       return false;
     }
 
