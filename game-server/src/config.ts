@@ -45,8 +45,8 @@ export type ServerConfig = {
   // From every address together: open plain HTTP connections (a request half sent included), open
   // realtime connections and open rooms. Past the first a connection takes the place of the oldest
   // one not being answered, or is answered 503 at once when there is none; past the second it is
-  // refused with "RATE_LIMITED" (but for a member coming back to its room, one connection at a
-  // time), past the third a room that is not open yet is refused with "RATE_LIMITED"; the rooms
+  // refused with "RATE_LIMITED" (but for a member coming back to its room, within its device's two
+  // connections and its comebacks a minute), past the third a room that is not open yet is refused with "RATE_LIMITED"; the rooms
   // open keep ticking.
   // One core ticks 40 rooms of six players sending all the program may send at about three
   // quarters of its time, every room at 20 ticks a second (the load benchmark), so every room

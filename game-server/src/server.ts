@@ -129,6 +129,8 @@ export async function startGameServer(options: GameServerOptions = {}) {
     },
     dropTransport: (deviceId: string) => live.dropTransport(deviceId),
     disconnect: (deviceId: string) => live.disconnect(deviceId),
+    // Seen, not changed.
+    connectionsOf: (deviceId: string) => live.connectionsOf(deviceId),
     kick(deviceId: string, code: ServerErrorCode): boolean {
       const visit = hub.visitOfDevice(deviceId);
       if (visit !== undefined) hub.endVisit(visit, code, true);

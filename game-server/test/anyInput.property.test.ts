@@ -66,10 +66,14 @@ describe("any stream of messages on one connection", () => {
     const packet = fc.constantFrom("2", "3", "40", "41", "5", "6", "42", "43");
     const message = fc.oneof({ arbitrary: event, weight: 20 }, { arbitrary: packet, weight: 1 }, { arbitrary: fc.string(), weight: 1 });
     const played = host.client.snapshots.length;
+    // Each stream from an address of its own: a cut costs its address its handshakes.
+    let streams = 0;
+    const nextAddress = () => `127.0.5.${(streams++ % 250) + 1}`;
 
     await fc.assert(
       fc.asyncProperty(fc.array(message, { maxLength: 400 }), fc.boolean(), async (messages, handshake) => {
-        const raw = handshake ? await openRawSocketIo(server.origin, auth) : await openRawWebSocket(server.origin);
+        const address = nextAddress();
+        const raw = handshake ? await openRawSocketIo(server.origin, auth, address) : await openRawWebSocket(server.origin, undefined, address);
         raw.sendTogether(messages);
         await Promise.race([raw.ended(), sleep(100)]);
         raw.close();

@@ -8,8 +8,8 @@ const attachment = "a".repeat(4096);
 const connectPacket = (token: string) => `40${JSON.stringify({ version: 2, token, health: true, idleSnapshots: true })}`;
 
 // A WebSocket upgraded by hand, and whether the server has closed it within a while.
-async function unsignedConnection(server: GameServer) {
-  const { socket } = await upgradedSocket(server.origin, "/socket.io/?EIO=4&transport=websocket");
+async function unsignedConnection(server: GameServer, localAddress?: string) {
+  const { socket } = await upgradedSocket(server.origin, "/socket.io/?EIO=4&transport=websocket", localAddress);
   closeAfterTest({ close: () => socket.destroy() });
   const closed = new Promise<string>((resolve) => socket.once("close", () => resolve("closed")));
   socket.resume();
@@ -34,12 +34,13 @@ describe("a connection that has not signed in", () => {
     connection.send(frames());
 
     expect(await connection.within(2000)).toBe("closed");
-    await waitFor(() => lines.find((line) => line.endsWith(": 1 connections cut for what they sent before signing in")));
+    await waitFor(() => lines.find((line) => line.includes(": 1 connections cut for what they sent before signing in")));
   });
 
   it("is closed once its time to sign in is up, while the pages' own sign-in goes through", async () => {
     const server = await testServer({ signInTimeoutMs: 300 });
-    const silent = await unsignedConnection(server);
+    // From an address of its own: its cut costs its address its handshakes.
+    const silent = await unsignedConnection(server, "127.0.0.2");
     const device = await register(server);
     const signing = await unsignedConnection(server);
 

@@ -2,7 +2,8 @@ import type { Socket } from "socket.io-client";
 import { describe, expect, it } from "vitest";
 import type { GameServer } from "../src/server";
 import { openRawSocketIo } from "./support/rawWebSocket";
-import { connect, hostAndGuest, opened, openSocket, register, registeredClient, testServer, waitFor } from "./support/harness";
+import { closeAfterTest, connect, hostAndGuest, opened, openSocket, register, registeredClient, testServer, waitFor } from "./support/harness";
+import { upgradedSocket } from "./support/webSocketFrames";
 
 // Loopback holds all of 127.0.0.0/8: a second address on the same machine.
 const otherAddress = "127.0.0.2";
@@ -76,5 +77,67 @@ describe("the realtime limits of one address", () => {
     raw.close();
     expect(server.controls.disconnect(device.deviceId)).toBe(0);
     expect((await connect(server, device.accessToken)).socket.connected).toBe(true);
+  });
+});
+
+// Upgrades from `address` that never sign in, each opened again as soon as the server cuts it,
+// until the test ends; `opened` counts the upgrades answered, `cuts` those the server ended.
+function unsignedHolders(server: GameServer, address: string, count: number) {
+  const state = { opened: 0, cuts: 0, stopped: false };
+  const hold = async (): Promise<void> => {
+    while (!state.stopped) {
+      const { socket } = await upgradedSocket(server.origin, "/socket.io/?EIO=4&transport=websocket", address);
+      closeAfterTest({ close: () => socket.destroy() });
+      state.opened += 1;
+      socket.resume();
+      await new Promise((closed) => socket.once("close", closed));
+      state.cuts += 1;
+    }
+  };
+  for (let index = 0; index < count; index += 1) void hold().catch(() => undefined);
+  closeAfterTest({ close: () => void (state.stopped = true) });
+  return state;
+}
+
+type Holders = ReturnType<typeof unsignedHolders>;
+
+describe("connections that never sign in, from a few addresses", () => {
+  it.each([
+    {
+      label: "held open",
+      signInTimeoutMs: 60_000,
+      held: (holder: Holders) => holder.opened >= 12,
+      fromHolder: undefined,
+    },
+    {
+      label: "each opened again as it is cut, which costs its address its handshakes",
+      signInTimeoutMs: 300,
+      held: (holder: Holders) => holder.cuts >= 12,
+      fromHolder: "RATE_LIMITED",
+    },
+  ])("keep no newcomer out when $label", async ({ signInTimeoutMs, held, fromHolder }) => {
+    // Still, so that what a cut costs an address is not earned back while the test runs.
+    const now = Date.now();
+    const server = await testServer({ realtimeConnections: 60, connectionsPerAddress: 12, signInTimeoutMs, clock: () => now });
+    const { host } = await hostAndGuest(server);
+    const holders = [1, 2, 3, 4, 5].map((index) => unsignedHolders(server, `127.0.4.${index}`, 12));
+    await waitFor(() => (holders.every(held) ? true : undefined), 5000);
+
+    const newcomer = await register(server, "셋");
+    expect((await attempt(server, newcomer.accessToken, "127.0.0.1")).error).toBeUndefined();
+    const beside = await register(server, "옆");
+    expect((await attempt(server, beside.accessToken, "127.0.4.1")).error?.message).toBe(fromHolder);
+    await waitFor(() => host.client.snapshots.at(-1));
+  });
+});
+
+describe("an upgrade naming a live session", () => {
+  it("is refused before it is upgraded, as it would skip the admission", async () => {
+    const server = await testServer();
+    const { host } = await hostAndGuest(server);
+    const sid = host.client.socket.io.engine.id;
+
+    await expect(upgradedSocket(server.origin, `/socket.io/?EIO=4&transport=websocket&sid=${sid}`)).rejects.toThrow("The upgrade was refused");
+    await waitFor(() => host.client.snapshots.at(-1));
   });
 });

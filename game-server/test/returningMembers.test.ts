@@ -2,6 +2,8 @@ import type { Socket } from "socket.io-client";
 import { describe, expect, it } from "vitest";
 import { createRoomClientOn } from "../../pages/net/roomClient";
 import { openRoomSocket } from "../../pages/net/roomSocket";
+import { errorMessages } from "../../pages/net/serverErrorCode";
+import { halfOpenRelay } from "../../pages/net/testing/halfOpenRelay";
 import { bodyGraceMs } from "../src/limits/plainConnections";
 import type { GameServer, GameServerOptions } from "../src/server";
 import { bounds, closeAfterTest, connect, type Client, hostAndGuest, inviteToken, opened, openSocket, register, registeredClient, sleep, stillTicking, testServer, waitFor } from "./support/harness";
@@ -19,13 +21,13 @@ async function attempt(server: GameServer, accessToken: string, localAddress: st
   );
 }
 
-// A guest as the pages make it, from `localAddress`: their own socket, which tries three times
-// 0.5–1.5 s apart, and their own room client, which resumes the visit on each.
-async function pagesGuest(server: GameServer, inviteFrom: string, localAddress: string) {
-  const device = await register(server, "손님");
-  const socket = openRoomSocket(server.origin, () => device.accessToken);
+// A device's room connection as the pages make it: their own socket, which tries three times
+// 0.5–1.5 s apart, and their own room client, which resumes the visit on each. `transport` is
+// handed to every attempt's WebSocket: the address it comes from, or the agent it goes through.
+async function pagesMember(server: GameServer, accessToken: string, transport: object) {
+  const socket = openRoomSocket(server.origin, () => accessToken);
   // Every attempt's WebSocket is made with the manager's options.
-  Object.assign(socket.io.opts, { localAddress });
+  Object.assign(socket.io.opts, transport);
   const statuses: string[] = [];
   const client = createRoomClientOn(socket, {
     onSnapshot: () => undefined,
@@ -34,6 +36,13 @@ async function pagesGuest(server: GameServer, inviteFrom: string, localAddress: 
   });
   closeAfterTest({ close: () => client.dispose() });
   await client.connect();
+  return { socket, client, statuses };
+}
+
+// A guest as the pages make it, from `localAddress`, in the room of `inviteFrom`.
+async function pagesGuest(server: GameServer, inviteFrom: string, localAddress: string) {
+  const device = await register(server, "손님");
+  const { client, statuses } = await pagesMember(server, device.accessToken, { localAddress });
   await client.enter("visit:join", { version: 2, token: await inviteToken(server, inviteFrom) });
   return { device, statuses };
 }
@@ -152,7 +161,9 @@ describe("a member coming back to the visit the server keeps for it", () => {
   });
 
   it("gets in past the server's capacity as often as its comebacks allow, holding two connections at the most, while a newcomer is refused", async () => {
-    const server = await testServer({ realtimeConnections: 2 });
+    // Still, so that no comeback is earned back while the test runs.
+    const now = Date.now();
+    const server = await testServer({ realtimeConnections: 2, clock: () => now });
     const { host, guest, joined } = await hostAndGuest(server);
     const newcomer = await register(server, "셋");
 
@@ -215,6 +226,72 @@ describe("a member coming back to the visit the server keeps for it", () => {
   });
 });
 
+// A full server: the host and the guest hold both of its realtime connections, the guest's through
+// a relay that leaves it half-open when it drops. Both are the pages' own clients.
+async function fullServerWithGuest() {
+  const server = await testServer({ realtimeConnections: 2 });
+  const host = await registeredClient(server, "호스트");
+  const hosted = await host.client.ack("room:host", { version: 2, bounds });
+  const guestDevice = await register(server, "손님");
+  const relay = await halfOpenRelay(server.origin);
+  closeAfterTest(relay);
+  const guest = await pagesMember(server, guestDevice.accessToken, { agent: relay.agent });
+  await guest.client.enter("visit:join", { version: 2, token: await inviteToken(server, host.device.accessToken) });
+  return { server, host, hosted, guestDevice, relay, guest };
+}
+
+type FullServer = Awaited<ReturnType<typeof fullServerWithGuest>>;
+
+// The guest's network drops, its old connection left half-open, and it comes back past the full
+// server to its visit.
+async function guestComesBack({ relay, guest }: FullServer): Promise<void> {
+  relay.cut();
+  await waitFor(() => (guest.statuses.includes("recovered") ? true : undefined), 6000);
+}
+
+describe("a connection let in past the limits for its device's visit", () => {
+  it.each([
+    {
+      label: "is answered when it enters another room, which a full server refuses it as a newcomer, and its device's visit goes on",
+      run: async (full: FullServer) => {
+        const second = await pagesMember(full.server, full.guestDevice.accessToken, {});
+        await expect(second.client.enter("room:host", { version: 2, bounds })).rejects.toThrow(errorMessages.RATE_LIMITED);
+        expect(full.server.controls.closeRoom(full.guestDevice.deviceId, "HOST_OFFLINE")).toBe(false);
+        await full.guest.client.setProfile({ nickname: "아직" });
+        expect(full.guest.statuses).toEqual([]);
+      },
+    },
+    {
+      label: "is answered when its visit is left, and then closed, so that a newcomer gets in",
+      run: async (full: FullServer) => {
+        await guestComesBack(full);
+        await full.guest.client.leave();
+        await waitFor(() => (full.guest.socket.connected ? undefined : true));
+        const newcomer = await register(full.server, "셋");
+        await waitFor(async () => ((await attempt(full.server, newcomer.accessToken, "127.0.0.1")) === "connected" ? true : undefined));
+      },
+    },
+    {
+      label: "is told why when its visit is ended by its host, without a comeback first",
+      run: async (full: FullServer) => {
+        await guestComesBack(full);
+        const kicked = await full.host.client.ack("visit:kick", {
+          visitId: full.hosted["visitId"],
+          commandId: crypto.randomUUID(),
+          targetPlayerId: full.guestDevice.deviceId,
+        });
+        expect(kicked["ok"]).toBe(true);
+        await waitFor(() => (full.guest.statuses.length === 3 ? true : undefined));
+        expect(full.guest.statuses).toEqual(["reconnecting", "recovered", `fatal: ${errorMessages.KICKED}`]);
+      },
+    },
+  ])("$label", async ({ run }) => {
+    const full = await fullServerWithGuest();
+    await run(full);
+    await stillTicking(full.host.client);
+  });
+});
+
 describe("an address full of realtime connections", () => {
   it("holds no connection let in past it once the visit it came for has ended", async () => {
     const server = await testServer({ connectionsPerAddress: 2 });
@@ -237,7 +314,7 @@ describe("an address full of realtime connections", () => {
       normal.disconnect();
     }
 
-    await waitFor(() => (passers.every((deviceId) => server.controls.disconnect(deviceId) === 0) ? true : undefined));
+    await waitFor(() => (passers.every((deviceId) => server.controls.connectionsOf(deviceId) === 0) ? true : undefined));
     expect(await attempt(server, (await register(server, "셋")).accessToken, full)).not.toBe("connected");
   });
 });

@@ -7,7 +7,7 @@ import { createPlainConnections } from "../limits/plainConnections";
 import type { Clock } from "../limits/rateLimiter";
 import type { RefusalLog } from "../limits/refusalLog";
 import type { Jobs } from "../limits/spreadWork";
-import { createDeviceConnections } from "./deviceConnections";
+import { createDeviceConnections, type Held } from "./deviceConnections";
 
 // How often a device may come back past the limits: the pages try three times for each drop.
 // Without a budget of its own, a device that closes its connection and opens another at once
@@ -33,9 +33,18 @@ type AdmissionOptions = {
   keepsVisit: (deviceId: string) => boolean;
 };
 
+// A connection that has not signed in has yet to show it is anyone's: those together hold a share
+// of the realtime connections of their own, so that clients that never sign in, however often they
+// come back, take the server's realtime connections only from this many addresses at the least,
+// and at most this share of them however many addresses they have.
+const addressesHoldingUnsigned = 30;
+const unsignedShareOfServer = 1 / 2;
+
 // Why a connection was let in only until its handshake shows who it is: past a realtime limit,
-// or from an address shut out.
-type Provision = Exclude<Admission, "admitted"> | "shut out";
+// from an address shut out, or past the share of the connections not yet signed in (its address's,
+// or all of them together), or from an address that owes handshakes. A connection let in for the
+// last may still be counted in at its sign-in, as any other would have been at its upgrade.
+type Provision = Exclude<Admission, "admitted"> | "shut out" | "before sign-in";
 
 // Where a connection stands, from its TCP connection to its sign-in:
 // - plain: counted as a plain HTTP connection; from an address shut out, only a realtime upgrade
@@ -43,8 +52,11 @@ type Provision = Exclude<Admission, "admitted"> | "shut out";
 // - upgrading: its realtime upgrade counted against the realtime limits, its handshake to come;
 // - provisional: its upgrade past those limits, or from an address shut out, still counted as
 //   plain, let in until its handshake shows whether it comes back to a visit the server keeps;
-// - signed in: a device's realtime connection.
-type Stage = { name: "plain"; membersOnly: boolean } | { name: "upgrading" } | { name: "provisional"; why: Provision } | { name: "signed in" };
+// - signed in: a device's realtime connection, as its device's record keeps it.
+type Stage = { name: "plain"; membersOnly: boolean } | { name: "upgrading" } | { name: "provisional"; why: Provision } | ({ name: "signed in" } & Held);
+
+// How a signed-in connection is ended: at once, or once its answers are out.
+export type Ends = Pick<Held, "end" | "close">;
 
 // The device a handshake's token names, or what the token is refused with. `comebackOnly` for a
 // token that lapsed while its device keeps a visit: the connection may come back to that visit and
@@ -66,6 +78,10 @@ export function createConnectionAdmission(options: AdmissionOptions) {
   const { refusals, keepsVisit } = options;
   const plain = createPlainConnections(options.httpConnectionsPerAddress, options.httpConnections, { clock: options.clock, ends: options.ends });
   const realtime = createOpenConnections(options.connectionsPerAddress, options.realtimeConnections);
+  const unsigned = createOpenConnections(
+    Math.max(1, Math.floor(options.realtimeConnections / addressesHoldingUnsigned)),
+    Math.max(1, Math.floor(options.realtimeConnections * unsignedShareOfServer)),
+  );
   const handshakes = createAddressLimiters(options.handshakesPerMinute, options.clock, options.addressesKept);
   const comebacks = createAddressLimiters(comebacksPerMinute, options.clock, options.addressesKept);
   const devices = createDeviceConnections();
@@ -104,7 +120,7 @@ export function createConnectionAdmission(options: AdmissionOptions) {
       return false;
     }
     const stage = stages.get(tcp);
-    const admission = stage?.name === "plain" && stage.membersOnly ? "shut out" : realtime.admit(tcp);
+    const admission = stage?.name === "plain" && stage.membersOnly ? "shut out" : upgradeAdmission(tcp);
     if (admission === "admitted") {
       plain.letGo(tcp);
       stages.set(tcp, { name: "upgrading" });
@@ -114,14 +130,34 @@ export function createConnectionAdmission(options: AdmissionOptions) {
     return true;
   }
 
+  function upgradeAdmission(tcp: Socket): Admission | Provision {
+    if (handshakes.spent(clientAddress(tcp))) return "before sign-in";
+    const admission = realtime.admit(tcp);
+    if (admission !== "admitted" || unsigned.admit(tcp) === "admitted") return admission;
+    realtime.letGo(tcp);
+    return "before sign-in";
+  }
+
+  // Why the connection is still provisional as it signs in, if it is: one that was so only for the
+  // share of those not signed in is counted in now, within the realtime limits.
+  function provisionAtSignIn(tcp: Socket): Provision | undefined {
+    unsigned.letGo(tcp);
+    const stage = stages.get(tcp);
+    if (stage?.name !== "provisional") return undefined;
+    if (stage.why !== "before sign-in") return stage.why;
+    const admission = realtime.admit(tcp);
+    if (admission !== "admitted") return admission;
+    plain.letGo(tcp);
+    return undefined;
+  }
+
   // The device's handshake, its token already looked up, which costs least. A member coming back
   // to the visit the server keeps for it gets in whatever its address did or holds and whatever
   // the server holds, within its own budget of comebacks; its room does not lose it to the clients
-  // beside it or to those that filled the server. `end` ends the connection once it is in.
-  function signIn(tcp: Socket, device: HandshakeDevice, end: (why: string) => void): SignIn {
+  // beside it or to those that filled the server. `ends` end the connection once it is in.
+  function signIn(tcp: Socket, device: HandshakeDevice, ends: Ends): SignIn {
     const address = clientAddress(tcp);
-    const stage = stages.get(tcp);
-    const provision = stage?.name === "provisional" ? stage.why : undefined;
+    const provision = provisionAtSignIn(tcp);
     let comingBack: boolean | undefined;
     const comesBack = () => (comingBack ??= "deviceId" in device && keepsVisit(device.deviceId) && comebacks.take(device.deviceId));
     if (provision === "shut out" || provision === "address full") {
@@ -139,10 +175,16 @@ export function createConnectionAdmission(options: AdmissionOptions) {
       return "RATE_LIMITED";
     }
     if (provision !== undefined && realtime.admit(tcp, { pastLimits: true }) === "admitted") plain.letGo(tcp);
-    stages.set(tcp, { name: "signed in" });
-    devices.signedIn(device.deviceId, tcp, provision !== undefined, end);
+    const held: Stage = { name: "signed in", tcp, pastLimits: provision !== undefined, closing: false, ...ends };
+    stages.set(tcp, held);
+    devices.signedIn(device.deviceId, held);
     return "signed in";
   }
+
+  const signedIn = (tcp: Socket) => {
+    const stage = stages.get(tcp);
+    return stage?.name === "signed in" ? stage : undefined;
+  };
 
   return {
     arrived,
@@ -152,6 +194,11 @@ export function createConnectionAdmission(options: AdmissionOptions) {
     requestEnded: plain.requestEnded,
     upgradeAsked,
     signIn,
+    // Whether the connection may have a visit attached: it is not closing.
+    open: (tcp: Socket): boolean => signedIn(tcp)?.closing === false,
+    // Whether the connection may enter a visit of its own: one let in past the limits came for its
+    // device's visit alone, and a newcomer would not have been let in.
+    mayEnter: (tcp: Socket): boolean => signedIn(tcp)?.pastLimits === false,
     // The device's visit was entered or resumed on `tcp`: its other connections are ended, as the
     // visit they served has moved on.
     holdsVisit: devices.holdsVisit,

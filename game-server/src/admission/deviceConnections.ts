@@ -1,12 +1,16 @@
 import type { Socket } from "node:net";
 
 // A signed-in connection as its device's record keeps it.
-type Held = {
+export type Held = {
   tcp: Socket;
   // Let in past its address's or the server's limits, for the device's visit alone.
   pastLimits: boolean;
-  // Ends the connection, and says why.
+  // Told to close, its answers still going out: it enters no visit any more.
+  closing: boolean;
+  // Ends the connection at once, and says why.
   end: (why: string) => void;
+  // Closes the connection once what it has been answered has gone out, and says why.
+  close: (why: string) => void;
 };
 
 // One device needs one connection, and a second while it comes back: its old connection may still
@@ -27,39 +31,40 @@ export function createDeviceConnections() {
     if (visitHolder.get(deviceId) === held.tcp) visitHolder.delete(deviceId);
   }
 
-  function endWhere(deviceId: string, ended: (held: Held) => boolean, why: string): void {
-    for (const held of [...(ofDevice.get(deviceId) ?? [])]) {
-      if (!ended(held)) continue;
-      forget(deviceId, held);
-      held.end(why);
-    }
-  }
-
   return {
     // A device at its most has its oldest connection that holds no visit ended for the new one:
     // the old one is the one more likely dead, and the visit's holder is ended only once the
     // visit has moved on.
-    signedIn(deviceId: string, tcp: Socket, pastLimits: boolean, end: (why: string) => void): void {
+    signedIn(deviceId: string, held: Held): void {
       const own = ofDevice.get(deviceId) ?? new Set<Held>();
       ofDevice.set(deviceId, own);
-      const spare = [...own].find((held) => held.tcp !== visitHolder.get(deviceId));
+      const spare = [...own].find((other) => other.tcp !== visitHolder.get(deviceId));
       if (own.size >= mostPerDevice && spare !== undefined) {
         forget(deviceId, spare);
         spare.end("for a newer one of their device");
       }
-      const held: Held = { tcp, pastLimits, end };
       own.add(held);
-      tcp.once("close", () => forget(deviceId, held));
+      held.tcp.once("close", () => forget(deviceId, held));
     },
-    // The visit now lives on `tcp`, and no other connection of the device serves it any more.
+    // The visit now lives on `tcp`, and no other connection of the device serves it any more:
+    // those are the ones more likely dead, and are ended at once.
     holdsVisit(deviceId: string, tcp: Socket): void {
       visitHolder.set(deviceId, tcp);
-      endWhere(deviceId, (held) => held.tcp !== tcp, "as their device's visit moved on");
+      for (const held of [...(ofDevice.get(deviceId) ?? [])]) {
+        if (held.tcp === tcp) continue;
+        forget(deviceId, held);
+        held.end("as their device's visit moved on");
+      }
     },
-    // What was let in past the limits was let in for the visit, and goes with it.
+    // What was let in past the limits was let in for the visit, and goes with it; but only once
+    // its answers are out, the one that left the visit or was told of its end among them.
     visitEnded(deviceId: string): void {
       visitHolder.delete(deviceId);
-      endWhere(deviceId, (held) => held.pastLimits, "past the limits as their device's visit ended");
+      for (const held of [...(ofDevice.get(deviceId) ?? [])]) {
+        if (!held.pastLimits || held.closing) continue;
+        held.closing = true;
+        held.close("past the limits as their device's visit ended");
+      }
     },
   };
 }

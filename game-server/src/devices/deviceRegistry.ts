@@ -6,7 +6,8 @@ import { matchesDigest, newOpaqueToken, secretDigest } from "./tokens";
 
 export type DeviceSession = { deviceId: string; accessToken: string; expiresAt: number };
 
-// The program keeps one session and opens the next a minute before it expires, so two overlap;
+// The program keeps one session and opens the next when a request of its own finds a minute or
+// less left of it, so two may overlap;
 // each start of the program on the user's machine opens one more, and the one before it dies
 // with the program that held it. Four leave room for a few restarts within a token's lifetime,
 // while a client that opens sessions without end keeps no more than these.

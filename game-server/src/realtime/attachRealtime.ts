@@ -37,6 +37,7 @@ import { eventLimits } from "./eventLimits";
 import { handshakeMiddleware } from "./handshakeMiddleware";
 import { createSignInWatch } from "./beforeSignIn";
 import { countMalformedUpgrades } from "./malformedUpgrades";
+import { connectionIn, tcpOf } from "./cutConnection";
 
 type RealtimeOptions = {
   devices: DeviceRegistry;
@@ -75,8 +76,13 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   const guard = createConnectionGuard({ ...options, largestMessage: maxMessageBytes, senderCut: admission.senderCut });
   const signIn = createSignInWatch({
     signInTimeoutMs: options.signInTimeoutMs,
+    // Its address pays for it as for a client cut for what it sent: one cut for free would be back
+    // at once, holding its place again, and its address's upgrades meanwhile are let in only
+    // provisionally.
     cut(socket, why) {
-      refusals.note(clientAddress(socket), `connections cut ${why}`);
+      const address = clientAddress(socket);
+      admission.senderCut(address);
+      refusals.note(address, `connections cut ${why}`);
       if (!socket.destroyed) socket.resetAndDestroy();
     },
   });
@@ -104,19 +110,33 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
   httpServer.on("upgrade", (request: IncomingMessage, socket: Duplex) => {
     if (!(request.url ?? "").startsWith(`${path}/`)) socket.destroy();
   });
+  // An upgrade that names a session goes on from the session it names, past the admission, its
+  // counts and the spread work: the pages open each connection as a WebSocket, and never upgrade one.
+  io.engine.use((request: IncomingMessage, _response: unknown, next: (error?: Error) => void) => {
+    if (!new URLSearchParams((request.url ?? "").split("?")[1] ?? "").has("sid")) {
+      next();
+      return;
+    }
+    refusals.note(clientAddress(request.socket), "upgrades refused for naming a session");
+    next(new Error("upgrades name no session"));
+  });
+  // Before the guard, which finds each connection's socket as it comes in.
+  io.engine.on("connection", connectionIn);
   guard.start(io);
   countMalformedUpgrades(httpServer, io, path, refusals);
   io.use(handshakeMiddleware(devices, admission, refusals));
 
   io.on("connection", (socket) => {
-    signIn.signedIn(socket.conn.request.socket);
-    guard.signedIn(socket.conn.request.socket);
+    const tcp = tcpOf(socket.conn);
+    signIn.signedIn(tcp);
+    guard.signedIn(tcp);
     const deviceId = String(socket.data.deviceId);
     // Signed in with a token that lapsed while its device kept a visit: only to come back to it.
     const comebackOnly = socket.data.comebackOnly === true;
-    const address = clientAddress(socket.conn.request.socket);
+    const address = clientAddress(tcp);
     const peer: VisitPeer = {
       address,
+      open: () => socket.connected && admission.open(tcp),
       emit: (event, payload) => socket.emit(event, payload),
       enterChannel: (channel) => void socket.join(channel),
       exitChannel: (channel) => void socket.leave(channel),
@@ -143,7 +163,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
         if (!answer.ok && !refusalWithinBudget()) return;
         acknowledge(answer);
         if (!answer.ok || !enterEvents.has(event)) return;
-        admission.holdsVisit(deviceId, socket.conn.request.socket);
+        admission.holdsVisit(deviceId, tcp);
         // Only a client in a room can use the features, and it learns them after its answer.
         socket.emit("server:features", features);
       });
@@ -166,7 +186,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     function refusalWithinBudget(): boolean {
       refusals.note(address, "events refused");
       if (refusalBudget.take()) return true;
-      guard.cutSender(socket.conn.request.socket, "past their budget of refusals");
+      guard.cutSender(tcp, "past their budget of refusals");
       return false;
     }
 
@@ -176,8 +196,12 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       return visit === undefined ? refuse("SESSION_ENDED") : run(visit);
     }
 
-    // A connection that signed in only to come back enters no visit of its own.
-    const entering = (enter: () => EnterResult): EnterResult => (comebackOnly ? refuse("UNAUTHORIZED") : enter());
+    // A connection that signed in only to come back enters no visit of its own, nor does one let in
+    // past the limits for its device's visit: a full server refuses a newcomer.
+    const entering = (enter: () => EnterResult): EnterResult => {
+      if (comebackOnly) return refuse("UNAUTHORIZED");
+      return admission.mayEnter(tcp) ? enter() : refuse("RATE_LIMITED");
+    };
 
     handle("room:host", hostRequestSchema, (request) =>
       entering(() => hub.host(deviceId, request.bounds, request.focused === true, peer)),
@@ -245,6 +269,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       for (const socket of sockets) socket.conn.close();
       return sockets.length;
     },
+    connectionsOf: (deviceId: string): number => socketsOf(deviceId).length,
     // The server ends the connection itself: the client must not reconnect.
     disconnect(deviceId: string): number {
       const sockets = socketsOf(deviceId);

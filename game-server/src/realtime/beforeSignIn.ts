@@ -9,9 +9,7 @@ const firstControlOpcode = 0x8;
 
 type SignInLimits = {
   signInTimeoutMs: number;
-  // Ends a connection at once, and says why. Its address is not made to wait for it, as the
-  // address of a client cut for what it sent after its sign-in is: a connection cut before its
-  // sign-in took no handshake of its address's budget, and owes none.
+  // Ends a connection at once, and says why.
   cut: (socket: TcpSocket, why: string) => void;
 };
 

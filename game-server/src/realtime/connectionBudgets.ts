@@ -4,7 +4,7 @@ import type { Server } from "socket.io";
 import type { WebSocket } from "ws";
 import type { RefusalLog } from "../limits/refusalLog";
 import { burstSeconds, meterArrivals, type ArrivalBudgets } from "./arrivalBudgets";
-import { cutConnection, type Connection } from "./cutConnection";
+import { cutConnection, tcpOf, type Connection } from "./cutConnection";
 import { createReadingShares } from "./readingShares";
 import { spreadEnds } from "../limits/spreadEnds";
 import type { Jobs } from "../limits/spreadWork";
@@ -38,7 +38,7 @@ export function createConnectionGuard(budgets: ConnectionBudgets) {
   let sweep: NodeJS.Timeout | undefined;
 
   function cut(connection: Connection, why: string): void {
-    refusals.note(clientAddress(connection.request.socket), `connections cut ${why}`);
+    refusals.note(clientAddress(tcpOf(connection)), `connections cut ${why}`);
     cutConnection(connection);
   }
 
@@ -63,7 +63,7 @@ export function createConnectionGuard(budgets: ConnectionBudgets) {
   }
 
   function watch(connection: Connection): void {
-    const socket = connection.request.socket;
+    const socket = tcpOf(connection);
     connectionOf.set(socket, connection);
     const waiting = waitingOf.get(socket) ?? { packets: 0, pongs: 0 };
     waitingOf.set(socket, waiting);

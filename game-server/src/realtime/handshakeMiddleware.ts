@@ -4,7 +4,7 @@ import type { DeviceRegistry } from "../devices/deviceRegistry";
 import { clientAddress } from "../limits/clientAddress";
 import type { RefusalLog } from "../limits/refusalLog";
 import { authenticateHandshake } from "./authenticateHandshake";
-import { cutConnection } from "./cutConnection";
+import { cutConnection, tcpOf } from "./cutConnection";
 
 type Middleware = (socket: Socket, next: (error?: Error) => void) => void;
 
@@ -13,7 +13,7 @@ type Middleware = (socket: Socket, next: (error?: Error) => void) => void;
 // does: it closes once the refusal, which the pages show, has gone out.
 export function handshakeMiddleware(devices: DeviceRegistry, admission: ConnectionAdmission, refusals: RefusalLog): Middleware {
   return (socket, next) => {
-    const tcp = socket.conn.request.socket;
+    const tcp = tcpOf(socket.conn);
     const device = authenticateHandshake(devices, socket.handshake.auth);
     if ("deviceId" in device) {
       socket.data.deviceId = device.deviceId;
@@ -23,7 +23,12 @@ export function handshakeMiddleware(devices: DeviceRegistry, admission: Connecti
       refusals.note(clientAddress(tcp), `connections ended ${why}`);
       cutConnection(socket.conn);
     };
-    const signIn = admission.signIn(tcp, device, end);
+    // After the answer being written now, if any: the client learns why its connection ends.
+    const close = (why: string) => {
+      refusals.note(clientAddress(tcp), `connections closed ${why}`);
+      setImmediate(() => socket.disconnect(true));
+    };
+    const signIn = admission.signIn(tcp, device, { end, close });
     if (signIn === "signed in") {
       next();
       return;

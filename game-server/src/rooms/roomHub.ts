@@ -160,6 +160,7 @@ export function createRoomHub(options: HubOptions) {
     endVisit,
 
     host(deviceId: string, bounds: Bounds, focused: boolean, peer: VisitPeer): EnterResult {
+      if (!peer.open()) return refuse("SESSION_ENDED");
       if (visitByPeer.has(peer)) return refuse("ALREADY_VISITING");
       const room = ownRooms.roomOf(deviceId);
       let session = sessions.get(deviceId);
@@ -181,6 +182,7 @@ export function createRoomHub(options: HubOptions) {
     },
 
     join(deviceId: string, inviteToken: string, peer: VisitPeer): EnterResult {
+      if (!peer.open()) return refuse("SESSION_ENDED");
       if (visitByPeer.has(peer)) return refuse("ALREADY_VISITING");
       const owner = ownRooms.ownerByInvite(inviteToken);
       if (owner === undefined) return refuse("INVALID_INVITE");
@@ -196,6 +198,7 @@ export function createRoomHub(options: HubOptions) {
     },
 
     resume(deviceId: string, visitId: string, resumeToken: string, peer: VisitPeer): EnterResult {
+      if (!peer.open()) return refuse("SESSION_ENDED");
       const entry = visits.get(visitId);
       if (entry === undefined) return refuse(endedVisits.get(visitId) ?? "SESSION_ENDED");
       const { visit, session } = entry;

@@ -5,6 +5,8 @@ import type { SkinId } from "../../../pages/game/skinId";
 export type VisitPeer = {
   // The address the connection comes from, as its budgets are counted.
   address: string;
+  // Whether a visit may be attached to it: a connection closing, or closed, holds none.
+  open: () => boolean;
   emit: (event: string, payload: unknown) => void;
   enterChannel: (channel: string) => void;
   exitChannel: (channel: string) => void;

@@ -8,8 +8,9 @@ const socketIoPath = "/socket.io/?EIO=4&transport=websocket";
 
 // A WebSocket client written out by hand, to do what the client library never would: send
 // several messages in one write, which the server then reads in one go, or stop reading.
-export async function openRawWebSocket(origin: string, path = socketIoPath) {
-  const { socket, rest } = await upgradedSocket(origin, path);
+// `localAddress` picks the client's own address, as another machine would have.
+export async function openRawWebSocket(origin: string, path = socketIoPath, localAddress?: string) {
+  const { socket, rest } = await upgradedSocket(origin, path, localAddress);
   closeAfterTest({ close: () => socket.destroy() });
   const ended = new Promise<void>((resolve) => socket.once("close", () => resolve()));
   const texts: string[] = [];
@@ -43,8 +44,8 @@ export async function openRawWebSocket(origin: string, path = socketIoPath) {
 export type RawWebSocket = Awaited<ReturnType<typeof openRawWebSocket>>;
 
 // A raw connection that has joined the socket.io namespace with `auth`.
-export async function openRawSocketIo(origin: string, auth: unknown): Promise<RawWebSocket> {
-  const raw = await openRawWebSocket(origin);
+export async function openRawSocketIo(origin: string, auth: unknown, localAddress?: string): Promise<RawWebSocket> {
+  const raw = await openRawWebSocket(origin, socketIoPath, localAddress);
   raw.sendTogether([`40${JSON.stringify(auth)}`]);
   await waitFor(() => raw.texts().find((text) => text.startsWith("40{"))).catch(() => {
     throw new Error(`No namespace connection: ${raw.texts().join(" | ")}`);

@@ -73,16 +73,16 @@ describe("the device session", () => {
   });
 
   it.each([
-    { leftMs: 61_000, opens: 0, clients: 1 },
-    { leftMs: 59_000, opens: 1, clients: 2 },
-  ])("with $leftMs ms left a new start opens $opens sessions", async ({ leftMs, opens, clients }) => {
+    { leftMs: 61_000, opens: 0 },
+    { leftMs: 59_000, opens: 1 },
+  ])("with $leftMs ms left a new start opens $opens sessions, on a connection of its own", async ({ leftMs, opens }) => {
     hostStoring();
     const run = mounted();
     await run.session.connect({ nickname: "하나", edited: false });
     const expiresAt = run.session.getState().session?.expiresAt ?? 0;
     run.clock.nowMs = expiresAt - leftMs;
     await run.session.returning();
-    expect(run.counts).toMatchObject({ register: 1, open: opens, clients });
+    expect(run.counts).toMatchObject({ register: 1, open: opens, clients: 2 });
     expect(run.phase()).toBe("host");
   });
 
@@ -253,10 +253,11 @@ describe("focus mode", () => {
     await run.session.join(link, { nickname: "하나" });
     await run.session.focus(true);
     const off = run.session.focus(false);
-    await waitFor(() => held[0]?.answers[0]);
+    // The host's own connection, the visit's left for it, holds the answer.
+    const hosting = await waitFor(() => held.find((answers) => answers.answers.length > 0));
     const on = run.session.focus(true);
     await waitFor(() => run.session.getState().focused || undefined);
-    held[0]?.release();
+    hosting.release();
     await Promise.all([off, on]);
     expect(run.session.getState().view).toEqual({ phase: "host", members: expect.any(Array) });
     await run.session.focus(false);

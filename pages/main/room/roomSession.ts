@@ -96,8 +96,6 @@ export function createRoomSession(services: RoomSessionServices) {
   const snapshotListeners = new Set<(snapshot: WorldSnapshot) => void>();
   const changeListeners = new Set<() => void>();
   let session: DeviceSession | undefined;
-  // The session whose token the client offered last: the one its connection signed in with.
-  let offered: DeviceSession | undefined;
   let role: Role = "host";
   let visitToken: string | undefined;
   let returnToken: string | undefined;
@@ -172,10 +170,7 @@ export function createRoomSession(services: RoomSessionServices) {
   // one: the server lets the token that lapsed meanwhile back into the visit, and nothing else,
   // so the way back spends nothing of the budgets the others on its address share.
   function openClient(ensured: DeviceSession): RoomClient {
-    const accessToken: AccessTokenSource = () => {
-      offered = session ?? ensured;
-      return offered.accessToken;
-    };
+    const accessToken: AccessTokenSource = () => (session ?? ensured).accessToken;
     return services.createClient(accessToken, onSnapshot, onFatal, onStatus);
   }
 
@@ -256,23 +251,18 @@ export function createRoomSession(services: RoomSessionServices) {
           }
           throw failure;
         }
+        // The next room is entered on a fresh connection, as a newcomer's: one the server let in
+        // past its limits for the visit just left closes once the leave is answered.
+        leaving.dispose();
+        client = undefined;
       }
       await untilAborted(services.publishInvite(null), signal);
       const current = await untilAborted(ensureSession(signal, nickname), signal);
-      // A connection that signed in with another session may have come back with a token that
-      // lapsed, which enters no room: a new one signs in with the session held.
-      if (current !== offered) {
-        client?.dispose();
-        client = undefined;
-      }
       if (!mounted) return;
       role = token === undefined ? "host" : "guest";
-      let own = client;
-      if (own === undefined) {
-        own = openClient(current);
-        client = own;
-        await untilAborted(own.connect(), signal);
-      }
+      const own = openClient(current);
+      client = own;
+      await untilAborted(own.connect(), signal);
       let enter: ReturnType<RoomClient["enter"]>;
       if (token === undefined) {
         const bounds = await untilAborted(services.fetchBounds(), signal);
