@@ -6,6 +6,7 @@ import type { GameServer } from "../src/server";
 import { closeAfterTest, opened, openSocket, register, testServer, waitFor } from "./support/harness";
 import { beingAnswered, rawConnection } from "./support/rawHttp";
 import { openRawSocketIo } from "./support/rawWebSocket";
+import { unreadAnswers } from "./support/unreadAnswers";
 
 const request = (path: string, method = "GET") => `${method} ${path} HTTP/1.1\r\nHost: server\r\n\r\n`;
 
@@ -179,6 +180,46 @@ describe("the plain HTTP connections of one address", () => {
     for (let index = 0; index < 3; index += 1) await opened(openSocket(server, auth, { localAddress: "127.0.0.3" }));
 
     expect(await answered(server, "127.0.0.3")).toBe(true);
+  });
+});
+
+describe("answers a client does not take", () => {
+  // Its answers past what the kernel holds keep a place no more than an idle connection does.
+  it.each([
+    { label: "the server's", limits: { httpConnections: 10 } },
+    { label: "their address's", limits: { httpConnectionsPerAddress: 10 } },
+  ])("hold none of $label places that a newcomer or a member signing in needs", async ({ limits }) => {
+    const server = await testServer({ ...limits, restRequestsPerMinute: 1_000_000, restRequestsPerSecond: 1_000_000, restRefusalsPerMinute: 1_000_000 });
+    const device = await register(server);
+
+    // One more than there are places: the last takes the place of the idle one the device was
+    // registered on.
+    await unreadAnswers(server, 11, "127.0.0.9");
+
+    expect(await answered(server, "127.0.0.9")).toBe(true);
+    const auth = { version: 2, token: device.accessToken, health: true, idleSnapshots: true };
+    await opened(openSocket(server, auth, { localAddress: "127.0.0.9" }));
+  });
+});
+
+describe("a request head", () => {
+  const headers = (count: number, size = 1) => Array.from({ length: count }, (_, index) => `x-${index}: ${"a".repeat(size)}\r\n`).join("");
+  const plain = "GET /v1/rooms/me HTTP/1.1\r\nHost: server\r\n";
+  const upgrade = "GET /socket.io/?EIO=4&transport=websocket HTTP/1.1\r\nHost: server\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+  it.each([
+    { label: "a request with more headers than any client sends", text: plain + headers(64), status: 431 },
+    { label: "a request with more bytes of headers than any client sends", text: plain + headers(2, 9 * 1024), status: 431 },
+    { label: "an upgrade with more headers than any client sends", text: upgrade + headers(60), status: 431 },
+    { label: "an upgrade with more bytes of headers than any client sends", text: upgrade + headers(2, 9 * 1024), status: 431 },
+    { label: "a request with as many headers as a client behind proxies may send", text: plain + headers(63, 100), status: 401 },
+    { label: "an upgrade with as many headers as a client behind proxies may send", text: upgrade + headers(59, 100), status: 101 },
+  ])("is refused, or answered, for $label", async ({ text, status }) => {
+    const server = await testServer();
+    const connection = rawConnection(server, `${text}\r\n`);
+
+    await waitFor(() => (connection.statuses().length > 0 ? true : undefined));
+
+    expect(connection.statuses()).toEqual([status]);
   });
 });
 

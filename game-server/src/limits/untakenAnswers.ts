@@ -1,0 +1,72 @@
+import type { ServerResponse } from "node:http";
+import type { Socket } from "node:net";
+import type { Clock } from "./rateLimiter";
+
+type Untaken = { handedOn: number; since: number };
+
+type UntakenOptions = {
+  writeStallMs: number;
+  clock: Clock;
+  // Told of a connection whose client has not taken an answer for the stall's length.
+  stalled: (socket: Socket) => void;
+};
+
+// The answers each plain connection keeps for its client, from the request until the client has
+// taken them, and since when it has taken none of those handed on. An answer the kernel cannot hand
+// on never finishes: its connection is cut once it has stalled as long as a realtime connection
+// may, whatever its client does meanwhile.
+export function createUntakenAnswers({ writeStallMs, clock, stalled }: UntakenOptions) {
+  const open = new Map<Socket, Untaken>();
+  let sweep: NodeJS.Timeout | undefined;
+
+  function forget(socket: Socket): void {
+    open.delete(socket);
+    if (open.size === 0) stopSweep();
+  }
+
+  function stopSweep(): void {
+    clearInterval(sweep);
+    sweep = undefined;
+  }
+
+  function startSweep(): void {
+    if (sweep !== undefined) return;
+    sweep = setInterval(() => {
+      const now = clock();
+      for (const [socket, untaken] of open) {
+        if (untaken.handedOn > 0 && now - untaken.since >= writeStallMs) {
+          forget(socket);
+          stalled(socket);
+        }
+      }
+    }, writeStallMs / 4);
+  }
+
+  return {
+    // Counts the request's answer until its client has taken it. What it returns is told once the
+    // answer is worked out and handed to Node.
+    asked(socket: Socket, response: ServerResponse): () => void {
+      let untaken = open.get(socket);
+      if (untaken === undefined) {
+        untaken = { handedOn: 0, since: clock() };
+        open.set(socket, untaken);
+        socket.once("close", () => forget(socket));
+      }
+      const own = untaken;
+      let handedOn = false;
+      response.once("close", () => {
+        if (handedOn) own.handedOn -= 1;
+        // Taking an answer is what a reading client does: the stall starts over.
+        own.since = clock();
+      });
+      return () => {
+        if (handedOn || response.writableFinished || socket.destroyed) return;
+        handedOn = true;
+        if (own.handedOn === 0) own.since = clock();
+        own.handedOn += 1;
+        startSweep();
+      };
+    },
+    stop: stopSweep,
+  };
+}
