@@ -6,7 +6,8 @@ import type { GameServer } from "../src/server";
 import { closeAfterTest, opened, openSocket, register, testServer, waitFor } from "./support/harness";
 import { beingAnswered, rawConnection } from "./support/rawHttp";
 import { openRawSocketIo } from "./support/rawWebSocket";
-import { unreadAnswers } from "./support/unreadAnswers";
+import { watchServerSockets } from "./support/serverSockets";
+import { unreadAnswers, unreadConnection } from "./support/unreadAnswers";
 
 const request = (path: string, method = "GET") => `${method} ${path} HTTP/1.1\r\nHost: server\r\n\r\n`;
 
@@ -199,6 +200,29 @@ describe("answers a client does not take", () => {
     expect(await answered(server, "127.0.0.9")).toBe(true);
     const auth = { version: 2, token: device.accessToken, health: true, idleSnapshots: true };
     await opened(openSocket(server, auth, { localAddress: "127.0.0.9" }));
+  });
+});
+
+describe("a connection whose client takes none of its answers", () => {
+  it("is cut once the write stall has passed on the server's clock, and the cut is noted", async () => {
+    const lines: string[] = [];
+    const server = await testServer({ restRequestsPerMinute: 100_000, refusalLogMs: 60_000, log: (line) => lines.push(line) });
+    const sockets = watchServerSockets(Number(new URL(server.origin).port));
+    const connection = await unreadConnection(server);
+    const taken = () => lines.filter((line) => line.startsWith("GET /v1/nothing 404 ")).length;
+
+    // A few requests at a time, until the kernel takes their answers no more and the server keeps
+    // them, fewer than a client may have asked and not been answered.
+    for (let asked = 4; sockets.keptUnsent(connection.localPort) === 0; asked += 4) {
+      connection.ask(4);
+      await waitFor(() => (taken() === asked || sockets.keptUnsent(connection.localPort) > 0 ? true : undefined));
+    }
+    connection.ask(3);
+    server.controls.moveClockAhead(5000);
+
+    await waitFor(() => (sockets.closed(connection.localPort) ? true : undefined), 5000);
+    await server.close();
+    expect(lines.filter((line) => line.startsWith("from "))).toEqual([expect.stringMatching(/^from 127\.0\.0\.1 in the last 60 s: 1 connections cut not taking their answers, \d+ requests not answered$/)]);
   });
 });
 
