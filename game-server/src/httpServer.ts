@@ -8,7 +8,7 @@ import type { RefusalLog } from "./limits/refusalLog";
 import type { SpreadWork } from "./limits/spreadWork";
 import type { Clock } from "./limits/rateLimiter";
 import { boundHeads, largestHeadBytes, tooManyHeaders } from "./limits/requestHeads";
-import { createUntakenAnswers } from "./limits/untakenAnswers";
+import { createUntakenAnswers, mostAnswersKept } from "./limits/untakenAnswers";
 import { passUpgradeOnly } from "./limits/upgradeOnly";
 
 // Answers a request by the time the promise it returns settles: it is worked out and handed on.
@@ -97,12 +97,23 @@ export function createHttpServer({ requestTimeoutMs, writeStallMs, clock, refusa
     // handed on, an answer its client does not take holds its place no more than an idle one.
     serving: (handler: Handler) => (request: IncomingMessage, response: ServerResponse) => {
       const socket = request.socket;
+      // Node hands on every request of a chunk it has read, those after its connection closed too;
+      // they can never be answered.
+      if (socket.destroyed) return;
+      const handedOn = untaken.asked(socket, response);
+      // No client of the server pipelines: one that does past the bound is ended at once, rather
+      // than kept while the answers it asked go out to a client that may never take them.
+      if (handedOn === undefined) {
+        refusals.note(clientAddress(socket), `connections cut pipelining more than ${mostAnswersKept} requests`);
+        socket.destroy();
+        return;
+      }
       if (tooManyHeaders(request)) {
         refusals.note(clientAddress(socket), "requests refused for their headers");
         response.writeHead(431, { "Content-Length": 0, Connection: "close" }).end();
+        handedOn();
         return;
       }
-      const handedOn = untaken.asked(socket, response);
       admission.requestStarted(socket, () => request.complete);
       let worked = false;
       const workedOut = () => {

@@ -2,12 +2,13 @@ import { once } from "node:events";
 import { connect as connectTcp } from "node:net";
 import { describe, expect, it } from "vitest";
 import { bodyGraceMs } from "../src/limits/plainConnections";
+import { mostAnswersKept } from "../src/limits/untakenAnswers";
 import type { GameServer } from "../src/server";
 import { closeAfterTest, opened, openSocket, register, testServer, waitFor } from "./support/harness";
 import { beingAnswered, rawConnection } from "./support/rawHttp";
 import { openRawSocketIo } from "./support/rawWebSocket";
 import { watchServerSockets } from "./support/serverSockets";
-import { unreadAnswers, unreadConnection } from "./support/unreadAnswers";
+import { unreadAnswers } from "./support/unreadAnswers";
 
 const request = (path: string, method = "GET") => `${method} ${path} HTTP/1.1\r\nHost: server\r\n\r\n`;
 
@@ -95,18 +96,22 @@ describe("a request body in chunks", () => {
 });
 
 describe("the log of a pipelining connection", () => {
-  // Past the address's budget of 120 requests and 60 answers of 429, its connection is closed
-  // with the answers queued behind the first still unwritten. The refusals are summed up in one
-  // window, which ends as the server closes.
+  // Past the address's budget of 5 requests and 5 answers of 429, its connection is closed with
+  // the answers queued behind the first still unwritten. The refusals are summed up in one window,
+  // which ends as the server closes.
   it.each([
-    { label: "within its budget", requests: 100, summed: [] },
-    { label: "past its budget", requests: 200, summed: ["from 127.0.0.1 in the last 60 s: 80 requests refused, 120 requests not answered"] },
-  ])("lines only the answers written, $label, and counts the others", async ({ requests, summed }) => {
+    { label: "within its budget", budget: {}, summed: [] },
+    {
+      label: "past its budget",
+      budget: { restRequestsPerMinute: 5, restRefusalsPerMinute: 5 },
+      summed: ["from 127.0.0.1 in the last 60 s: 6 requests refused, 5 requests not answered"],
+    },
+  ])("lines only the answers written, $label, and counts the others", async ({ budget, summed }) => {
     const lines: string[] = [];
-    const server = await testServer({ refusalLogMs: 60_000, clock: () => 0, log: (line) => lines.push(line) });
-    const connection = rawConnection(server, request("/v1/nothing").repeat(requests));
+    const server = await testServer({ ...budget, refusalLogMs: 60_000, clock: () => 0, log: (line) => lines.push(line) });
+    const connection = rawConnection(server, request("/v1/nothing").repeat(mostAnswersKept));
 
-    if (summed.length === 0) await waitFor(() => (connection.statuses().length === requests ? true : undefined));
+    if (summed.length === 0) await waitFor(() => (connection.statuses().length === mostAnswersKept ? true : undefined));
     else await connection.ended;
     await server.close();
 
@@ -193,9 +198,10 @@ describe("answers a client does not take", () => {
     const server = await testServer({ ...limits, restRequestsPerMinute: 1_000_000, restRequestsPerSecond: 1_000_000, restRefusalsPerMinute: 1_000_000 });
     const device = await register(server);
 
-    // One more than there are places: the last takes the place of the idle one the device was
-    // registered on.
-    await unreadAnswers(server, 11, "127.0.0.9");
+    // One more than there are places: the last ones take the places of the idle one the device
+    // was registered on, if it is still open, and of the first, before it asks anything.
+    const { stalled } = await unreadAnswers(server, 11, "127.0.0.9");
+    expect(stalled()).toBe(10);
 
     expect(await answered(server, "127.0.0.9")).toBe(true);
     const auth = { version: 2, token: device.accessToken, health: true, idleSnapshots: true };
@@ -208,21 +214,35 @@ describe("a connection whose client takes none of its answers", () => {
     const lines: string[] = [];
     const server = await testServer({ restRequestsPerMinute: 100_000, refusalLogMs: 60_000, log: (line) => lines.push(line) });
     const sockets = watchServerSockets(Number(new URL(server.origin).port));
-    const connection = await unreadConnection(server);
-    const taken = () => lines.filter((line) => line.startsWith("GET /v1/nothing 404 ")).length;
-
-    // A few requests at a time, until the kernel takes their answers no more and the server keeps
-    // them, fewer than a client may have asked and not been answered.
-    for (let asked = 4; sockets.keptUnsent(connection.localPort) === 0; asked += 4) {
-      connection.ask(4);
-      await waitFor(() => (taken() === asked || sockets.keptUnsent(connection.localPort) > 0 ? true : undefined));
-    }
-    connection.ask(3);
+    const {
+      ports: [port = 0],
+    } = await unreadAnswers(server, 1);
     server.controls.moveClockAhead(5000);
 
-    await waitFor(() => (sockets.closed(connection.localPort) ? true : undefined), 5000);
+    await waitFor(() => (sockets.closed(port) ? true : undefined), 5000);
     await server.close();
-    expect(lines.filter((line) => line.startsWith("from "))).toEqual([expect.stringMatching(/^from 127\.0\.0\.1 in the last 60 s: 1 connections cut not taking their answers, \d+ requests not answered$/)]);
+    expect(lines.filter((line) => line.startsWith("from "))).toEqual([expect.stringMatching(/^from 127\.0\.0\.1 in the last 60 s: 1 connections cut not taking their answers(, \d+ requests not answered)?$/)]);
+  });
+});
+
+describe("requests pipelined on one connection", () => {
+  // The server reads a few at once, as Node parses every request of a chunk it has read.
+  it.each([
+    { label: "as many as a connection may have asked and not been answered", requests: mostAnswersKept, cut: false },
+    { label: "one more than that", requests: mostAnswersKept + 1, cut: true },
+  ])("are answered up to $label, or cut, with the cut noted", async ({ requests, cut }) => {
+    const lines: string[] = [];
+    const server = await testServer({ refusalLogMs: 60_000, log: (line) => lines.push(line) });
+    const connection = rawConnection(server, request("/v1/nothing").repeat(requests));
+
+    if (cut) await connection.ended;
+    else await waitFor(() => (connection.statuses().length === requests ? true : undefined));
+    await server.close();
+
+    expect(connection.statuses()).toEqual(cut ? [] : Array<number>(requests).fill(404));
+    // The answers worked out for those before it go with it.
+    const noted = `from 127.0.0.1 in the last 60 s: 1 connections cut pipelining more than ${mostAnswersKept} requests, ${mostAnswersKept} requests not answered`;
+    expect(lines.filter((line) => line.startsWith("from "))).toEqual(cut ? [noted] : []);
   });
 });
 

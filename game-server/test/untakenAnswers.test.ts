@@ -2,7 +2,7 @@ import { EventEmitter } from "node:events";
 import type { ServerResponse } from "node:http";
 import type { Socket } from "node:net";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createUntakenAnswers } from "../src/limits/untakenAnswers";
+import { createUntakenAnswers, mostAnswersKept } from "../src/limits/untakenAnswers";
 
 // As much of a connection and an answer as the count uses: their closes, and whether the answer
 // has all gone to the kernel.
@@ -34,7 +34,7 @@ describe("the answers a plain connection keeps for its client", () => {
     const untaken = answers();
     const socket = fakeSocket();
     const response = fakeResponse();
-    untaken.asked(socket, response)();
+    untaken.asked(socket, response)?.();
 
     passStall(writeStallMs - 1);
     expect(stalled).toEqual([]);
@@ -51,10 +51,24 @@ describe("the answers a plain connection keeps for its client", () => {
     const handedOn = untaken.asked(socket, fakeResponse());
 
     passStall(3 * writeStallMs);
-    handedOn();
+    handedOn?.();
     passStall(writeStallMs - 1);
 
     expect(stalled).toEqual([]);
+    untaken.stop();
+  });
+
+  it("are counted to the bound, each from its request until its client has taken it, and none past it", () => {
+    const untaken = answers();
+    const socket = fakeSocket();
+    const responses = Array.from({ length: mostAnswersKept }, fakeResponse);
+    for (const response of responses) untaken.asked(socket, response)?.();
+
+    expect(untaken.asked(socket, fakeResponse())).toBeUndefined();
+    responses[0]?.emit("close");
+    expect(untaken.asked(socket, fakeResponse())).toBeTypeOf("function");
+    expect(untaken.asked(socket, fakeResponse())).toBeUndefined();
+    expect(untaken.asked(fakeSocket(), fakeResponse())).toBeTypeOf("function");
     untaken.stop();
   });
 });

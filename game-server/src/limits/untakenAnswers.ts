@@ -2,7 +2,14 @@ import type { ServerResponse } from "node:http";
 import type { Socket } from "node:net";
 import type { Clock } from "./rateLimiter";
 
-type Untaken = { handedOn: number; since: number };
+// Requests a plain connection may have asked and not been answered. The pages (through WebKit) and
+// the bots (through Node's fetch) ask one at a time on a connection; Node parses every request in a
+// chunk it has read, up to 64 KiB of them, and pauses its reading only once 16 KiB of answers wait,
+// so a client that pipelines would otherwise have every request of its chunks worked out and kept,
+// with its answer, until its client took them.
+export const mostAnswersKept = 16;
+
+type Untaken = { kept: number; handedOn: number; since: number };
 
 type UntakenOptions = {
   writeStallMs: number;
@@ -44,17 +51,21 @@ export function createUntakenAnswers({ writeStallMs, clock, stalled }: UntakenOp
 
   return {
     // Counts the request's answer until its client has taken it. What it returns is told once the
-    // answer is worked out and handed to Node.
-    asked(socket: Socket, response: ServerResponse): () => void {
+    // answer is worked out and handed to Node; nothing is returned, and nothing counted, for a
+    // request past the answers its connection may keep.
+    asked(socket: Socket, response: ServerResponse): (() => void) | undefined {
       let untaken = open.get(socket);
       if (untaken === undefined) {
-        untaken = { handedOn: 0, since: clock() };
+        untaken = { kept: 0, handedOn: 0, since: clock() };
         open.set(socket, untaken);
         socket.once("close", () => forget(socket));
       }
+      if (untaken.kept === mostAnswersKept) return undefined;
       const own = untaken;
+      own.kept += 1;
       let handedOn = false;
       response.once("close", () => {
+        own.kept -= 1;
         if (handedOn) own.handedOn -= 1;
         // Taking an answer is what a reading client does: the stall starts over.
         own.since = clock();
