@@ -80,7 +80,14 @@ export async function startGameServer(options: GameServerOptions = {}) {
     keepsVisit,
   });
   outlet.admission = admission;
-  const http = createHttpServer({ requestTimeoutMs: config.requestTimeoutMs, refusals, admission, spread });
+  const http = createHttpServer({
+    requestTimeoutMs: config.requestTimeoutMs,
+    writeStallMs: config.writeStallMs,
+    clock,
+    refusals,
+    admission,
+    spread,
+  });
   const httpServer = http.server;
   let origin = config.publicOrigin;
   const routes = deviceRoutes(devices, ownRooms, () => origin, keepsVisit);
@@ -121,6 +128,7 @@ export async function startGameServer(options: GameServerOptions = {}) {
   // past every budget of the client's address.
   httpServer.removeAllListeners("request");
   httpServer.on("request", http.serving(rest.handle));
+  http.checkUpgradeHeads();
 
   const controls = {
     faults,

@@ -2,10 +2,13 @@ import { once } from "node:events";
 import { connect as connectTcp } from "node:net";
 import { describe, expect, it } from "vitest";
 import { bodyGraceMs } from "../src/limits/plainConnections";
+import { mostAnswersKept } from "../src/limits/untakenAnswers";
 import type { GameServer } from "../src/server";
 import { closeAfterTest, opened, openSocket, register, testServer, waitFor } from "./support/harness";
 import { beingAnswered, rawConnection } from "./support/rawHttp";
 import { openRawSocketIo } from "./support/rawWebSocket";
+import { watchServerSockets } from "./support/serverSockets";
+import { unreadAnswers } from "./support/unreadAnswers";
 
 const request = (path: string, method = "GET") => `${method} ${path} HTTP/1.1\r\nHost: server\r\n\r\n`;
 
@@ -93,18 +96,22 @@ describe("a request body in chunks", () => {
 });
 
 describe("the log of a pipelining connection", () => {
-  // Past the address's budget of 120 requests and 60 answers of 429, its connection is closed
-  // with the answers queued behind the first still unwritten. The refusals are summed up in one
-  // window, which ends as the server closes.
+  // Past the address's budget of 5 requests and 5 answers of 429, its connection is closed with
+  // the answers queued behind the first still unwritten. The refusals are summed up in one window,
+  // which ends as the server closes.
   it.each([
-    { label: "within its budget", requests: 100, summed: [] },
-    { label: "past its budget", requests: 200, summed: ["from 127.0.0.1 in the last 60 s: 80 requests refused, 120 requests not answered"] },
-  ])("lines only the answers written, $label, and counts the others", async ({ requests, summed }) => {
+    { label: "within its budget", budget: {}, summed: [] },
+    {
+      label: "past its budget",
+      budget: { restRequestsPerMinute: 5, restRefusalsPerMinute: 5 },
+      summed: ["from 127.0.0.1 in the last 60 s: 6 requests refused, 5 requests not answered"],
+    },
+  ])("lines only the answers written, $label, and counts the others", async ({ budget, summed }) => {
     const lines: string[] = [];
-    const server = await testServer({ refusalLogMs: 60_000, clock: () => 0, log: (line) => lines.push(line) });
-    const connection = rawConnection(server, request("/v1/nothing").repeat(requests));
+    const server = await testServer({ ...budget, refusalLogMs: 60_000, clock: () => 0, log: (line) => lines.push(line) });
+    const connection = rawConnection(server, request("/v1/nothing").repeat(mostAnswersKept));
 
-    if (summed.length === 0) await waitFor(() => (connection.statuses().length === requests ? true : undefined));
+    if (summed.length === 0) await waitFor(() => (connection.statuses().length === mostAnswersKept ? true : undefined));
     else await connection.ended;
     await server.close();
 
@@ -179,6 +186,84 @@ describe("the plain HTTP connections of one address", () => {
     for (let index = 0; index < 3; index += 1) await opened(openSocket(server, auth, { localAddress: "127.0.0.3" }));
 
     expect(await answered(server, "127.0.0.3")).toBe(true);
+  });
+});
+
+describe("answers a client does not take", () => {
+  // Its answers past what the kernel holds keep a place no more than an idle connection does.
+  it.each([
+    { label: "the server's", limits: { httpConnections: 10 } },
+    { label: "their address's", limits: { httpConnectionsPerAddress: 10 } },
+  ])("hold none of $label places that a newcomer or a member signing in needs", async ({ limits }) => {
+    const server = await testServer({ ...limits, restRequestsPerMinute: 1_000_000, restRequestsPerSecond: 1_000_000, restRefusalsPerMinute: 1_000_000 });
+    const device = await register(server);
+
+    // One more than there are places: the last ones take the places of the idle one the device
+    // was registered on, if it is still open, and of the first, before it asks anything.
+    const { stalled } = await unreadAnswers(server, 11, "127.0.0.9");
+    expect(stalled()).toBe(10);
+
+    expect(await answered(server, "127.0.0.9")).toBe(true);
+    const auth = { version: 2, token: device.accessToken, health: true, idleSnapshots: true };
+    await opened(openSocket(server, auth, { localAddress: "127.0.0.9" }));
+  });
+});
+
+describe("a connection whose client takes none of its answers", () => {
+  it("is cut once the write stall has passed on the server's clock, and the cut is noted", async () => {
+    const lines: string[] = [];
+    const server = await testServer({ restRequestsPerMinute: 100_000, refusalLogMs: 60_000, log: (line) => lines.push(line) });
+    const sockets = watchServerSockets(Number(new URL(server.origin).port));
+    const {
+      ports: [port = 0],
+    } = await unreadAnswers(server, 1);
+    server.controls.moveClockAhead(5000);
+
+    await waitFor(() => (sockets.closed(port) ? true : undefined), 5000);
+    await server.close();
+    expect(lines.filter((line) => line.startsWith("from "))).toEqual([expect.stringMatching(/^from 127\.0\.0\.1 in the last 60 s: 1 connections cut not taking their answers(, \d+ requests not answered)?$/)]);
+  });
+});
+
+describe("requests pipelined on one connection", () => {
+  // The server reads a few at once, as Node parses every request of a chunk it has read.
+  it.each([
+    { label: "as many as a connection may have asked and not been answered", requests: mostAnswersKept, cut: false },
+    { label: "one more than that", requests: mostAnswersKept + 1, cut: true },
+  ])("are answered up to $label, or cut, with the cut noted", async ({ requests, cut }) => {
+    const lines: string[] = [];
+    const server = await testServer({ refusalLogMs: 60_000, log: (line) => lines.push(line) });
+    const connection = rawConnection(server, request("/v1/nothing").repeat(requests));
+
+    if (cut) await connection.ended;
+    else await waitFor(() => (connection.statuses().length === requests ? true : undefined));
+    await server.close();
+
+    expect(connection.statuses()).toEqual(cut ? [] : Array<number>(requests).fill(404));
+    // The answers worked out for those before it go with it.
+    const noted = `from 127.0.0.1 in the last 60 s: 1 connections cut pipelining more than ${mostAnswersKept} requests, ${mostAnswersKept} requests not answered`;
+    expect(lines.filter((line) => line.startsWith("from "))).toEqual(cut ? [noted] : []);
+  });
+});
+
+describe("a request head", () => {
+  const headers = (count: number, size = 1) => Array.from({ length: count }, (_, index) => `x-${index}: ${"a".repeat(size)}\r\n`).join("");
+  const plain = "GET /v1/rooms/me HTTP/1.1\r\nHost: server\r\n";
+  const upgrade = "GET /socket.io/?EIO=4&transport=websocket HTTP/1.1\r\nHost: server\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+  it.each([
+    { label: "a request with more headers than any client sends", text: plain + headers(64), status: 431 },
+    { label: "a request with more bytes of headers than any client sends", text: plain + headers(2, 9 * 1024), status: 431 },
+    { label: "an upgrade with more headers than any client sends", text: upgrade + headers(60), status: 431 },
+    { label: "an upgrade with more bytes of headers than any client sends", text: upgrade + headers(2, 9 * 1024), status: 431 },
+    { label: "a request with as many headers as a client behind proxies may send", text: plain + headers(63, 100), status: 401 },
+    { label: "an upgrade with as many headers as a client behind proxies may send", text: upgrade + headers(59, 100), status: 101 },
+  ])("is refused, or answered, for $label", async ({ text, status }) => {
+    const server = await testServer();
+    const connection = rawConnection(server, `${text}\r\n`);
+
+    await waitFor(() => (connection.statuses().length > 0 ? true : undefined));
+
+    expect(connection.statuses()).toEqual([status]);
   });
 });
 

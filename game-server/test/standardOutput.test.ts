@@ -6,6 +6,7 @@ import { resolve } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { hostAndGuest, registeredClient, stillTicking, waitFor, type Served } from "./support/harness";
 import { rawConnection } from "./support/rawHttp";
+import { mostAnswersKept } from "../src/limits/untakenAnswers";
 
 const script = resolve(import.meta.dirname, "../../scripts/game-server.sh");
 // A loaded machine takes seconds to start a server.
@@ -68,15 +69,21 @@ async function startWithOutput(output: Output) {
   return { server, child, stdout: child.stdout };
 }
 
-// Requests with long targets, pipelined on a few connections; resolves once every one is answered.
+// Requests with long targets, pipelined on a few connections as many at a time as a connection may
+// have asked and not been answered; resolves once every one is answered.
 async function longTargets(server: Served, count: number): Promise<void> {
   const connections = 8;
   const request = `GET /${"a".repeat(2000)} HTTP/1.1\r\nHost: server\r\n\r\n`;
   await Promise.all(
     Array.from({ length: connections }, async () => {
       const each = count / connections;
-      const connection = rawConnection(server, request.repeat(each));
-      await waitFor(() => (connection.answer().split("HTTP/1.1 404").length > each ? true : undefined), 60_000);
+      const connection = rawConnection(server, "");
+      for (let asked = 0; asked < each; ) {
+        const requests = Math.min(mostAnswersKept, each - asked);
+        connection.send(request.repeat(requests));
+        asked += requests;
+        await waitFor(() => (connection.answer().split("HTTP/1.1 404").length > asked ? true : undefined), 60_000);
+      }
       connection.close();
     }),
   );

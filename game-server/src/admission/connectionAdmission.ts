@@ -188,8 +188,8 @@ export function createConnectionAdmission(options: AdmissionOptions) {
 
   return {
     arrived,
-    // A connection is not ended for a newcomer while one of its requests is being answered, once
-    // its body has come on time.
+    // A connection is not ended for a newcomer while the answer to one of its requests is being
+    // worked out, once its body has come on time.
     requestStarted: plain.requestStarted,
     requestEnded: plain.requestEnded,
     upgradeAsked,

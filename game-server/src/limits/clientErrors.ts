@@ -2,6 +2,9 @@ import type { Socket } from "node:net";
 
 const statusLine = (status: string) => `HTTP/1.1 ${status}\r\nContent-Length: 0\r\nConnection: close\r\n\r\n`;
 
+// What a request or an upgrade with more headers than any client of the server sends is told.
+export const headerFieldsTooLarge = statusLine("431 Request Header Fields Too Large");
+
 // Whether an answer to a request is being written, which a status line now would corrupt.
 function answering(socket: Socket): boolean {
   return (socket as Socket & { _httpMessage?: { headersSent: boolean } })._httpMessage?.headersSent === true;

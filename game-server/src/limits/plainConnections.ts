@@ -20,12 +20,13 @@ type PlainOptions = {
 
 // The plain HTTP connections of each client address and of all of them together. Past either
 // limit a newcomer takes the place of the connection that has held its own the longest for nothing:
-// one whose request head has not all come, one kept alive and idle, an upgrade still to show who it
-// is, or a request whose body has not all come within the grace of its head. A request being
-// answered is never ended for a newcomer, nor is one whose body is on time. Those can keep
-// newcomers out, but each costs its address a REST request, and one held open for its body keeps
-// its place only for the grace: to hold every place, clients must spend the REST budgets of their
-// addresses as fast as the grace runs out.
+// one whose request head has not all come, one kept alive and idle or with answers handed on that
+// its client has not taken, an upgrade still to show who it is, or a request whose body has not all
+// come within the grace of its head. A request whose answer is being worked out is never ended for
+// a newcomer, nor is one whose body is on time. Those can keep newcomers out, but each costs its
+// address a REST request and keeps its place only while the server works on it, or for the grace
+// of its body: to hold every place, clients must spend the REST budgets of their addresses as fast
+// as the answers are worked out or the grace runs out.
 export function createPlainConnections(perAddress: number, total: number, { clock = Date.now, ends }: PlainOptions = {}) {
   const open = createOpenConnections(perAddress, total);
   // Those that may be ended for a newcomer, since they came or their last answer went.
@@ -33,7 +34,7 @@ export function createPlainConnections(perAddress: number, total: number, { cloc
   // Requests whose body may not all have come, since their head came, each with what tells it.
   const bodies = createHeldPlaces();
   const bodyCame = new WeakMap<Socket, () => boolean>();
-  // Requests of a connection being answered: pipelined ones follow each other.
+  // Requests of a connection whose answers are being worked out: pipelined ones overlap.
   const answering = new WeakMap<Socket, number>();
 
   function wait(socket: Socket, address: string): void {
@@ -92,7 +93,7 @@ export function createPlainConnections(perAddress: number, total: number, { cloc
       bodies.add(socket, clientAddress(socket), clock());
       bodyCame.set(socket, bodyIn);
     },
-    // Kept alive, the connection waits for its next request.
+    // Its answer worked out and handed on, the connection waits for its client, as an idle one does.
     requestEnded(socket: Socket): void {
       const left = (answering.get(socket) ?? 1) - 1;
       answering.set(socket, left);

@@ -123,10 +123,11 @@ export function createRestHandler(options: RestOptions) {
   }
 
   return {
-    handle(request: IncomingMessage, response: ServerResponse): void {
+    // Settles once the answer is worked out and handed on.
+    handle(request: IncomingMessage, response: ServerResponse): Promise<void> {
       const method = request.method ?? "GET";
       const target = request.url ?? "/";
-      serve(request, response, method, target).catch((error: unknown) => {
+      return serve(request, response, method, target).catch((error: unknown) => {
         log(`${method} ${clipped(target)} failed while answering: ${String(error)}`);
         if (!response.headersSent) send(response, failure(500, "INTERNAL_ERROR"));
         else if (!response.writableEnded) response.destroy();
