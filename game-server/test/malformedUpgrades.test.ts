@@ -24,6 +24,6 @@ describe("a malformed upgrade", () => {
     await server.close();
 
     expect(connections.flatMap((connection) => connection.statuses())).not.toContain(101);
-    expect(lines.filter((line) => line.startsWith("from 127.0.0.1 "))).toEqual([expect.stringContaining(`: 2 ${counted}`)]);
+    expect(lines.filter((line) => line.startsWith("from 127.0.0.1 "))).toEqual([expect.stringMatching(new RegExp(`: 2 ${counted}$`))]);
   });
 });

@@ -7,10 +7,12 @@ import type { RefusalLog } from "../limits/refusalLog";
 
 // engine.io's code for an upgrade its `allowRequest` refused: the admission counts those itself.
 const refusedByAdmission = 4;
+// What engine.io says of an upgrade one of its middlewares refused, which counts its own.
+const refusedByMiddleware = "MIDDLEWARE_FAILURE";
 
 const badRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
-type Refused = { req: IncomingMessage; code: number };
+type Refused = { req: IncomingMessage; code: number; context?: { name?: string } };
 type WebSocketChecks = { on(event: "wsClientError", listener: (error: Error, socket: Duplex) => void): void };
 
 // Counts in the summary of refusals each upgrade refused before the admission saw it, where it
@@ -28,8 +30,8 @@ export function countMalformedUpgrades(httpServer: HttpServer, io: Server, path:
   });
   // engine.io's checks: a transport other than WebSocket, a session id it does not know, a
   // method other than GET.
-  io.engine.on("connection_error", ({ req, code }: Refused) => {
-    if (code !== refusedByAdmission) note(req.socket, "upgrades malformed");
+  io.engine.on("connection_error", ({ req, code, context }: Refused) => {
+    if (code !== refusedByAdmission && context?.name !== refusedByMiddleware) note(req.socket, "upgrades malformed");
   });
   // The WebSocket handshake's own checks (its key, its version, its Upgrade header), which leave
   // the answer to a listener once there is one. engine.io makes its WebSocket server anew as the
