@@ -1,10 +1,10 @@
 // Runs each way one client on the internet has been seen to stop or freeze the reference game
 // server, each against a fresh server of its own started from a checkout's scripts/game-server.sh
-// (every budget per address at its default; the attackers spread over loopback addresses), beside
-// a bystander room of genuine clients. Prints for each attack whether the server stayed up, its
-// peak memory, the bystander's gaps between snapshots during the attack and after the attacking
-// connections are cut, whether a newcomer still gets in, how many attacking connections the server
-// closed itself, and how fast it logged.
+// (every budget at its default but those an attack's line lowers; the attackers spread over
+// loopback addresses), beside a bystander room of genuine clients. Prints for each attack whether
+// the server stayed up, its peak memory, the bystander's gaps between snapshots during the attack
+// and after the attacking connections are cut, whether a newcomer still gets in, how many
+// attacking connections the server closed itself, and how fast it logged.
 //   cd game-server && npx tsx ../bench/game-server-attacks.mts [--server ROOT] [--attack NAME]... [--seconds N]
 //     [--after N] [--store DIR] [--descriptor-limit N] [--devices N]
 import { execFileSync } from "node:child_process";

@@ -52,3 +52,8 @@ export const slowBodyFigures = (c: AttackCounters) =>
   ` ${c.closedByServer} closed by the server unanswered; ${c["answered"]} answered, ${c["tooSlow"]} of them 408, ${c["atCapacity"]} 503,` +
   ` ${c["overBudget"]} 429` +
   (c["cutTogether"] === 0 ? "" : `; ${c["cutTogether"]} held when cut all at once`);
+
+export const heldFigures = (c: AttackCounters) =>
+  `${c["peakOpen"]} connections open at the most (aim ${c["target"]}), ${c["heldAtEnd"]} at the end, ${c["opened"]} opened in all,` +
+  ` ${c["failedToConnect"]} failed to connect; first answers: ${c["upgraded"]} 101, ${c["refused"]} 429 or 503, ${c["otherStatus"]} other;` +
+  ` of the ${c.closedByServer} the server closed, ${c["closedAtOnce"]} within a second of opening`;

@@ -7,6 +7,7 @@ import {
   fleetFigures,
   floodFigures,
   halfSentFigures,
+  heldFigures,
   neverSeenFigures,
   pacedRestFigures,
   perSecond,
@@ -23,6 +24,7 @@ import { frameFlood } from "./frameFlood.mts";
 import { connectionsAtBudget, connectionsAtBudgetPerAddress, pingsAtBudget, unknownEventsAtBudget } from "./floodsAtBudget.mts";
 import { halfSentMany } from "./halfSentMany.mts";
 import { halfSentRequests } from "./halfSentRequests.mts";
+import { unendedHeads, unreadAnswers, unsignedUpgrades } from "./heldRequests.mts";
 import { honestFigures, honestRooms } from "./honestRooms.mts";
 import { largeMessage, pingFrames, pingsPerWrite, smallMessages, smallMessagesPerWrite } from "./floodFrames.mts";
 import { bystanderAddress } from "./loopbackAddresses.mts";
@@ -54,6 +56,8 @@ export type AttackPlan = {
   role: AttackRole;
   // Where the server's log goes, and how fast it is read: a pipe read as fast as it comes unless told.
   output?: ServerOutput;
+  // The server's settings the attack lowers, by their names in the environment.
+  serverSettings?: Record<string, string>;
   // The attacker's own figures, from its counters over the attack's length.
   describe: (counters: AttackCounters, seconds: number) => string;
 };
@@ -82,6 +86,26 @@ function longTargets(name: string, output: ServerOutput): AttackPlan {
     role: pacedRest(longTargetSenders, longTarget),
     output,
     describe: pacedRestFigures,
+  };
+}
+
+// Answers nobody reads, at the server's plain HTTP connections lowered to `places`: the attacker
+// holds two places from each of as many addresses as fill them.
+function unreadAnswersAtFewPlaces(places: number, reopens: boolean): AttackPlan {
+  return {
+    name: `unread-answers-${places}-places`,
+    what:
+      `the server's plain HTTP connections lowered to ${places}: ${places / 2} addresses × 2 such connections` +
+      (reopens ? ", each place opened again when freed" : " held, nothing more sent") +
+      "; the guest drops its network 4 times, a newcomer tries to get in each time",
+    seconds: 60,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    guestDrops: 4,
+    serverSettings: { PEBBLEWICK_SERVER_HTTP_CONNECTIONS: String(places) },
+    role: unreadAnswers({ addresses: places / 2, perAddress: 2, reopens }),
+    describe: heldFigures,
   };
 }
 
@@ -365,6 +389,74 @@ export const attackPlans: readonly AttackPlan[] = [
     limitsDescriptors: false,
     role: devicePastCap(64, 250),
     describe: deviceFigures,
+  },
+  {
+    name: "unread-answers",
+    what:
+      "150 addresses, inside their REST budget, open connections that ask for a 536-byte segment and a small receive window," +
+      " write 70 pipelined requests at once and never read; 14 places an address, each opened again when freed." +
+      " The guest drops its network 9 times, a newcomer tries to get in each time",
+    seconds: 300,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    guestDrops: 9,
+    role: unreadAnswers({ addresses: 150, perAddress: 14 }),
+    describe: heldFigures,
+  },
+  unreadAnswersAtFewPlaces(100, true),
+  unreadAnswersAtFewPlaces(10, false),
+  {
+    name: "unread-answers-headers",
+    what: "as unread-answers, each request with 15 KB of one-byte headers (1,400 of them); the guest drops its network 4 times",
+    seconds: 120,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    guestDrops: 4,
+    role: unreadAnswers({ addresses: 150, perAddress: 14, withHeaders: true }),
+    describe: heldFigures,
+  },
+  {
+    name: "upgrade-headers",
+    what: "10 addresses × 64 realtime upgrades with 15 KB of one-byte headers that never sign in, each opened again as it is cut",
+    seconds: 60,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: unsignedUpgrades(10, 64, true),
+    describe: heldFigures,
+  },
+  {
+    name: "upgrade-headers-many",
+    what: "150 addresses × 13 realtime upgrades with 15 KB of one-byte headers that never sign in, each opened again as it is cut",
+    seconds: 60,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: unsignedUpgrades(150, 13, true),
+    describe: heldFigures,
+  },
+  {
+    name: "half-sent-headers",
+    what: "150 addresses × 13 request heads of 15 KB of one-byte headers that never end, each opened again as it is cut; no REST budget spent",
+    seconds: 60,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    role: unendedHeads(150, 13),
+    describe: heldFigures,
+  },
+  {
+    name: "unsigned-upgrades",
+    what: "5 addresses × 60 realtime upgrades that never sign in, each opened again as it is cut; no device, no REST. The guest drops its network 4 times",
+    seconds: 60,
+    afterSeconds: 10,
+    attackerProcesses: 1,
+    limitsDescriptors: false,
+    guestDrops: 4,
+    role: unsignedUpgrades(5, 60),
+    describe: heldFigures,
   },
   longTargets("long-targets", readAsItComes),
   longTargets("long-targets-slow-pipe", { to: "pipe", bytesPerSecond: 64 * 1024 }),

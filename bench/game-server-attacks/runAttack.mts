@@ -66,7 +66,7 @@ export async function runAttack(plan: AttackPlan, options: BenchOptions, progres
   const seconds = options.seconds ?? plan.seconds;
   const afterSeconds = options.afterSeconds ?? plan.afterSeconds;
   const descriptorLimit = plan.limitsDescriptors ? options.descriptorLimit : undefined;
-  const server = await startServerUnderTest(options.serverRoot, join(options.store, plan.name), descriptorLimit, plan.output);
+  const server = await startServerUnderTest(options.serverRoot, join(options.store, plan.name), descriptorLimit, plan.output, plan.serverSettings);
   const watch = watchProcess(server.pid);
   let endedAt: number | undefined;
   // A pid is not read again once it is free for another process.

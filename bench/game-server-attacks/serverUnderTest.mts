@@ -9,13 +9,19 @@ const stopGraceMs = 5000;
 const keptErrorChars = 4000;
 
 // The server as its operator starts it: the checkout's own script, in a process of its own, with
-// no PEBBLEWICK_ setting inherited, so that every budget per address stays at its default. The
-// script ends by exec-ing node (and prlimit execs the script), so the child's pid is the server's;
-// through a terminal, the server is the child of script(1). Its log is counted, not kept, and read
-// as `output` says, by default as fast as it comes: a log written to a full pipe would hold the
-// server back. It keeps its devices where the script puts them by default, under the state
+// no PEBBLEWICK_ setting inherited but those of `settings`, so that every budget stays at its
+// default unless the attack lowers it. The script ends by exec-ing node (and prlimit execs the
+// script), so the child's pid is the server's; through a terminal, the server is the child of
+// script(1). Its log is counted, not kept, and read as `output` says, by default as fast as it
+// comes: a log written to a full pipe would hold the server back. It keeps its devices where the script puts them by default, under the state
 // folder, here `store`: older servers and newer ones name their store differently.
-export async function startServerUnderTest(root: string, store: string, descriptorLimit?: number, output: ServerOutput = readAsItComes) {
+export async function startServerUnderTest(
+  root: string,
+  store: string,
+  descriptorLimit?: number,
+  output: ServerOutput = readAsItComes,
+  settings: Readonly<Record<string, string>> = {},
+) {
   const environment = Object.fromEntries(Object.entries(process.env).filter(([name]) => !name.startsWith("PEBBLEWICK_")));
   const script = join(root, "scripts/game-server.sh");
   const limited = descriptorLimit === undefined ? [script] : ["prlimit", `--nofile=${descriptorLimit}:${descriptorLimit}`, "--", script];
@@ -26,6 +32,7 @@ export async function startServerUnderTest(root: string, store: string, descript
   const child = spawn(command ?? script, args, {
     env: {
       ...environment,
+      ...settings,
       PEBBLEWICK_SERVER_ORIGIN: `http://127.0.0.1:${port}`,
       XDG_STATE_HOME: store,
     },
