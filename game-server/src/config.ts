@@ -44,10 +44,10 @@ export type ServerConfig = {
   addressesKept: number;
   // From every address together: open plain HTTP connections (a request half sent included), open
   // realtime connections and open rooms. Past the first a connection takes the place of the oldest
-  // one not being answered, or is answered 503 at once when there is none; past the second it is
-  // refused with "RATE_LIMITED" (but for a member coming back to its room, within its device's two
-  // connections and its comebacks a minute), past the third a room that is not open yet is refused with "RATE_LIMITED"; the rooms
-  // open keep ticking.
+  // one whose answer is not being worked out, or is answered 503 at once when there is none; past
+  // the second it is refused with "RATE_LIMITED" (but for a member coming back to its room, within
+  // its device's two connections and its comebacks a minute), past the third a room that is not
+  // open yet is refused with "RATE_LIMITED"; the rooms open keep ticking.
   // One core ticks 40 rooms of six players sending all the program may send at about three
   // quarters of its time, every room at 20 ticks a second (the load benchmark), so every room
   // keeps its pace with room to spare for what else comes. The realtime connections are a full
