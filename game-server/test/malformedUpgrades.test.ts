@@ -12,7 +12,7 @@ describe("a malformed upgrade", () => {
     { label: "a head Node cannot read", text: upgrade(realtime, `${handshake}a header with no colon\r\n`), counted: "requests unreadable" },
     { label: "another path", text: upgrade("/elsewhere"), counted: "upgrades for other paths" },
     { label: "a transport other than WebSocket", text: upgrade("/socket.io/?EIO=4&transport=polling"), counted: "upgrades malformed" },
-    { label: "a session id the server does not know", text: upgrade(`${realtime}&sid=nobody`), counted: "upgrades malformed" },
+    { label: "a session id", text: upgrade(`${realtime}&sid=nobody`), counted: "upgrades refused for naming a session" },
     { label: "a WebSocket key that is none", text: upgrade(realtime, "Sec-WebSocket-Key: short\r\nSec-WebSocket-Version: 13\r\n"), counted: "upgrades malformed" },
     { label: "a WebSocket version it does not speak", text: upgrade(realtime, "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 7\r\n"), counted: "upgrades malformed" },
   ])("with $label is closed and counted in the summary of refusals", async ({ text, counted }) => {

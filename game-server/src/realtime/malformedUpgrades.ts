@@ -5,12 +5,14 @@ import type { Server } from "socket.io";
 import { clientAddress } from "../limits/clientAddress";
 import type { RefusalLog } from "../limits/refusalLog";
 
-// engine.io's code for an upgrade its `allowRequest` refused: the admission counts those itself.
+// engine.io's code for an upgrade its `allowRequest` refused, and its name for one a middleware
+// refused: the admission and the realtime layer count those themselves.
 const refusedByAdmission = 4;
+const refusedByMiddleware = "MIDDLEWARE_FAILURE";
 
 const badRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
-type Refused = { req: IncomingMessage; code: number };
+type Refused = { req: IncomingMessage; code: number; context?: { name?: string } };
 type WebSocketChecks = { on(event: "wsClientError", listener: (error: Error, socket: Duplex) => void): void };
 
 // Counts in the summary of refusals each upgrade refused before the admission saw it, where it
@@ -26,10 +28,9 @@ export function countMalformedUpgrades(httpServer: HttpServer, io: Server, path:
   httpServer.prependListener("upgrade", (request: IncomingMessage, socket: Duplex) => {
     if (!(request.url ?? "").startsWith(`${path}/`)) note(socket, "upgrades for other paths");
   });
-  // engine.io's checks: a transport other than WebSocket, a session id it does not know, a
-  // method other than GET.
-  io.engine.on("connection_error", ({ req, code }: Refused) => {
-    if (code !== refusedByAdmission) note(req.socket, "upgrades malformed");
+  // engine.io's checks: a transport other than WebSocket, a method other than GET.
+  io.engine.on("connection_error", ({ req, code, context }: Refused) => {
+    if (code !== refusedByAdmission && context?.name !== refusedByMiddleware) note(req.socket, "upgrades malformed");
   });
   // The WebSocket handshake's own checks (its key, its version, its Upgrade header), which leave
   // the answer to a listener once there is one. engine.io makes its WebSocket server anew as the
