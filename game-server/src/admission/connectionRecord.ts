@@ -16,7 +16,7 @@ export type Provision = Exclude<Admission, "admitted"> | "shut out" | "before si
 //   plain, let in until its handshake shows whether it comes back to a visit the server keeps;
 // - signed in: a device's realtime connection, which may hold a visit;
 // - closing: told to close, its answers still going out: it holds no visit and enters none;
-// - closed: gone, or ended at once.
+// - closed: its TCP connection gone, or ended at once.
 export type Stage = "plain" | "upgrading" | "provisional" | "signed in" | "closing" | "closed";
 
 // What the realtime layer does with a signed-in connection's socket.
@@ -94,10 +94,6 @@ export function createConnectionRecord(tcp: Socket, membersOnly: boolean) {
       if (stage !== "signed in") return;
       stage = "closing";
       signedIn().close(why);
-    },
-    // The realtime layer saw it go.
-    closed(): void {
-      stage = "closed";
     },
   };
 }

@@ -234,7 +234,6 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     });
 
     socket.on("disconnect", (reason) => {
-      peer.closed();
       refusals.say(address, `connection of ${deviceId} closed: ${reason}`, "connections closed");
       hub.detach(peer);
     });
