@@ -78,6 +78,8 @@ export async function startGameServer(options: GameServerOptions = {}) {
     // The REST handler, made below on this server, tells which addresses it has shut out.
     shutOut: (address) => rest.shutOut(address),
     keepsVisit,
+    // The rooms attach each visit to the record of its connection.
+    visitHolder: (deviceId) => hub.visitOfDevice(deviceId)?.peer,
   });
   outlet.admission = admission;
   const http = createHttpServer({

@@ -7,7 +7,8 @@ import { createPlainConnections } from "../limits/plainConnections";
 import type { Clock } from "../limits/rateLimiter";
 import type { RefusalLog } from "../limits/refusalLog";
 import type { Jobs } from "../limits/spreadWork";
-import { createDeviceConnections, type Held } from "./deviceConnections";
+import { createConnectionRecord, type ConnectionRecord, type Provision, type SocketActions } from "./connectionRecord";
+import { createDeviceConnections } from "./deviceConnections";
 
 // How often a device may come back past the limits: the pages try three times for each drop.
 // Without a budget of its own, a device that closes its connection and opens another at once
@@ -31,6 +32,8 @@ type AdmissionOptions = {
   shutOut: (address: string) => boolean;
   // Whether the server keeps a visit for the device, which no limit may take from it.
   keepsVisit: (deviceId: string) => boolean;
+  // The connection that holds the device's visit, if one does.
+  visitHolder: (deviceId: string) => unknown;
 };
 
 // A connection that has not signed in has yet to show it is anyone's: those together hold a share
@@ -39,24 +42,6 @@ type AdmissionOptions = {
 // and at most this share of them however many addresses they have.
 const addressesHoldingUnsigned = 30;
 const unsignedShareOfServer = 1 / 2;
-
-// Why a connection was let in only until its handshake shows who it is: past a realtime limit,
-// from an address shut out, or past the share of the connections not yet signed in (its address's,
-// or all of them together), or from an address that owes handshakes. A connection let in for the
-// last may still be counted in at its sign-in, as any other would have been at its upgrade.
-type Provision = Exclude<Admission, "admitted"> | "shut out" | "before sign-in";
-
-// Where a connection stands, from its TCP connection to its sign-in:
-// - plain: counted as a plain HTTP connection; from an address shut out, only a realtime upgrade
-//   may follow, and only a member coming back gets past its handshake;
-// - upgrading: its realtime upgrade counted against the realtime limits, its handshake to come;
-// - provisional: its upgrade past those limits, or from an address shut out, still counted as
-//   plain, let in until its handshake shows whether it comes back to a visit the server keeps;
-// - signed in: a device's realtime connection, as its device's record keeps it.
-type Stage = { name: "plain"; membersOnly: boolean } | { name: "upgrading" } | { name: "provisional"; why: Provision } | ({ name: "signed in" } & Held);
-
-// How a signed-in connection is ended: at once, or once its answers are out.
-export type Ends = Pick<Held, "end" | "close">;
 
 // The device a handshake's token names, or what the token is refused with. `comebackOnly` for a
 // token that lapsed while its device keeps a visit: the connection may come back to that visit and
@@ -84,8 +69,8 @@ export function createConnectionAdmission(options: AdmissionOptions) {
   );
   const handshakes = createAddressLimiters(options.handshakesPerMinute, options.clock, options.addressesKept);
   const comebacks = createAddressLimiters(comebacksPerMinute, options.clock, options.addressesKept);
-  const devices = createDeviceConnections();
-  const stages = new WeakMap<Socket, Stage>();
+  const devices = createDeviceConnections(options.visitHolder);
+  const records = new WeakMap<Socket, ConnectionRecord>();
 
   function arrived(socket: Socket): Arrival {
     const address = clientAddress(socket);
@@ -99,7 +84,7 @@ export function createConnectionAdmission(options: AdmissionOptions) {
       return admission;
     }
     const membersOnly = options.shutOut(address);
-    stages.set(socket, { name: "plain", membersOnly });
+    records.set(socket, createConnectionRecord(socket, membersOnly));
     return membersOnly ? "members only" : "plain";
   }
 
@@ -119,13 +104,14 @@ export function createConnectionAdmission(options: AdmissionOptions) {
       refusals.note(clientAddress(tcp), "upgrades refused for their protocol");
       return false;
     }
-    const stage = stages.get(tcp);
-    const admission = stage?.name === "plain" && stage.membersOnly ? "shut out" : upgradeAdmission(tcp);
+    const record = records.get(tcp);
+    if (record?.stage() !== "plain") return false;
+    const admission = record.membersOnly ? "shut out" : upgradeAdmission(tcp);
     if (admission === "admitted") {
       plain.letGo(tcp);
-      stages.set(tcp, { name: "upgrading" });
+      record.upgrading();
     } else {
-      stages.set(tcp, { name: "provisional", why: admission });
+      record.provisional(admission);
     }
     return true;
   }
@@ -140,11 +126,11 @@ export function createConnectionAdmission(options: AdmissionOptions) {
 
   // Why the connection is still provisional as it signs in, if it is: one that was so only for the
   // share of those not signed in is counted in now, within the realtime limits.
-  function provisionAtSignIn(tcp: Socket): Provision | undefined {
+  function provisionAtSignIn(record: ConnectionRecord): Provision | undefined {
+    const { tcp } = record;
     unsigned.letGo(tcp);
-    const stage = stages.get(tcp);
-    if (stage?.name !== "provisional") return undefined;
-    if (stage.why !== "before sign-in") return stage.why;
+    const why = record.provision();
+    if (why !== "before sign-in") return why;
     const admission = realtime.admit(tcp);
     if (admission !== "admitted") return admission;
     plain.letGo(tcp);
@@ -154,10 +140,12 @@ export function createConnectionAdmission(options: AdmissionOptions) {
   // The device's handshake, its token already looked up, which costs least. A member coming back
   // to the visit the server keeps for it gets in whatever its address did or holds and whatever
   // the server holds, within its own budget of comebacks; its room does not lose it to the clients
-  // beside it or to those that filled the server. `ends` end the connection once it is in.
-  function signIn(tcp: Socket, device: HandshakeDevice, ends: Ends): SignIn {
-    const address = clientAddress(tcp);
-    const provision = provisionAtSignIn(tcp);
+  // beside it or to those that filled the server. `socket` is what the connection does once it is in.
+  function signIn(tcp: Socket, device: HandshakeDevice, socket: SocketActions): SignIn {
+    const record = records.get(tcp);
+    if (record === undefined || (record.stage() !== "upgrading" && record.stage() !== "provisional")) return "closed";
+    const { address } = record;
+    const provision = provisionAtSignIn(record);
     let comingBack: boolean | undefined;
     const comesBack = () => (comingBack ??= "deviceId" in device && keepsVisit(device.deviceId) && comebacks.take(device.deviceId));
     if (provision === "shut out" || provision === "address full") {
@@ -175,16 +163,17 @@ export function createConnectionAdmission(options: AdmissionOptions) {
       return "RATE_LIMITED";
     }
     if (provision !== undefined && realtime.admit(tcp, { pastLimits: true }) === "admitted") plain.letGo(tcp);
-    const held: Stage = { name: "signed in", tcp, pastLimits: provision !== undefined, closing: false, ...ends };
-    stages.set(tcp, held);
-    devices.signedIn(device.deviceId, held);
+    record.signIn({ deviceId: device.deviceId, pastLimits: provision !== undefined, comebackOnly: device.comebackOnly }, socket);
+    devices.signedIn(device.deviceId, record);
     return "signed in";
   }
 
-  const signedIn = (tcp: Socket) => {
-    const stage = stages.get(tcp);
-    return stage?.name === "signed in" ? stage : undefined;
-  };
+  // The record of a connection that signed in.
+  function signedIn(tcp: Socket): ConnectionRecord {
+    const record = records.get(tcp);
+    if (record?.device() === undefined) throw new Error("A connection is looked up as signed in before it has signed in.");
+    return record;
+  }
 
   return {
     arrived,
@@ -194,14 +183,13 @@ export function createConnectionAdmission(options: AdmissionOptions) {
     requestEnded: plain.requestEnded,
     upgradeAsked,
     signIn,
-    // Whether the connection may have a visit attached: it is not closing.
-    open: (tcp: Socket): boolean => signedIn(tcp)?.closing === false,
-    // Whether the connection may enter a visit of its own: one let in past the limits came for its
-    // device's visit alone, and a newcomer would not have been let in.
-    mayEnter: (tcp: Socket): boolean => signedIn(tcp)?.pastLimits === false,
-    // The device's visit was entered or resumed on `tcp`: its other connections are ended, as the
-    // visit they served has moved on.
-    holdsVisit: devices.holdsVisit,
+    signedIn,
+    // The device's visit was entered or resumed on `connection`: its other connections are ended,
+    // as the visit they served has moved on.
+    holdsVisit: (connection: ConnectionRecord): void => {
+      const device = connection.device();
+      if (device !== undefined) devices.holdsVisit(device.deviceId, connection);
+    },
     visitEnded: devices.visitEnded,
     // A client cut for what it sent would otherwise be back at once, and its every return costs
     // the server a handshake: its address is charged a minute's worth of handshakes. A first cut

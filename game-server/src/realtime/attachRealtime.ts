@@ -28,7 +28,7 @@ import { ok, refuse, type AckResult, type EnterResult } from "../results";
 import type { PlayerCommands } from "../rooms/playerCommands";
 import type { RoomHub } from "../rooms/roomHub";
 import type { Jobs } from "../limits/spreadWork";
-import type { Visit, VisitPeer } from "../rooms/visit";
+import type { Visit } from "../rooms/visit";
 import type { ConnectionAdmission } from "../admission/connectionAdmission";
 import { burstSeconds } from "./arrivalBudgets";
 import { createConnectionGuard } from "./connectionBudgets";
@@ -130,17 +130,10 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
     const tcp = tcpOf(socket.conn);
     signIn.signedIn(tcp);
     guard.signedIn(tcp);
+    // The peer the rooms attach the device's visit to.
+    const peer = admission.signedIn(tcp);
+    const { address } = peer;
     const deviceId = String(socket.data.deviceId);
-    // Signed in with a token that lapsed while its device kept a visit: only to come back to it.
-    const comebackOnly = socket.data.comebackOnly === true;
-    const address = clientAddress(tcp);
-    const peer: VisitPeer = {
-      address,
-      open: () => socket.connected && admission.open(tcp),
-      emit: (event, payload) => socket.emit(event, payload),
-      enterChannel: (channel) => void socket.join(channel),
-      exitChannel: (channel) => void socket.leave(channel),
-    };
     const refusalBudget = createRateLimiter(burstSeconds * options.refusalsPerSecond, options.refusalsPerSecond, clock);
     const limiters = new Map<string, RateLimiter>();
     const limiterOf = (event: string) => {
@@ -163,7 +156,7 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
         if (!answer.ok && !refusalWithinBudget()) return;
         acknowledge(answer);
         if (!answer.ok || !enterEvents.has(event)) return;
-        admission.holdsVisit(deviceId, tcp);
+        admission.holdsVisit(peer);
         // Only a client in a room can use the features, and it learns them after its answer.
         socket.emit("server:features", features);
       });
@@ -196,11 +189,9 @@ export function attachRealtime(httpServer: HttpServer, options: RealtimeOptions)
       return visit === undefined ? refuse("SESSION_ENDED") : run(visit);
     }
 
-    // A connection that signed in only to come back enters no visit of its own, nor does one let in
-    // past the limits for its device's visit: a full server refuses a newcomer.
     const entering = (enter: () => EnterResult): EnterResult => {
-      if (comebackOnly) return refuse("UNAUTHORIZED");
-      return admission.mayEnter(tcp) ? enter() : refuse("RATE_LIMITED");
+      const refusal = peer.refusedEntry();
+      return refusal === undefined ? enter() : refuse(refusal);
     };
 
     handle("room:host", hostRequestSchema, (request) =>

@@ -92,11 +92,17 @@ export function createConnectionGuard(budgets: ConnectionBudgets) {
 
   return {
     cutSender,
-    // Handed to the WebSocket server, which knows each socket first.
+    // Handed to the WebSocket server, which knows each socket first. The socket's methods are
+    // patched here alone, in this order: its ends handed to the spread work (done once, so a
+    // connection that arrived plain keeps the plain connections' patch); its reading held while its
+    // share refills, through `resume`; then its arrivals metered, through `emit`, outermost, so that
+    // a chunk past a budget reaches no listener, and a chunk handed on as a hold ends is metered
+    // like any other.
     upgraded(socket: Duplex, client: WebSocket): void {
       spreadEnds(socket, budgets.spread);
+      const share = shares.watch(socket);
+      meterArrivals(socket, budgets, share, (why) => cutSender(socket as TcpSocket, why));
       answerPings(socket, client);
-      meterArrivals(socket, budgets, shares.watch(socket), (why) => cutSender(socket as TcpSocket, why));
     },
     signedIn: (socket: Duplex) => shares.signedIn(socket),
     start(io: Server): void {

@@ -15,10 +15,7 @@ export function handshakeMiddleware(devices: DeviceRegistry, admission: Connecti
   return (socket, next) => {
     const tcp = tcpOf(socket.conn);
     const device = authenticateHandshake(devices, socket.handshake.auth);
-    if ("deviceId" in device) {
-      socket.data.deviceId = device.deviceId;
-      socket.data.comebackOnly = device.comebackOnly;
-    }
+    if ("deviceId" in device) socket.data.deviceId = device.deviceId;
     const end = (why: string) => {
       refusals.note(clientAddress(tcp), `connections ended ${why}`);
       cutConnection(socket.conn);
@@ -28,7 +25,13 @@ export function handshakeMiddleware(devices: DeviceRegistry, admission: Connecti
       refusals.note(clientAddress(tcp), `connections closed ${why}`);
       setImmediate(() => socket.disconnect(true));
     };
-    const signIn = admission.signIn(tcp, device, { end, close });
+    const signIn = admission.signIn(tcp, device, {
+      end,
+      close,
+      emit: (event, payload) => socket.emit(event, payload),
+      enterChannel: (channel) => void socket.join(channel),
+      exitChannel: (channel) => void socket.leave(channel),
+    });
     if (signIn === "signed in") {
       next();
       return;

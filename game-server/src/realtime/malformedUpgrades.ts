@@ -5,9 +5,9 @@ import type { Server } from "socket.io";
 import { clientAddress } from "../limits/clientAddress";
 import type { RefusalLog } from "../limits/refusalLog";
 
-// engine.io's code for an upgrade its `allowRequest` refused: the admission counts those itself.
+// engine.io's code for an upgrade its `allowRequest` refused, and its name for one a middleware
+// refused: the admission and the realtime layer count those themselves.
 const refusedByAdmission = 4;
-// What engine.io says of an upgrade one of its middlewares refused, which counts its own.
 const refusedByMiddleware = "MIDDLEWARE_FAILURE";
 
 const badRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -28,8 +28,7 @@ export function countMalformedUpgrades(httpServer: HttpServer, io: Server, path:
   httpServer.prependListener("upgrade", (request: IncomingMessage, socket: Duplex) => {
     if (!(request.url ?? "").startsWith(`${path}/`)) note(socket, "upgrades for other paths");
   });
-  // engine.io's checks: a transport other than WebSocket, a session id it does not know, a
-  // method other than GET.
+  // engine.io's checks: a transport other than WebSocket, a method other than GET.
   io.engine.on("connection_error", ({ req, code, context }: Refused) => {
     if (code !== refusedByAdmission && context?.name !== refusedByMiddleware) note(req.socket, "upgrades malformed");
   });

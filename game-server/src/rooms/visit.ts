@@ -1,7 +1,8 @@
 import type { ActionKind, Movement, Vec2 } from "../../../pages/game";
 import type { SkinId } from "../../../pages/game/skinId";
 
-// The connection a visit is currently attached to; the realtime layer implements it.
+// The connection a visit is currently attached to: the admission's record of it, so that which of a
+// device's connections holds its visit is known here alone.
 export type VisitPeer = {
   // The address the connection comes from, as its budgets are counted.
   address: string;
