@@ -77,9 +77,8 @@ export async function startGameServer(options: GameServerOptions = {}) {
     ends: spread,
     // The REST handler, made below on this server, tells which addresses it has shut out.
     shutOut: (address) => rest.shutOut(address),
-    keepsVisit,
     // The rooms attach each visit to the record of its connection.
-    visitHolder: (deviceId) => hub.visitOfDevice(deviceId)?.peer,
+    visitOfDevice: (deviceId) => hub.visitOfDevice(deviceId),
   });
   outlet.admission = admission;
   const http = createHttpServer({

@@ -30,10 +30,9 @@ type AdmissionOptions = {
   // Whether an address has spent its answers of 429, so that its new connections are let in only
   // for a member coming back to its visit.
   shutOut: (address: string) => boolean;
-  // Whether the server keeps a visit for the device, which no limit may take from it.
-  keepsVisit: (deviceId: string) => boolean;
-  // The connection that holds the device's visit, if one does.
-  visitHolder: (deviceId: string) => unknown;
+  // The visit the server keeps for the device, which no limit may take from it, with the
+  // connection that holds it, if one does.
+  visitOfDevice: (deviceId: string) => { peer: unknown } | undefined;
 };
 
 // A connection that has not signed in has yet to show it is anyone's: those together hold a share
@@ -60,7 +59,8 @@ export type SignIn = "signed in" | "closed" | "RATE_LIMITED" | "UNAUTHORIZED" | 
 // to. What a connection may cost once it is in (its budgets of messages and bytes, what it
 // leaves unread) is the connection guard's.
 export function createConnectionAdmission(options: AdmissionOptions) {
-  const { refusals, keepsVisit } = options;
+  const { refusals, visitOfDevice } = options;
+  const keepsVisit = (deviceId: string) => visitOfDevice(deviceId) !== undefined;
   const plain = createPlainConnections(options.httpConnectionsPerAddress, options.httpConnections, { clock: options.clock, ends: options.ends });
   const realtime = createOpenConnections(options.connectionsPerAddress, options.realtimeConnections);
   const unsigned = createOpenConnections(
@@ -69,7 +69,7 @@ export function createConnectionAdmission(options: AdmissionOptions) {
   );
   const handshakes = createAddressLimiters(options.handshakesPerMinute, options.clock, options.addressesKept);
   const comebacks = createAddressLimiters(comebacksPerMinute, options.clock, options.addressesKept);
-  const devices = createDeviceConnections(options.visitHolder);
+  const devices = createDeviceConnections((deviceId) => visitOfDevice(deviceId)?.peer);
   const records = new WeakMap<Socket, ConnectionRecord>();
 
   function arrived(socket: Socket): Arrival {
