@@ -135,7 +135,11 @@ def main():
                 write_more(entry)
                 continue
             if events & select.POLLIN and not entry.status_seen:
-                head = entry.sock.recv(STATUS_BYTES, socket.MSG_PEEK)
+                try:
+                    head = entry.sock.recv(STATUS_BYTES, socket.MSG_PEEK)
+                except OSError:
+                    drop(entry)
+                    continue
                 if len(head) == STATUS_BYTES:
                     entry.status_seen = True
                     say(f"status {entry.address} {head[-3:].decode('latin1')}")
