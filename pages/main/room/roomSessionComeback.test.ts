@@ -77,15 +77,29 @@ async function pastExpiry(run: Page) {
   return { deviceId: held?.deviceId ?? "", accessToken: held?.accessToken };
 }
 
-// Pipelined REST requests on one connection from `address`, and what came back before it closed.
-function requestsFrom(address: string, count: number): Promise<string> {
+// The server ends a connection that asks more than this many requests before their answers.
+const mostPipelined = 16;
+
+// REST requests from `address`, pipelined on connections of their own a batch at a time, and what
+// came back before each closed.
+async function requestsFrom(address: string, count: number): Promise<string> {
+  let answers = "";
+  for (let sent = 0; sent < count; sent += mostPipelined) {
+    answers += await pipelinedFrom(address, Math.min(mostPipelined, count - sent));
+  }
+  return answers;
+}
+
+// The last request asks the server to close the connection once it has answered.
+function pipelinedFrom(address: string, count: number): Promise<string> {
   const { hostname, port } = new URL(server.origin);
   const socket = connect({ host: hostname, port: Number(port), localAddress: address });
   let answer = "";
   socket.setEncoding("latin1");
   socket.on("data", (chunk: string) => (answer += chunk));
   socket.on("error", () => undefined);
-  socket.write("GET /v1/rooms/me HTTP/1.1\r\nHost: server\r\n\r\n".repeat(count));
+  const request = (close: boolean) => `GET /v1/rooms/me HTTP/1.1\r\nHost: server\r\n${close ? "Connection: close\r\n" : ""}\r\n`;
+  socket.write(request(false).repeat(count - 1) + request(true));
   return new Promise((done) => socket.once("close", () => done(answer)));
 }
 
